@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# build-host.sh BUILD_DIR [cmake -D options...]: builds the interface bundle, then the host
+# that embeds it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=$1
+shift
+npx vite build --config interface/vite.config.ts --logLevel warn
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake --build "$dir" --parallel "$(nproc)"

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: interface units, the stand-in service, the host's
+# unit and functional tests, and the end-to-end journeys in the real window.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+bash scripts/install-deps.sh
+
+echo "== typecheck"
+npx tsc -p tsconfig.json
+
+echo "== interface and stand-in service tests"
+npx vitest run --config interface/vitest.config.ts
+if [ -f dev/desk-service/vitest.config.ts ]; then
+  npx vitest run --config dev/desk-service/vitest.config.ts
+fi
+
+echo "== host build (development flavour, test hooks on)"
+bash scripts/build-host.sh build/test -DLUMENO_TEST_HOOKS=ON
+
+echo "== host tests"
+# The functional tests need a display and a private session bus with an unlocked keyring.
+bash scripts/with-desktop.sh ctest --test-dir build/test --output-on-failure -j "$(nproc)"
+
+if [ -f e2e/vitest.config.ts ]; then
+  echo "== end to end"
+  LUMENO_APP="$root/build/test/lumeno" npx vitest run --config e2e/vitest.config.ts
+fi
