@@ -45,9 +45,14 @@ class Facility {
   virtual std::string_view name() const = 0;
   /// Called once, in registration order, when the shell starts running.
   virtual void start(ShellServices& services) { (void)services; }
-  /// Called just before the window is created for the first command-line or activation.
-  /// Facilities that read launch arguments (deep links) get them here.
-  virtual void on_launch(const std::vector<std::string>& args) { (void)args; }
+  /// Called once the window "main" and its web view exist; connect window signals here.
+  virtual void on_main_window(ShellServices& services) { (void)services; }
+  /// Called with the arguments of the first launch (before the window exists) and of every
+  /// launch forwarded by a second process. Only the deep-link facility reads them.
+  virtual void on_launch(const std::vector<std::string>& args, bool first_launch) {
+    (void)args;
+    (void)first_launch;
+  }
   /// Handles one permitted call. Returns false (without answering) when the operation is not
   /// one this facility knows; the shell then rejects it.
   virtual bool handle(std::string_view operation, const Call& call, const Scope* scope) = 0;
