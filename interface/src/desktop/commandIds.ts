@@ -1,0 +1,57 @@
+/// The command vocabulary: every action a menu item, a shortcut or a button can start.
+
+export const COMMAND_IDS = [
+  "new",
+  "new-poem",
+  "new-story",
+  "new-project",
+  "save-now",
+  "pin-version",
+  "export-docx",
+  "export-pdf",
+  "archive-poem",
+  "delete-piece",
+  "close-window",
+  "quit",
+  "bold",
+  "italic",
+  "scene-break",
+  "passage-note",
+  "toggle-sidebar",
+  "sidebar-narrow",
+  "sidebar-default",
+  "sidebar-wide",
+  "inspector",
+  "inspector-workshop",
+  "inspector-reports",
+  "inspector-craft",
+  "inspector-scaffold",
+  "inspector-revisions",
+  "inspector-share",
+  "submit-rate",
+  "submit-check",
+  "submit-analyze",
+  "read-aloud",
+  "toggle-gutter",
+  "toggle-rhyme-colours",
+  "scansion-line",
+  "inspector-narrow",
+  "inspector-default",
+  "inspector-wide",
+  "versions",
+  "quick-open",
+  "go-progress",
+  "go-arc",
+  "theme-light",
+  "theme-dark",
+  "theme-sepia",
+  "lumeno-on-the-web",
+  "check-updates",
+  "toggle-auto-updates",
+] as const;
+
+export type CommandId = (typeof COMMAND_IDS)[number];
+
+export function isCommandId(value: string): value is CommandId {
+  return (COMMAND_IDS as readonly string[]).includes(value);
+}
