@@ -1,0 +1,48 @@
+/// The label of each desk operation, reported with its failures. Labels carry placeholders,
+/// never real ids, so telemetry cannot hold which draft or book a writer worked on.
+
+import { DESK_API_PREFIX as DESK, EXPORT_PATH } from "../contract";
+
+export const ENDPOINT_TEMPLATES = {
+  account: `${DESK}account/`,
+  toolRun: `${DESK}drafts/{id}/tools/{toolKey}/`,
+  workshop: `${DESK}drafts/{id}/workshop/`,
+  runs: `${DESK}drafts/{id}/runs/`,
+  run: `${DESK}drafts/{id}/runs/{shortId}/`,
+  audio: `${DESK}drafts/{id}/audio/`,
+  scansion: `${DESK}drafts/{id}/scansion/`,
+  form: `${DESK}drafts/{id}/form/`,
+  scaffolds: `${DESK}scaffolds/`,
+  rhymes: `${DESK}rhymes/`,
+  craft: `${DESK}craft/`,
+  device: `${DESK}craft/{slug}/`,
+  preferences: `${DESK}preferences/`,
+  projects: `${DESK}projects/`,
+  project: `${DESK}projects/{id}/`,
+  projectArchive: `${DESK}projects/{id}/archive/`,
+  projectPieces: `${DESK}projects/{id}/pieces/`,
+  projectOrder: `${DESK}projects/{id}/order/`,
+  draftProject: `${DESK}drafts/{id}/project/`,
+  versionPin: `${DESK}drafts/{id}/versions/`,
+  versionRestore: `${DESK}drafts/{id}/versions/{versionId}/restore/`,
+  shareLinks: `${DESK}drafts/{id}/share/`,
+  shareLink: `${DESK}drafts/{id}/share/{linkId}/`,
+  shareComments: `${DESK}drafts/{id}/share/{linkId}/comments/`,
+  shareComment: `${DESK}drafts/{id}/share/{linkId}/comments/{commentId}/`,
+  shareCommentReport: `${DESK}drafts/{id}/share/{linkId}/comments/{commentId}/report/`,
+  shareCommentBlock: `${DESK}drafts/{id}/share/{linkId}/comments/{commentId}/block/`,
+  draftDelete: `${DESK}drafts/{id}/`,
+  export: EXPORT_PATH,
+  trash: `${DESK}trash/`,
+  draftRestore: `${DESK}drafts/{id}/restore/`,
+  draftPurge: `${DESK}drafts/{id}/purge/`,
+  projectRestore: `${DESK}projects/{id}/restore/`,
+  projectPurge: `${DESK}projects/{id}/purge/`,
+  progress: `${DESK}progress/`,
+  goal: `${DESK}goal/`,
+  timezone: `${DESK}timezone/`,
+  arc: `${DESK}arc/`,
+  arcReport: `${DESK}arc/{id}/`,
+} as const;
+
+export type EndpointKey = keyof typeof ENDPOINT_TEMPLATES;
