@@ -2,6 +2,12 @@
 
 #include <string>
 
+#include "facilities/deep_link_facility.h"
+#include "facilities/http_facility.h"
+#include "facilities/opener_facility.h"
+#include "facilities/store_facility.h"
+#include "facilities/window_facility.h"
+
 namespace lumeno::facilities {
 namespace {
 
@@ -16,14 +22,22 @@ class EmptyFacility final : public shell::Facility {
   std::string name_;
 };
 
+std::unique_ptr<shell::Facility> empty(const char* name) { return std::make_unique<EmptyFacility>(name); }
+
 }  // namespace
 
 std::vector<std::unique_ptr<shell::Facility>> make_facilities() {
   std::vector<std::unique_ptr<shell::Facility>> list;
-  for (const char* name : {"store", "process", "http", "opener", "dialog", "fs", "deep-link", "updater", "window",
-                           "webview", "app", "path", "image", "menu", "tray"}) {
-    list.push_back(std::make_unique<EmptyFacility>(name));
-  }
+  list.push_back(make_store_facility());
+  list.push_back(empty("process"));
+  list.push_back(make_http_facility());
+  list.push_back(make_opener_facility());
+  list.push_back(empty("dialog"));
+  list.push_back(empty("fs"));
+  list.push_back(make_deep_link_facility());
+  list.push_back(empty("updater"));
+  list.push_back(make_window_facility());
+  for (const char* name : {"webview", "app", "path", "image", "menu", "tray"}) list.push_back(empty(name));
   return list;
 }
 

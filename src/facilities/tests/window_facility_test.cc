@@ -1,0 +1,128 @@
+#include "facilities/window_facility.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+#include "facilities/tests/fake_shell.h"
+
+namespace lumeno::facilities {
+namespace {
+
+using nlohmann::json;
+
+// Turns the main context until `done` holds or the limit passes; X round trips need a few turns.
+bool settle(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    g_main_context_iteration(nullptr, FALSE);
+    g_usleep(2000);
+  }
+  return true;
+}
+
+class WindowFacilityTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { gtk_init(); }
+
+  WindowFacilityTest() : facility_(make_window_facility()) {
+    window_ = GTK_WINDOW(gtk_window_new());
+    g_object_add_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
+    gtk_window_set_default_size(window_, 640, 480);
+    gtk_window_set_title(window_, "Lumeno");
+    gtk_window_present(window_);
+    settle([&] { return gtk_widget_get_mapped(GTK_WIDGET(window_)) && gtk_widget_get_width(GTK_WIDGET(window_)) > 0; });
+    services_.window = window_;
+    facility_->start(services_);
+    facility_->on_main_window(services_);
+  }
+  ~WindowFacilityTest() override {
+    if (window_ != nullptr) gtk_window_destroy(window_);
+    settle([&] { return window_ == nullptr; });
+  }
+
+  json ok(std::string_view operation, json args = json::object()) {
+    auto reply = testing::call(*facility_, operation, std::move(args));
+    EXPECT_TRUE(reply->wait());
+    EXPECT_EQ(reply->code(), "<resolved>") << operation;
+    return reply->value();
+  }
+
+  std::unique_ptr<shell::Facility> facility_;
+  testing::FakeServices services_;
+  GtkWindow* window_ = nullptr;
+};
+
+TEST_F(WindowFacilityTest, SetSizeThenPositionReadsBack) {
+  services_.listeners = {"window-moved", "window-resized"};
+  ok("set_size", {{"width", 800}, {"height", 600}});
+  ok("set_position", {{"x", 100}, {"y", 120}});
+  json size, at;
+  EXPECT_TRUE(settle([&] {
+    size = ok("inner_size");
+    at = ok("outer_position");
+    return size == json{{"width", 800}, {"height", 600}} && at == json{{"x", 100}, {"y", 120}};
+  })) << size << " " << at;
+
+  EXPECT_TRUE(settle([&] {
+    for (const auto& [event, payload] : services_.events) {
+      if (event == "window-moved" && payload == json{{"x", 100}, {"y", 120}}) return true;
+    }
+    return false;
+  }));
+  bool resized = false;
+  for (const auto& [event, payload] : services_.events) {
+    resized = resized || (event == "window-resized" && payload == json{{"width", 800}, {"height", 600}});
+  }
+  EXPECT_TRUE(resized) << json(services_.events).dump();
+}
+
+TEST_F(WindowFacilityTest, ReadsMonitorsAndFlags) {
+  json monitors = ok("available_monitors");
+  ASSERT_EQ(monitors.size(), 1u);
+  EXPECT_EQ(monitors[0]["size"], (json{{"width", 1920}, {"height", 1080}}));
+  EXPECT_EQ(monitors[0]["position"], (json{{"x", 0}, {"y", 0}}));
+  EXPECT_EQ(ok("primary_monitor"), monitors[0]);
+  EXPECT_EQ(ok("monitor_from_point", {{"x", 5}, {"y", 5}}), monitors[0]);
+  EXPECT_EQ(ok("monitor_from_point", {{"x", 5000}, {"y", 5}}), nullptr);
+  EXPECT_EQ(ok("scale_factor"), 1);
+  EXPECT_EQ(ok("title"), "Lumeno");
+  EXPECT_EQ(ok("is_visible"), true);
+  EXPECT_EQ(ok("is_maximized"), false);
+  EXPECT_EQ(ok("get_all_windows"), json::array({"main"}));
+  EXPECT_EQ(ok("theme"), "light");
+
+  for (const json& args : {json{{"width", "wide"}, {"height", 10}}, json{{"width", 0}, {"height", 10}},
+                           json{{"width", 1e300}, {"height", 10}}, json{{"height", 10}}}) {
+    EXPECT_EQ(testing::call(*facility_, "set_size", args)->code(), "invalid_argument") << args;
+  }
+  EXPECT_EQ(testing::call(*facility_, "set_position", {{"x", -1e12}, {"y", 0}})->code(), "invalid_argument");
+  auto unsupported = testing::call(*facility_, "activity_name", json::object());
+  EXPECT_EQ(unsupported->code(), "unsupported");
+  auto other = testing::call(*facility_, "title", {{"label", "other"}});
+  EXPECT_EQ(other->code(), "unknown_window");
+}
+
+TEST_F(WindowFacilityTest, CloseRequestIsHeldOnlyWhileThePageListens) {
+  services_.listeners = {"window-close-requested"};
+  gtk_window_close(window_);
+  settle([] { return false; }, std::chrono::milliseconds(50));
+  ASSERT_NE(window_, nullptr);
+  ASSERT_FALSE(services_.events.empty());
+  EXPECT_EQ(services_.events.back().first, "window-close-requested");
+
+  // The page finishes its close flow with destroy.
+  ok("destroy");
+  EXPECT_TRUE(settle([&] { return window_ == nullptr; }));
+}
+
+TEST_F(WindowFacilityTest, CloseRequestWithoutListenerClosesNatively) {
+  gtk_window_close(window_);
+  EXPECT_TRUE(settle([&] { return window_ == nullptr; }));
+  EXPECT_TRUE(services_.events.empty());
+}
+
+}  // namespace
+}  // namespace lumeno::facilities
