@@ -1,0 +1,46 @@
+import { Schema } from "prosemirror-model";
+import { describe, expect, it } from "vitest";
+import { canonicalDocJson, isWritableDoc } from "./canonical";
+
+describe("canonicalDocJson", () => {
+  const bare = { type: "doc", content: [{ type: "paragraph" }] };
+  it.each([
+    ["empty attrs and content", { type: "doc", content: [{ type: "paragraph", attrs: {}, content: [] }] }],
+    ["keys in another order", { content: [{ type: "paragraph" }], type: "doc" }],
+  ])("treats %s as the same document", (_name, value) => {
+    expect(canonicalDocJson(value)).toBe(canonicalDocJson(bare));
+  });
+
+  it("drops an empty marks list and keeps non-empty ones", () => {
+    const text = (marks: unknown[]) => ({ type: "text", text: "a", marks });
+    expect(canonicalDocJson(text([]))).toBe('{"text":"a","type":"text"}');
+    expect(canonicalDocJson(text([{ type: "bold" }]))).toBe('{"marks":[{"type":"bold"}],"text":"a","type":"text"}');
+  });
+
+  it("keeps attrs that are null or a list, and keeps array order", () => {
+    expect(canonicalDocJson({ attrs: null, b: [2, 1] })).toBe('{"attrs":null,"b":[2,1]}');
+    expect(canonicalDocJson({ attrs: [] })).toBe('{"attrs":[]}');
+  });
+});
+
+describe("isWritableDoc", () => {
+  const schema = new Schema({
+    nodes: {
+      doc: { content: "block+" },
+      paragraph: { group: "block", content: "inline*" },
+      text: { group: "inline" },
+    },
+    marks: { bold: {} },
+  });
+  const schemaForKind = () => schema;
+
+  it.each([
+    ["a plain paragraph", { type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text: "hi" }] }] }, true],
+    ["an unknown node type", { type: "doc", content: [{ type: "figure" }] }, false],
+    ["an unknown attribute the editor would drop", { type: "doc", content: [{ type: "paragraph", attrs: { x: 1 } }] }, false],
+    ["not an object", "doc", false],
+    ["an empty root the schema refuses", { type: "doc", content: [] }, false],
+  ])("%s → %s", (_name, value, expected) => {
+    expect(isWritableDoc(value, "poem", schemaForKind)).toBe(expected);
+  });
+});

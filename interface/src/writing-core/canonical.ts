@@ -1,0 +1,48 @@
+/// Canonical JSON of a document, and the check that the editor can write a document without
+/// losing any of it. Pure.
+
+import type { Schema } from "prosemirror-model";
+import { Node as PmNode } from "prosemirror-model";
+
+function isPlainObject(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+function canonicalise(value: unknown): unknown {
+  if (Array.isArray(value)) return value.map(canonicalise);
+  if (!isPlainObject(value)) return value;
+  const out: Record<string, unknown> = {};
+  const keys = Object.keys(value).sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
+  for (const key of keys) {
+    const member = value[key];
+    // Empty content, marks and attrs are how the editor and hand-written JSON differ for the
+    // same document; dropping them lets both compare equal.
+    if ((key === "content" || key === "marks") && Array.isArray(member) && member.length === 0) continue;
+    if (key === "attrs" && isPlainObject(member) && Object.keys(member).length === 0) continue;
+    out[key] = canonicalise(member);
+  }
+  return out;
+}
+
+/// The JSON text of a value with empty `content`/`marks`/`attrs` dropped and object keys sorted.
+export function canonicalDocJson(value: unknown): string {
+  return JSON.stringify(canonicalise(value)) ?? "null";
+}
+
+export type SchemaForKind = (kind: "poem" | "story") => Schema;
+
+/// Whether the editor of this kind reproduces the document exactly: built through the kind's
+/// schema and serialised back, it must be canonically the same JSON.
+export function isWritableDoc(value: unknown, kind: "poem" | "story", schemaForKind: SchemaForKind): boolean {
+  if (!isPlainObject(value)) return false;
+  let rebuilt: unknown;
+  try {
+    const node = PmNode.fromJSON(schemaForKind(kind), value);
+    node.check();
+    rebuilt = node.toJSON();
+  } catch {
+    // Any refusal by the schema means this editor would lose or alter part of the document.
+    return false;
+  }
+  return canonicalDocJson(rebuilt) === canonicalDocJson(value);
+}

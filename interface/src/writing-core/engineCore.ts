@@ -1,0 +1,230 @@
+/// The engine's shared core: its state, the chain every library task runs on, events,
+/// telemetry, the queue helpers and the timers. The sending loop, the local writes and
+/// recovery are built over one core.
+
+import { hasForbiddenKey } from "../session/telemetryContract";
+import type { SyncTransport } from "./transport";
+import type { EngineEvent, EngineOptions, EngineTelemetryEvent } from "./engineApi";
+import { StorageCorruptError } from "./errors";
+import { nextSeqValue, planEnqueue, writeOpFor } from "./queue";
+import type { LocalDocument, PendingOp } from "./records";
+import { DEFAULT_RETRY_DELAYS_MS, retryDelayMs } from "./retry";
+import type { FlushView } from "./schedule";
+import { platformScheduler, type Scheduler, type TimerHandle } from "./scheduler";
+import type { LibraryStorage } from "./storage";
+import { timeOf } from "./times";
+
+export const AUTOSAVE_DEBOUNCE_MS = 800;
+const SEQ_META_KEY = "seq";
+
+export interface EngineState {
+  readonly listeners: Set<(event: EngineEvent) => void>;
+  readonly autosaveTimers: Map<string, TimerHandle>;
+  readonly retryTimers: Map<string, TimerHandle>;
+  readonly sendsInFlight: Map<string, Promise<void>>;
+  readonly openCounts: Map<string, number>;
+  online: boolean;
+  disposed: boolean;
+  /// The depth last announced; -1 until the first announcement, which always goes out.
+  lastDepth: number;
+}
+
+export interface EngineCore {
+  readonly storage: LibraryStorage;
+  readonly transport: SyncTransport;
+  readonly timers: Scheduler;
+  readonly state: EngineState;
+  now(): Date;
+  nowIso(): string;
+  newId(): string;
+  run<T>(task: () => Promise<T>): Promise<T>;
+  emit(event: EngineEvent): void;
+  record(fields: Record<string, unknown> & { event: string }): void;
+  storeDocument(doc: LocalDocument): Promise<LocalDocument>;
+  announceQueue(): Promise<void>;
+  nextSeq(): Promise<number>;
+  opsOf(localId: string): Promise<PendingOp[]>;
+  requireDocument(localId: string): Promise<LocalDocument>;
+  enqueueWrite(doc: LocalDocument, attempts?: number, sentOpId?: string): Promise<void>;
+  /// A queued operation's record: missing, set aside as unreadable, or as stored.
+  readQueuedRecord(localId: string): Promise<FlushView>;
+  clearTimer(map: Map<string, TimerHandle>, localId: string): void;
+  scheduleAutosave(localId: string): void;
+  scheduleRetry(localId: string, attempts: number): void;
+  /// The sending loop's entry, which timers start; bound once the loop is built.
+  sendDocument(localId: string): Promise<void>;
+}
+
+function defaultNewId(): string {
+  if (typeof globalThis.crypto?.randomUUID !== "function") {
+    throw new Error("crypto.randomUUID unavailable — pass EngineOptions.newId");
+  }
+  return globalThis.crypto.randomUUID();
+}
+
+export function createEngineCore(options: EngineOptions): EngineCore {
+  const { storage, transport } = options;
+  const now = options.now ?? (() => new Date());
+  const newId = options.newId ?? defaultNewId;
+  const timers = options.scheduler ?? platformScheduler;
+  const retryDelays = options.retryDelaysMs && options.retryDelaysMs.length > 0 ? options.retryDelaysMs : DEFAULT_RETRY_DELAYS_MS;
+  const debounceMs = options.autosaveDebounceMs ?? AUTOSAVE_DEBOUNCE_MS;
+  const state: EngineState = {
+    listeners: new Set(),
+    autosaveTimers: new Map(),
+    retryTimers: new Map(),
+    sendsInFlight: new Map(),
+    openCounts: new Map(),
+    online: true,
+    disposed: false,
+    lastDepth: -1,
+  };
+  const { autosaveTimers, retryTimers, listeners } = state;
+  let chain: Promise<unknown> = Promise.resolve();
+
+  const nowIso = () => now().toISOString();
+
+  /// Runs a task after every task handed in before it has settled; a failure goes to this
+  /// caller only and never blocks the chain.
+  function run<T>(task: () => Promise<T>): Promise<T> {
+    const result = chain.then(task);
+    chain = result.then(
+      () => undefined,
+      () => undefined,
+    );
+    return result;
+  }
+
+  function emit(event: EngineEvent): void {
+    for (const listener of [...listeners]) {
+      try {
+        listener(event);
+      } catch {
+        // One broken view must not stop the others from hearing about a stored change.
+      }
+    }
+  }
+
+  function record(fields: Record<string, unknown> & { event: string }): void {
+    const sink = options.telemetry;
+    if (!sink) return;
+    const ts = nowIso();
+    let event: EngineTelemetryEvent = { ...fields, ts };
+    if (hasForbiddenKey(event)) event = { event: "app_error", ts, name: "telemetry_forbidden_key", fatal: false };
+    try {
+      sink.record(event);
+    } catch {
+      // Telemetry is an observer; its failure must never change what happens to a draft.
+    }
+  }
+
+  async function storeDocument(doc: LocalDocument): Promise<LocalDocument> {
+    await storage.putDocument(doc);
+    emit({ type: "document", doc: structuredClone(doc) });
+    return doc;
+  }
+
+  async function announceQueue(): Promise<void> {
+    const ops = await storage.listPendingOps();
+    if (ops.length === state.lastDepth) return;
+    state.lastDepth = ops.length;
+    emit({ type: "queue", depth: state.lastDepth });
+    const ages = ops.map((op) => timeOf(op.createdAt)).filter((t): t is number => t !== null);
+    const oldestPendingMs = ages.length === 0 ? 0 : Math.max(0, Math.round(now().getTime() - Math.min(...ages)));
+    record({ event: "sync_queue_depth", depth: state.lastDepth, oldestPendingMs });
+  }
+
+  async function nextSeq(): Promise<number> {
+    const seq = nextSeqValue(await storage.getMeta(SEQ_META_KEY));
+    await storage.putMeta(SEQ_META_KEY, String(seq));
+    return seq;
+  }
+
+  async function opsOf(localId: string): Promise<PendingOp[]> {
+    return (await storage.listPendingOps()).filter((op) => op.localId === localId);
+  }
+
+  async function requireDocument(localId: string): Promise<LocalDocument> {
+    const doc = await storage.getDocument(localId);
+    if (!doc) throw new Error(`writing-core: unknown document ${localId}`);
+    return doc;
+  }
+
+  async function enqueueWrite(doc: LocalDocument, attempts = 0, sentOpId?: string): Promise<void> {
+    const plan = planEnqueue(doc, await opsOf(doc.localId), sentOpId);
+    if (plan.kind === "wait") return;
+    if (plan.kind === "rewrite") {
+      await storage.putPendingOp(plan.op);
+      return;
+    }
+    const opId = plan.type === "create" ? doc.localId : newId();
+    const seq = await nextSeq();
+    await storage.putPendingOp(
+      writeOpFor(doc, { opId, localId: doc.localId, baseRev: plan.baseRev, createdAt: nowIso(), attempts, seq }),
+    );
+    if (sentOpId === undefined) await announceQueue();
+  }
+
+  function clearTimer(map: Map<string, TimerHandle>, localId: string): void {
+    const handle = map.get(localId);
+    if (handle !== undefined) {
+      timers.clearTimeout(handle);
+      map.delete(localId);
+    }
+  }
+
+  function scheduleAutosave(localId: string): void {
+    if (state.disposed) return;
+    clearTimer(autosaveTimers, localId);
+    const handle = timers.setTimeout(() => {
+      autosaveTimers.delete(localId);
+      void core.sendDocument(localId);
+    }, debounceMs);
+    autosaveTimers.set(localId, handle);
+  }
+
+  function scheduleRetry(localId: string, attempts: number): void {
+    if (state.disposed) return;
+    clearTimer(retryTimers, localId);
+    const handle = timers.setTimeout(() => {
+      retryTimers.delete(localId);
+      void core.sendDocument(localId);
+    }, retryDelayMs(attempts, retryDelays));
+    retryTimers.set(localId, handle);
+  }
+
+  async function readQueuedRecord(localId: string): Promise<FlushView> {
+    try {
+      const doc = await storage.getDocument(localId);
+      return doc ? { state: "stored", doc } : { state: "missing" };
+    } catch (failure) {
+      if (failure instanceof StorageCorruptError) return { state: "set_aside" };
+      throw failure;
+    }
+  }
+
+  const core: EngineCore = {
+    storage,
+    transport,
+    timers,
+    state,
+    now,
+    nowIso,
+    newId: () => newId(),
+    run,
+    emit,
+    record,
+    storeDocument,
+    announceQueue,
+    nextSeq,
+    opsOf,
+    requireDocument,
+    enqueueWrite,
+    readQueuedRecord,
+    clearTimer,
+    scheduleAutosave,
+    scheduleRetry,
+    sendDocument: () => Promise.reject(new Error("writing-core: the sending loop is not bound")),
+  };
+  return core;
+}

@@ -1,0 +1,61 @@
+import { describe, expect, it } from "vitest";
+import { createJsonFileCache, type StoreIo } from "./jsonFile";
+
+/// A host whose writes settle only when the test says, recording what each write carried.
+function heldIo(text: string | null) {
+  const writes: { contents: string; settle(ok: boolean): void }[] = [];
+  let reads = 0;
+  let failReads = 0;
+  const io: StoreIo = {
+    read: async () => {
+      reads += 1;
+      if (failReads > 0) {
+        failReads -= 1;
+        throw "store_io";
+      }
+      return text;
+    },
+    write: (_name, contents) =>
+      new Promise<void>((resolve, reject) => writes.push({ contents, settle: (ok) => (ok ? resolve() : reject("store_io")) })),
+  };
+  return { io, writes, reads: () => reads, failNextRead: () => (failReads += 1) };
+}
+
+const flushMicrotasks = () => new Promise<void>((resolve) => setImmediate(resolve));
+
+describe("JsonFile", () => {
+  it("writes one snapshot at a time, in call order, each as the data stood at its call", async () => {
+    const host = heldIo(null);
+    const file = await createJsonFileCache(host.io)("f");
+    file.set("a", 1);
+    const first = file.save();
+    file.set("a", 2);
+    const second = file.save();
+    await flushMicrotasks();
+    expect(host.writes.map((w) => w.contents)).toEqual(['{"a":1}']);
+    host.writes[0]?.settle(false);
+    await expect(first).rejects.toBe("store_io");
+    await flushMicrotasks();
+    expect(host.writes.map((w) => w.contents)).toEqual(['{"a":1}', '{"a":2}']);
+    host.writes[1]?.settle(true);
+    await expect(second).resolves.toBeUndefined();
+  });
+
+  it("hands out copies: changing a value read does not change the file", async () => {
+    const file = await createJsonFileCache(heldIo('{"k":{"n":1}}').io)("f");
+    const value = file.get("k") as { n: number };
+    value.n = 2;
+    expect(file.get("k")).toEqual({ n: 1 });
+    expect(file.get("absent")).toBeUndefined();
+  });
+
+  it("shares one read per name, and forgets a failed read so the next open reads again", async () => {
+    const host = heldIo("{}");
+    const open = createJsonFileCache(host.io);
+    host.failNextRead();
+    await expect(open("f")).rejects.toBe("store_io");
+    const [a, b] = await Promise.all([open("f"), open("f")]);
+    expect(a).toBe(b);
+    expect(host.reads()).toBe(2);
+  });
+});

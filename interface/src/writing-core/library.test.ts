@@ -1,0 +1,230 @@
+import { describe, expect, it } from "vitest";
+import {
+  StorageCorruptError,
+  StorageRetiredError,
+  StoreOwnerMismatchError,
+  StoreUnreadableError,
+  UnsupportedDocumentError,
+  storageFailureCode,
+  storageFailureSentence,
+} from "./errors";
+import { HostCallError } from "../host/bridge";
+import { createLibraryFiles } from "./library";
+import type { LocalDocument, PendingOp } from "./records";
+import { FILE, OWNER, words } from "./testing/harness";
+import { createMemoryStoreIo } from "./testing/memoryStoreIo";
+
+const AT = "2026-01-05T09:00:00.000Z";
+
+function doc(localId: string, over: Partial<LocalDocument> = {}): LocalDocument {
+  return {
+    id: null,
+    localId,
+    kind: "poem",
+    title: "T",
+    contentJson: words("hello"),
+    body: "hello",
+    serverRev: null,
+    dirty: true,
+    syncState: "pending",
+    conflict: null,
+    projectId: null,
+    formSlug: null,
+    archivedAt: null,
+    editedAt: AT,
+    updatedAt: AT,
+    lastError: null,
+    ...over,
+  };
+}
+
+function op(opId: string, seq: number, localId = "local-0001"): PendingOp {
+  return {
+    opId,
+    localId,
+    type: "archive",
+    baseRev: null,
+    payload: { type: "archive", archived: true },
+    createdAt: AT,
+    attempts: 0,
+    seq,
+  };
+}
+
+function fileWith(content: unknown) {
+  return createMemoryStoreIo({ [FILE]: JSON.stringify(content) });
+}
+
+describe("opening a library file", () => {
+  it("claims a missing file with only its owner", async () => {
+    const io = createMemoryStoreIo();
+    const storage = await createLibraryFiles(io).openLibrary(OWNER);
+    expect(io.json(FILE)).toEqual({ owner: OWNER });
+    expect(await storage.listDocuments()).toEqual([]);
+  });
+
+  it.each([
+    ["JSON null", "null"],
+    ["an array", "[]"],
+    ["a number", "3"],
+    ["a string", '"x"'],
+    ["empty text", ""],
+    ["not JSON", "{nope"],
+  ])("fails on %s as unreadable", async (_name, text) => {
+    const failure = await createLibraryFiles(createMemoryStoreIo({ [FILE]: text }))
+      .openLibrary(OWNER)
+      .catch((e: unknown) => e);
+    expect(failure).toBeInstanceOf(StoreUnreadableError);
+    expect(storageFailureCode(failure)).toBe("storage_unreadable");
+  });
+
+  it.each([
+    ["another user id", { owner: { ...OWNER, userId: "someone-else" } }],
+    ["an owner that is not an object", { owner: "writer-1" }],
+    ["data without an owner", { documents: {} }],
+  ])("refuses %s and writes nothing", async (_name, content) => {
+    const io = fileWith(content);
+    await expect(createLibraryFiles(io).openLibrary(OWNER)).rejects.toBeInstanceOf(StoreOwnerMismatchError);
+    expect(io.writes).toEqual([]);
+  });
+
+  it("opens its own file without writing", async () => {
+    const io = fileWith({ owner: OWNER, documents: { "local-0001": doc("local-0001") } });
+    const storage = await createLibraryFiles(io).openLibrary(OWNER);
+    expect(io.writes).toEqual([]);
+    expect((await storage.getDocument("local-0001"))?.title).toBe("T");
+  });
+
+  it("reads a section that is not an object as empty and replaces it at its next write", async () => {
+    const io = fileWith({ owner: OWNER, documents: [], pendingOps: "x", meta: null });
+    const storage = await createLibraryFiles(io).openLibrary(OWNER);
+    expect(await storage.listDocuments()).toEqual([]);
+    await storage.putMeta("seq", "1");
+    expect(io.json(FILE)).toMatchObject({ documents: [], meta: { seq: "1" } });
+  });
+});
+
+describe("quarantine", () => {
+  const bad = { localId: "local-0002", title: 7 };
+  const misKeyed = doc("local-0009");
+
+  async function open() {
+    const io = fileWith({
+      owner: OWNER,
+      documents: { "local-0001": doc("local-0001"), "local-0002": bad, "local-0003": misKeyed },
+    });
+    return { io, storage: await createLibraryFiles(io).openLibrary(OWNER) };
+  }
+
+  it("sets aside a record that fails its schema or sits under another key", async () => {
+    const { storage } = await open();
+    expect(await storage.quarantined()).toEqual(["local-0002", "local-0003"]);
+    expect((await storage.listDocuments()).map((d) => d.localId)).toEqual(["local-0001"]);
+    await expect(storage.getDocument("local-0002")).rejects.toBeInstanceOf(StorageCorruptError);
+    await expect(storage.getDocument("local-0002")).rejects.toThrow("stored document local-0002 could not be read");
+    expect(await storage.findByServerId(1)).toBeNull();
+  });
+
+  it("keeps set-aside entries verbatim through later writes", async () => {
+    const { io, storage } = await open();
+    await storage.putDocument(doc("local-0004"));
+    await storage.deleteDocument("local-0001");
+    const documents = (io.json(FILE) as { documents: Record<string, unknown> }).documents;
+    expect(documents["local-0002"]).toEqual(bad);
+    expect(documents["local-0003"]).toEqual(misKeyed);
+  });
+
+  it("lifts the quarantine when a valid record of that localId is stored", async () => {
+    const { storage } = await open();
+    await storage.putDocument(doc("local-0002", { title: "mended" }));
+    expect(await storage.quarantined()).toEqual(["local-0003"]);
+    expect((await storage.getDocument("local-0002"))?.title).toBe("mended");
+  });
+});
+
+describe("pending operations", () => {
+  it("drops and counts an operation keyed differently from its opId, and it leaves the file at the next write", async () => {
+    const io = fileWith({ owner: OWNER, pendingOps: { "op-aaaaaaaa": op("op-bbbbbbbb", 1), "op-cccccccc": op("op-cccccccc", 2) } });
+    const storage = await createLibraryFiles(io).openLibrary(OWNER);
+    expect(await storage.droppedOpCount()).toBe(1);
+    await storage.putPendingOp(op("op-dddddddd", 3));
+    expect(Object.keys((io.json(FILE) as { pendingOps: object }).pendingOps)).toEqual(["op-cccccccc", "op-dddddddd"]);
+  });
+
+  it("lists in ascending seq whatever the file's order", async () => {
+    const io = fileWith({
+      owner: OWNER,
+      pendingOps: { "op-3aaaaaaa": op("op-3aaaaaaa", 3), "op-1aaaaaaa": op("op-1aaaaaaa", 1), "op-2aaaaaaa": op("op-2aaaaaaa", 2) },
+    });
+    const storage = await createLibraryFiles(io).openLibrary(OWNER);
+    expect((await storage.listPendingOps()).map((o) => o.seq)).toEqual([1, 2, 3]);
+  });
+});
+
+describe("writes", () => {
+  it("refuses a document the file could not read back, before changing anything", async () => {
+    const io = createMemoryStoreIo();
+    const storage = await createLibraryFiles(io).openLibrary(OWNER);
+    const huge = { type: "doc" as const, content: Array.from({ length: 8_001 }, () => ({ type: "paragraph" })) };
+    await expect(storage.putDocument(doc("local-0001", { contentJson: huge }))).rejects.toBeInstanceOf(UnsupportedDocumentError);
+    expect(await storage.getDocument("local-0001")).toBeNull();
+    const atLimit = { type: "doc" as const, content: Array.from({ length: 8_000 }, () => ({ type: "paragraph" })) };
+    await storage.putDocument(doc("local-0001", { contentJson: atLimit }));
+    expect((await storage.getDocument("local-0001"))?.contentJson.content).toHaveLength(8_000);
+  });
+
+  it("carries a change the host refused in the next successful write of another section", async () => {
+    const io = createMemoryStoreIo();
+    const storage = await createLibraryFiles(io).openLibrary(OWNER);
+    io.refuseNextWrite("store_io");
+    const refused = await storage.putDocument(doc("local-0001")).catch((e: unknown) => e);
+    expect(refused).toBe("store_io");
+    expect(storageFailureCode(refused)).toBe("storage_io");
+    await storage.putMeta("seq", "4");
+    expect(io.json(FILE)).toMatchObject({ documents: { "local-0001": { localId: "local-0001" } }, meta: { seq: "4" } });
+  });
+
+  it("gives copies, so a caller cannot change stored state", async () => {
+    const storage = await createLibraryFiles(createMemoryStoreIo()).openLibrary(OWNER);
+    const record = doc("local-0001");
+    await storage.putDocument(record);
+    record.title = "changed outside";
+    const read = await storage.getDocument("local-0001");
+    if (read) read.title = "changed again";
+    expect((await storage.getDocument("local-0001"))?.title).toBe("T");
+  });
+
+  it("retires an open that a later open of the same file overtook while it was reading", async () => {
+    const files = createLibraryFiles(createMemoryStoreIo());
+    const [earlier, later] = await Promise.all([files.openLibrary(OWNER), files.openLibrary(OWNER)]);
+    await expect(earlier.putMeta("seq", "1")).rejects.toBeInstanceOf(StorageRetiredError);
+    await expect(later.putMeta("seq", "1")).resolves.toBeUndefined();
+  });
+
+  it("retires the first storage when the same file is opened again in the page", async () => {
+    const io = createMemoryStoreIo();
+    const files = createLibraryFiles(io);
+    const first = await files.openLibrary(OWNER);
+    await first.putDocument(doc("local-0001"));
+    const second = await files.openLibrary(OWNER);
+    await expect(first.putDocument(doc("local-0002"))).rejects.toBeInstanceOf(StorageRetiredError);
+    expect((await second.getDocument("local-0001"))?.localId).toBe("local-0001");
+    await second.putDocument(doc("local-0003"));
+    expect(Object.keys((io.json(FILE) as { documents: object }).documents)).toEqual(["local-0001", "local-0003"]);
+  });
+});
+
+describe("failure sentences", () => {
+  it.each([
+    [new StoreOwnerMismatchError(), "storage_owner_mismatch", "belongs to another account"],
+    [new StoreUnreadableError(), "storage_unreadable", "could not read its local library file"],
+    [new StorageCorruptError("x"), "storage_corrupt", "could not read its local library file"],
+    ["store_no_dir", "storage_io", "could not read its local library file"],
+    [new HostCallError("store_io"), "storage_io", "could not read its local library file"],
+    [new HostCallError("host_unreachable"), "engine_start_failed", "Writing is disabled"],
+    [new Error("Cannot open a local library without an origin and an account id"), "engine_start_failed", "Writing is disabled"],
+  ])("%s → %s", (failure, code, sentence) => {
+    expect(storageFailureCode(failure)).toBe(code);
+    expect(storageFailureSentence(failure)).toContain(sentence);
+  });
+});

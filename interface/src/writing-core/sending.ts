@@ -1,0 +1,317 @@
+/// The sending loop: it sends each draft's queue to the service and applies the replies.
+///
+/// Each request is prepared in one task of the chain (attempts raised, base revision fixed,
+/// draft marked syncing), goes out with no task held, and its reply is applied in a later task,
+/// after any edit handed in meanwhile, so a slow service never holds up a local write. What a
+/// reply means, which operation goes next and how long to wait before a retry are decided by
+/// pure functions (replies.ts, schedule.ts, retry.ts); this loop only reads, asks them, and
+/// performs what they return.
+///
+/// A draft's life as the loop moves it:
+///
+///                  create / edit
+///   (new) ───────────────────────────► PENDING ◄───────────────┐  5xx, network, timeout:
+///                                       │    ▲                 │  same op again after
+///               autosave 800 ms after   │    │ words changed   │  1, 3, 10, 30, 60, 60… s
+///               the last edit, retry,   ▼    │ during the send │
+///               flush, going online   SYNCING ─────────────────┘
+///                                       │
+///                   saved / noop ┌──────┼─────────┐ 4xx, 401, a reply that fails its record
+///                                ▼      │ 409     ▼
+///                             SYNCED    │       ERROR ── next edit / going online ──► PENDING
+///                                       ▼
+///                                   CONFLICT ── keep_mine: resolve sent at once ──► SYNCING
+///                                       └────── keep_server, words preserved ──────► SYNCED
+///
+/// Edits made during a conflict are stored but not queued; the resolution takes them as they
+/// are when the writer chooses.
+
+import type { ServerDocument } from "../contract";
+import { jsonEqual } from "../contract";
+import type { EngineCore } from "./engineCore";
+import type { FlushReport } from "./engineApi";
+import { mergeServerDocument } from "./merge";
+import type { LocalDocument, PendingOp } from "./records";
+import { applyConflictReply, applyDocumentReply, applyFailure, applySaveReply, type SavedOutcome } from "./replies";
+import { flushCandidates, pickNextOp, queueFingerprint, rearmOnOnline, type FlushView } from "./schedule";
+import { TransportError } from "./transport";
+import { clampTitle } from "./words";
+
+/// Bounds one send so a draft with a long queue yields to the next trigger.
+export const MAX_OPS_PER_SEND = 50;
+/// Bounds one flush so a queue that keeps changing cannot hold it for ever.
+export const MAX_FLUSH_PASSES = 50;
+
+const ENDPOINT_LABELS: Record<PendingOp["type"], string> = {
+  create: "/api/v1/desk/drafts/",
+  save: "/api/v1/desk/drafts/{id}/",
+  resolve: "/api/v1/desk/drafts/{id}/resolve/",
+  archive: "/api/v1/desk/drafts/{id}/archive/",
+};
+
+function asTransportError(failure: unknown): TransportError {
+  if (failure instanceof TransportError) return failure;
+  return new TransportError("unknown", { message: "unexpected transport failure", cause: failure });
+}
+
+export interface Sending {
+  sendDocument(localId: string): Promise<void>;
+  setOnline(online: boolean): void;
+  flush(): Promise<FlushReport>;
+  resolveConflict(localId: string, choice: "keep_mine" | "keep_server"): Promise<LocalDocument>;
+}
+
+export function createSending(core: EngineCore): Sending {
+  const { storage, transport, state, run, emit, record, storeDocument, announceQueue, nextSeq, opsOf } = core;
+  const { requireDocument, enqueueWrite, readQueuedRecord, clearTimer, scheduleRetry, now, nowIso } = core;
+  const { sendsInFlight, autosaveTimers, retryTimers } = state;
+
+  function sendDocument(localId: string): Promise<void> {
+    const running = sendsInFlight.get(localId);
+    if (running) return running;
+    const send = (async () => {
+      for (let i = 0; i < MAX_OPS_PER_SEND; i += 1) {
+        if (state.disposed || !state.online) return;
+        const doc = await storage.getDocument(localId);
+        if (!doc || doc.serverGoneAt) return;
+        const next = pickNextOp(doc, await opsOf(localId));
+        if (!next) return;
+        if (!(await dispatchOp(localId, next))) return;
+      }
+    })()
+      .catch(() => {
+        // A send that fails on the library (an unreadable record, a retired file) leaves its
+        // operation queued; the next trigger or the next start tries again.
+      })
+      .finally(() => sendsInFlight.delete(localId));
+    sendsInFlight.set(localId, send);
+    return send;
+  }
+
+  async function dispatchOp(localId: string, picked: PendingOp): Promise<boolean> {
+    const prepared = await run(async () => {
+      const doc = await storage.getDocument(localId);
+      if (!doc || doc.serverGoneAt) return null;
+      // The operation may have been rewritten in place since it was picked; send it as stored.
+      const current = (await opsOf(localId)).find((op) => op.opId === picked.opId);
+      if (!current) return null;
+      const baseRev = current.type === "save" || current.type === "resolve" ? (current.baseRev ?? doc.serverRev ?? 0) : null;
+      const sent: PendingOp = { ...current, baseRev, attempts: current.attempts + 1 };
+      await storage.putPendingOp(sent);
+      if (doc.syncState !== "conflict" && doc.syncState !== "syncing") await storeDocument({ ...doc, syncState: "syncing" });
+      return { sent, id: doc.id, serverRev: doc.serverRev };
+    });
+    if (!prepared) return false;
+    const { sent, id, serverRev } = prepared;
+    const started = now().getTime();
+    const latency = () => Math.max(0, Math.round(now().getTime() - started));
+    const missingId = () => new TransportError("unknown", { message: "missing server id" });
+
+    try {
+      const payload = sent.payload;
+      switch (payload.type) {
+        case "create": {
+          const reply = await transport.create({
+            clientId: localId,
+            kind: payload.kind,
+            title: payload.title,
+            contentJson: payload.contentJson,
+          });
+          return await applyDocumentRule(localId, sent, reply.document, reply.created ? "saved" : "noop", reply.createdRev, latency);
+        }
+        case "save": {
+          if (id === null) throw missingId();
+          const reply = await transport.save(id, {
+            opId: sent.opId,
+            baseRev: sent.baseRev ?? 0,
+            contentJson: payload.contentJson,
+            title: payload.title,
+          });
+          if (reply.outcome === "conflict") {
+            await run(async () => {
+              await storage.deletePendingOp(sent.opId);
+              const doc = await storage.getDocument(localId);
+              if (doc) await storeDocument(applyConflictReply(doc, sent, reply, nowIso()));
+              await announceQueue();
+            });
+            record({ event: "sync_save_conflict", preserved: reply.preserved, latencyMs: latency() });
+            return false;
+          }
+          return await applySaveRule(localId, sent, reply, latency);
+        }
+        case "resolve": {
+          if (id === null) throw missingId();
+          const reply = await transport.resolve(id, {
+            choice: "keep_mine",
+            opId: sent.opId,
+            contentJson: payload.contentJson,
+            title: payload.title,
+          });
+          record({ event: "sync_conflict_resolved", choice: "keep_mine" });
+          return await applyDocumentRule(localId, sent, reply.document, "saved", reply.appliedRev, latency);
+        }
+        case "archive": {
+          if (id === null) throw missingId();
+          const reply = await transport.archive(id, { archived: payload.archived });
+          return await applyDocumentRule(localId, sent, reply.document, "saved", serverRev, latency);
+        }
+      }
+    } catch (failure) {
+      await applyFailureRule(localId, sent, asTransportError(failure));
+      return false;
+    }
+  }
+
+  async function applySaveRule(localId: string, sent: PendingOp, reply: SavedOutcome, latency: () => number): Promise<boolean> {
+    const applied = await run(async () => {
+      const doc = await storage.getDocument(localId);
+      if (doc) {
+        const { doc: next, followUp } = applySaveReply(doc, sent, reply);
+        await storeDocument(next);
+        if (followUp) await enqueueWrite(next, 0, sent.opId);
+      }
+      await storage.deletePendingOp(sent.opId);
+      await announceQueue();
+      return doc !== null;
+    });
+    record({ event: "sync_save_ok", outcome: reply.outcome, latencyMs: latency(), queueDepth: Math.max(0, state.lastDepth), attempts: sent.attempts });
+    return applied;
+  }
+
+  async function applyDocumentRule(
+    localId: string,
+    sent: PendingOp,
+    copy: ServerDocument,
+    outcome: "saved" | "noop",
+    producedRev: number | null,
+    latency: () => number,
+  ): Promise<boolean> {
+    const result = await run(async () => {
+      const doc = await storage.getDocument(localId);
+      let kind: "missing" | "adopt" | "conflict" = "missing";
+      if (doc) {
+        const plan = applyDocumentReply(doc, sent, copy, outcome, producedRev, nowIso());
+        await storeDocument(plan.doc);
+        if (plan.kind === "adopt" && plan.followUp) await enqueueWrite(plan.doc, 0, sent.opId);
+        kind = plan.kind;
+      }
+      await storage.deletePendingOp(sent.opId);
+      await announceQueue();
+      return kind;
+    });
+    if (result === "conflict") {
+      record({ event: "sync_save_conflict", preserved: false, latencyMs: latency() });
+      return false;
+    }
+    record({ event: "sync_save_ok", outcome, latencyMs: latency(), queueDepth: Math.max(0, state.lastDepth), attempts: sent.attempts });
+    return result === "adopt";
+  }
+
+  async function applyFailureRule(localId: string, sent: PendingOp, error: TransportError): Promise<void> {
+    record({ event: "sync_save_failed", errorKind: error.kind, attempts: sent.attempts, willRetry: error.retryable });
+    record({ event: "api_failure", endpoint: ENDPOINT_LABELS[sent.type], status: error.status ?? 0, errorKind: error.kind });
+    await run(async () => {
+      const doc = await storage.getDocument(localId);
+      if (doc) await storeDocument(applyFailure(doc, error, nowIso()));
+    });
+    if (error.retryable) scheduleRetry(localId, sent.attempts);
+    if (error.kind === "unauthorized") setOnline(false);
+  }
+
+  // ── online, flush, resolution ──────────────────────────────────────────────────────────
+
+  function setOnline(next: boolean): void {
+    if (state.online === next) return;
+    state.online = next;
+    emit({ type: "online", online: next });
+    if (!next) return;
+    void run(async () => {
+      const ops = await storage.listPendingOps();
+      const records = new Map<string, LocalDocument>();
+      for (const op of ops) {
+        if (records.has(op.localId)) continue;
+        const doc = await readQueuedRecord(op.localId);
+        if (doc.state === "stored") records.set(op.localId, doc.doc);
+      }
+      for (const doc of rearmOnOnline(ops, records)) await storeDocument(doc);
+    })
+      .then(() => flush())
+      .catch(() => {
+        // Going online is a hint; whatever could not be re-armed now is retried at the next trigger.
+      });
+  }
+
+  async function flush(): Promise<FlushReport> {
+    const setAside = new Set<string>();
+    for (let pass = 0; pass < MAX_FLUSH_PASSES; pass += 1) {
+      if (state.disposed || !state.online) break;
+      const ops = await storage.listPendingOps();
+      if (ops.length === 0) break;
+      const views = new Map<string, FlushView>();
+      for (const op of ops) {
+        if (views.has(op.localId)) continue;
+        const view = await readQueuedRecord(op.localId);
+        if (view.state === "set_aside") setAside.add(op.localId);
+        views.set(op.localId, view);
+      }
+      const candidates = flushCandidates(ops, views);
+      if (candidates.length === 0) break;
+      const before = queueFingerprint(ops, candidates);
+      for (const localId of candidates) {
+        clearTimer(autosaveTimers, localId);
+        clearTimer(retryTimers, localId);
+      }
+      await Promise.all(candidates.map((localId) => sendDocument(localId)));
+      if (queueFingerprint(await storage.listPendingOps(), candidates) === before) break;
+    }
+    return { setAside: [...setAside] };
+  }
+
+  async function resolveConflict(localId: string, choice: "keep_mine" | "keep_server"): Promise<LocalDocument> {
+    const first = await requireDocument(localId);
+    if (!first.conflict) return first;
+    if (choice === "keep_mine") {
+      await run(async () => {
+        const doc = await requireDocument(localId);
+        const payload = { type: "resolve" as const, choice: "keep_mine" as const, contentJson: doc.contentJson, title: doc.title };
+        const waiting = (await opsOf(localId)).find((op) => op.type === "resolve" && op.attempts === 0);
+        if (waiting) await storage.putPendingOp({ ...waiting, payload });
+        else {
+          const seq = await nextSeq();
+          await storage.putPendingOp({
+            opId: core.newId(),
+            localId,
+            type: "resolve",
+            baseRev: doc.serverRev,
+            payload,
+            createdAt: nowIso(),
+            attempts: 0,
+            seq,
+          });
+        }
+        await announceQueue();
+      });
+      await sendDocument(localId);
+      return (await storage.getDocument(localId)) ?? first;
+    }
+    const { stored, accepted } = await run(async () => {
+      const doc = await requireDocument(localId);
+      const conflict = doc.conflict;
+      if (!conflict) return { stored: doc, accepted: false };
+      const unchanged =
+        jsonEqual(doc.contentJson, conflict.mine.contentJson) && clampTitle(doc.title) === clampTitle(conflict.mine.title);
+      if (!doc.serverGoneAt && conflict.preserved && unchanged) {
+        const merged = mergeServerDocument(doc, conflict.server, localId, false, { adoptEditedAt: true });
+        return { stored: await storeDocument(merged), accepted: true };
+      }
+      // The local words exist nowhere else: the service kept no version of them, or the writer
+      // changed them since. Taking the service copy now would lose them.
+      const blocked = await storeDocument({ ...doc, conflict: { ...conflict, blocked: "unpreserved_local" } });
+      return { stored: blocked, accepted: false };
+    });
+    if (accepted) record({ event: "sync_conflict_resolved", choice: "keep_server" });
+    return stored;
+  }
+
+  return { sendDocument, setOnline, flush, resolveConflict };
+}

@@ -1,0 +1,141 @@
+/// An in-memory desk service for the engine's tests: drafts with revisions, creates recognised
+/// by `clientId`, saves and resolutions recognised by `opId` (so a resent operation is
+/// answered, not applied twice), and 409 conflicts when a save's base revision is stale.
+
+import type {
+  ArchiveRequest,
+  CreateDraftReply,
+  CreateDraftRequest,
+  DocJson,
+  DocumentReply,
+  DraftList,
+  ResolveReply,
+  ResolveRequest,
+  SaveDraftRequest,
+  SaveReply,
+  ServerDocument,
+  VersionDetail,
+  VersionList,
+} from "../../contract";
+import { docToText, jsonEqual } from "../../contract";
+import { TransportError, type SyncTransport } from "../transport";
+
+const TIME = "2026-01-05T09:00:00.000Z";
+
+export function notFound(): TransportError {
+  return new TransportError("http_4xx", { status: 404, code: "not_found", message: "not_found" });
+}
+
+export class FakeDeskService implements SyncTransport {
+  readonly drafts = new Map<number, ServerDocument>();
+  private readonly byClientId = new Map<string, { id: number; createdRev: number }>();
+  private readonly appliedOps = new Map<string, { rev: number; body: string }>();
+  private nextId = 101;
+  private nextVersionId = 9001;
+
+  /// Changes a draft as another device would.
+  remoteEdit(id: number, contentJson: DocJson, title?: string): ServerDocument {
+    const doc = this.require(id);
+    const next = { ...doc, contentJson, body: docToText(contentJson), title: title ?? doc.title, rev: doc.rev + 1 };
+    this.drafts.set(id, next);
+    return structuredClone(next);
+  }
+
+  hasApplied(opId: string): boolean {
+    return this.appliedOps.has(opId);
+  }
+
+  byLocalId(localId: string): ServerDocument | null {
+    const entry = this.byClientId.get(localId);
+    return entry ? structuredClone(this.require(entry.id)) : null;
+  }
+
+  private require(id: number): ServerDocument {
+    const doc = this.drafts.get(id);
+    if (!doc) throw notFound();
+    return doc;
+  }
+
+  async list(): Promise<DraftList> {
+    return { documents: [...this.drafts.values()].map(({ ownerId: _o, contentJson: _c, body: _b, formSlug: _f, ...s }) => s), serverTime: TIME };
+  }
+
+  async create(body: CreateDraftRequest): Promise<CreateDraftReply> {
+    const known = this.byClientId.get(body.clientId);
+    if (known) return { document: structuredClone(this.require(known.id)), created: false, createdRev: known.createdRev };
+    const id = this.nextId++;
+    const contentJson = body.contentJson ?? { type: "doc", content: [{ type: "paragraph" }] };
+    const doc: ServerDocument = {
+      id,
+      ownerId: "writer-1",
+      kind: body.kind,
+      title: body.title ?? "Untitled draft",
+      rev: 1,
+      contentJson,
+      body: docToText(contentJson),
+      projectId: null,
+      formSlug: null,
+      archivedAt: null,
+      deletedAt: null,
+      createdAt: TIME,
+      updatedAt: TIME,
+    };
+    this.drafts.set(id, doc);
+    this.byClientId.set(body.clientId, { id, createdRev: 1 });
+    return { document: structuredClone(doc), created: true, createdRev: 1 };
+  }
+
+  async load(id: number): Promise<DocumentReply> {
+    return { document: structuredClone(this.require(id)) };
+  }
+
+  async save(id: number, body: SaveDraftRequest): Promise<SaveReply> {
+    const doc = this.require(id);
+    const seen = this.appliedOps.get(body.opId);
+    if (seen) return { outcome: "noop", rev: seen.rev, body: seen.body };
+    if (body.baseRev !== doc.rev) {
+      return { outcome: "conflict", server: structuredClone(doc), conflictVersionId: this.nextVersionId++, preserved: true };
+    }
+    const title = body.title ?? doc.title;
+    if (jsonEqual(doc.contentJson, body.contentJson) && title === doc.title) {
+      this.appliedOps.set(body.opId, { rev: doc.rev, body: doc.body });
+      return { outcome: "noop", rev: doc.rev, body: doc.body };
+    }
+    const next = { ...doc, contentJson: body.contentJson, title, body: docToText(body.contentJson), rev: doc.rev + 1 };
+    this.drafts.set(id, next);
+    this.appliedOps.set(body.opId, { rev: next.rev, body: next.body });
+    return { outcome: "saved", rev: next.rev, body: next.body };
+  }
+
+  async resolve(id: number, body: ResolveRequest): Promise<ResolveReply> {
+    const doc = this.require(id);
+    if (body.choice !== "keep_mine") return { document: structuredClone(doc), appliedRev: doc.rev };
+    const seen = this.appliedOps.get(body.opId);
+    if (seen) return { document: structuredClone(doc), appliedRev: seen.rev };
+    const next = {
+      ...doc,
+      contentJson: body.contentJson,
+      title: body.title ?? doc.title,
+      body: docToText(body.contentJson),
+      rev: doc.rev + 1,
+    };
+    this.drafts.set(id, next);
+    this.appliedOps.set(body.opId, { rev: next.rev, body: next.body });
+    return { document: structuredClone(next), displacedVersionId: this.nextVersionId++, appliedRev: next.rev };
+  }
+
+  async archive(id: number, body: ArchiveRequest): Promise<DocumentReply> {
+    const doc = this.require(id);
+    const next = { ...doc, archivedAt: body.archived ? (doc.archivedAt ?? TIME) : null };
+    this.drafts.set(id, next);
+    return { document: structuredClone(next) };
+  }
+
+  async versions(): Promise<VersionList> {
+    return { versions: [] };
+  }
+
+  async version(): Promise<VersionDetail> {
+    throw notFound();
+  }
+}
