@@ -3,6 +3,7 @@
 # that embeds it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+[ $# -ge 1 ] || { echo "usage: build-host.sh BUILD_DIR [cmake -D options...]" >&2; exit 2; }
 dir=$1
 shift
 npx vite build --config interface/vite.config.ts --logLevel warn

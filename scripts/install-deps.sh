@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs everything the build and the tests need on a fresh Debian machine.
-# Safe to run again: apt-get skips what is already there, npm ci is cheap when the lock file is unchanged.
+# Safe to run again: apt-get runs only for missing packages, and npm ci only when the lock file
+# is newer than what node_modules holds (so a working tree's node_modules is left alone).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,8 +9,9 @@ debian_packages=(
   build-essential cmake ninja-build pkg-config gperf
   libgtk-4-dev libwebkitgtk-6.0-dev libcurl4-openssl-dev libsecret-1-dev
   libsodium-dev libbrotli-dev nlohmann-json3-dev libgtest-dev libgmock-dev
+  # The desktop the host's functional tests and the end-to-end journeys run on.
   xvfb xdotool x11-utils webkit2gtk-driver dbus dbus-x11 gnome-keyring libsecret-tools
-
+  openbox python3 python3-xlib
 )
 
 missing=()
@@ -23,8 +25,15 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
-  echo "install-deps: node and npm are required" >&2
+  echo "install-deps: Node.js 20 or newer with npm is required" >&2
+  exit 1
+fi
+if ! node -e 'const [a, b] = process.versions.node.split(".").map(Number); process.exit(a > 20 || (a === 20 && b >= 19) ? 0 : 1)'; then
+  echo "install-deps: Node.js $(node --version) is too old; the interface build needs 20.19 or newer" >&2
   exit 1
 fi
 
-(cd interface && npm ci --no-audit --no-fund --loglevel=error)
+installed=node_modules/.package-lock.json
+if [ ! -f "$installed" ] || [ package-lock.json -nt "$installed" ] || [ package.json -nt "$installed" ]; then
+  npm ci --no-audit --no-fund --loglevel=error
+fi

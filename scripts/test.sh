@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: interface units, the stand-in service, the host's
-# unit and functional tests, and the end-to-end journeys in the real window.
+# The one test command: installs what it needs, builds everything, and runs every test:
+# the typecheck, the interface and stand-in service units, the host's unit and functional
+# tests, and the end-to-end journeys in the real window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -23,7 +24,6 @@ echo "== host tests"
 # The functional tests need a display and a private session bus with an unlocked keyring.
 bash scripts/with-desktop.sh ctest --test-dir build/test --output-on-failure -j "$(nproc)"
 
-if [ -f e2e/vitest.config.ts ]; then
-  echo "== end to end"
-  LUMENO_APP="$root/build/test/lumeno" npx vitest run --config e2e/vitest.config.ts
-fi
+echo "== end to end"
+# Each journey starts its own display, bus and keyring; none is skipped when the binary is absent.
+LUMENO_APP="$root/build/test/lumeno" npx vitest run --config e2e/vitest.config.ts

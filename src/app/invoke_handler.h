@@ -1,6 +1,9 @@
 #pragma once
 // The application's own command handler: the five native commands the page calls by bare name.
 
+#include "atomic_store/store_commands.h"
+#include "app/token_commands.h"
+#include "platform/credential_store.h"
 #include "shell/call.h"
 
 namespace lumeno::app {
@@ -9,5 +12,17 @@ namespace lumeno::app {
 /// channel. Returns false, without answering, for any other name; the shell then rejects the
 /// call with its own not-found message.
 bool app_invoke_handler(const shell::Call& call);
+
+/// What the commands work against. app_invoke_handler uses the system keychain, this build's
+/// token settings and the application data directory; tests pass their own.
+struct CommandDeps {
+  platform::CredentialStore& credentials;
+  TokenSettings tokens;
+  atomic_store::StoreDirResolver store_dir;
+};
+
+/// app_invoke_handler over the given dependencies. Token commands answer before returning;
+/// store commands start their task and return at once.
+bool handle_app_command(const shell::Call& call, const CommandDeps& deps);
 
 }  // namespace lumeno::app

@@ -1,0 +1,161 @@
+/// Child processes of a journey: each started in its own process group, so stopping it by its
+/// process id also stops what it started (the driver's application, a bus's helpers), and each
+/// recorded, so a failed journey still leaves nothing behind.
+import { spawn, type ChildProcess, type SpawnOptions } from "node:child_process";
+import { readdirSync, readFileSync } from "node:fs";
+
+export interface Exit {
+  code: number | null;
+  signal: NodeJS.Signals | null;
+}
+
+const everyStarted = new Set<Started>();
+
+export class Started {
+  readonly pid: number;
+  readonly exited: Promise<Exit>;
+  private stdoutText = "";
+  private stderrText = "";
+  private exit: Exit | null = null;
+
+  constructor(
+    readonly name: string,
+    readonly child: ChildProcess,
+  ) {
+    if (child.pid === undefined) {
+      // The spawn failure itself arrives as an "error" event; the throw below reports it.
+      child.once("error", () => undefined);
+      throw new Error(`${name} did not start (is ${child.spawnfile} installed?)`);
+    }
+    this.pid = child.pid;
+    child.stdout?.on("data", (chunk: Buffer) => (this.stdoutText += chunk.toString()));
+    child.stderr?.on("data", (chunk: Buffer) => (this.stderrText += chunk.toString()));
+    this.exited = new Promise((resolve) => {
+      child.once("exit", (code, signal) => {
+        this.exit = { code, signal };
+        resolve(this.exit);
+      });
+    });
+  }
+
+  get stdout(): string {
+    return this.stdoutText;
+  }
+  get stderr(): string {
+    return this.stderrText;
+  }
+  get running(): boolean {
+    return this.exit === null;
+  }
+
+  /// Waits for the exit, failing when it does not come within `ms`.
+  async exitWithin(ms: number): Promise<Exit> {
+    return withTimeout(this.exited, ms, `${this.name} (pid ${this.pid}) still running after ${ms} ms`);
+  }
+
+  /// Stops the whole process group: politely, then for good. Members may outlive the leader
+  /// (a web view's helper processes winding down after the application has exited), so the
+  /// group is ended and waited for even when the leader is already gone.
+  async stop(graceMs = 5_000): Promise<void> {
+    if (this.running) {
+      signalGroup(this.pid, "SIGTERM");
+      const done = await Promise.race([this.exited, sleep(graceMs).then(() => null)]);
+      if (done === null) signalGroup(this.pid, "SIGKILL");
+      await this.exited;
+    }
+    if (groupMembers(this.pid).length > 0) {
+      signalGroup(this.pid, "SIGKILL");
+      await waitFor(`the rest of ${this.name}'s process group`, async () => (groupMembers(this.pid).length === 0 ? true : undefined), 10_000, 50);
+    }
+    everyStarted.delete(this);
+  }
+}
+
+/// The live (not zombie) processes of a process group.
+export function groupMembers(pgid: number): number[] {
+  const members: number[] = [];
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    let stat: string;
+    try {
+      stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+    } catch (error) {
+      // The process ended between the listing and the read.
+      if ((error as NodeJS.ErrnoException).code === "ENOENT") continue;
+      throw error;
+    }
+    // Fields after the command name (which may hold spaces): state, ppid, pgrp, ...
+    const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+    if (fields[0] !== "Z" && Number(fields[2]) === pgid) members.push(Number(entry));
+  }
+  return members;
+}
+
+function signalGroup(pgid: number, signal: NodeJS.Signals): void {
+  try {
+    process.kill(-pgid, signal);
+  } catch (error) {
+    // ESRCH: the group is already empty, which is the state we want.
+    if ((error as NodeJS.ErrnoException).code !== "ESRCH") throw error;
+  }
+}
+
+/// Starts `command` in a process group of its own and records it for `stopEverything`.
+export function start(name: string, command: string, args: string[], options: SpawnOptions = {}): Started {
+  const child = spawn(command, args, { stdio: ["ignore", "pipe", "pipe"], ...options, detached: true });
+  const started = new Started(name, child);
+  // Kept after the leader exits: members of its group may still run.
+  everyStarted.add(started);
+  return started;
+}
+
+/// Stops every recorded process, newest first (an application before its driver, a driver
+/// before the display).
+export async function stopEverything(): Promise<void> {
+  for (const started of [...everyStarted].reverse()) await started.stop();
+}
+
+/// Whether a process with this id still runs. A zombie (ended, not yet reaped by its parent)
+/// counts as ended.
+export function alive(pid: number): boolean {
+  let stat: string;
+  try {
+    stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+  } catch (error) {
+    if ((error as NodeJS.ErrnoException).code === "ENOENT") return false;
+    throw error;
+  }
+  return stat.slice(stat.lastIndexOf(")") + 2)[0] !== "Z";
+}
+
+export const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
+
+export async function withTimeout<T>(promise: Promise<T>, ms: number, message: string): Promise<T> {
+  let timer: NodeJS.Timeout | undefined;
+  const timeout = new Promise<never>((_, reject) => {
+    timer = setTimeout(() => reject(new Error(message)), ms);
+  });
+  try {
+    return await Promise.race([promise, timeout]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
+/// Polls `probe` until it gives a value other than undefined, failing after `ms`.
+export async function waitFor<T>(what: string, probe: () => Promise<T | undefined>, ms = 30_000, everyMs = 200): Promise<T> {
+  const until = Date.now() + ms;
+  let lastError: unknown;
+  for (;;) {
+    try {
+      const value = await probe();
+      if (value !== undefined) return value;
+    } catch (error) {
+      lastError = error;
+    }
+    if (Date.now() > until) {
+      throw new Error(`timed out waiting for ${what}`, { cause: lastError });
+    }
+    await sleep(everyMs);
+  }
+}

@@ -1,0 +1,43 @@
+// @vitest-environment jsdom
+import { act } from "react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+afterEach(() => {
+  document.body.innerHTML = "";
+  delete document.documentElement.dataset.ready;
+  vi.resetModules();
+});
+
+describe("the interface's entry", () => {
+  it("stops with the root error when the document has no #root", async () => {
+    document.body.innerHTML = '<div id="app"></div>';
+    await expect(import("./main")).rejects.toThrow(new Error("index.html is missing #root"));
+    expect(document.documentElement.dataset.ready).toBeUndefined();
+  });
+
+  it("mounts into #root and marks the document ready", async () => {
+    document.body.innerHTML = '<div id="root"></div>';
+    await act(async () => {
+      await import("./main");
+    });
+    expect(document.getElementById("root")!.textContent).toContain("Lumeno");
+    expect(document.documentElement.dataset.ready).toBe("true");
+  });
+
+  it("keeps F5 and Ctrl+R from reloading the page, before anything else runs", async () => {
+    document.body.innerHTML = '<div id="app"></div>';
+    const added = vi.spyOn(window, "addEventListener");
+    await expect(import("./main")).rejects.toThrow("index.html is missing #root");
+    const blocker = added.mock.calls.find(([type, , options]) => type === "keydown" && (options as AddEventListenerOptions)?.capture);
+    expect(blocker).toBeDefined();
+    const listener = blocker![1] as (event: Event) => void;
+    const cancelled = (init: KeyboardEventInit) => {
+      const event = new KeyboardEvent("keydown", { ...init, cancelable: true });
+      listener(event);
+      return event.defaultPrevented;
+    };
+    expect([cancelled({ key: "F5" }), cancelled({ key: "r", ctrlKey: true }), cancelled({ key: "a", ctrlKey: true })]).toEqual([true, true, false]);
+  });
+});

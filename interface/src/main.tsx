@@ -1,0 +1,35 @@
+/// The interface's entry: blocks the reload keys, finds the document's root element and mounts
+/// the interface in it.
+import { StrictMode, useEffect } from "react";
+import { createRoot } from "react-dom/client";
+import "../../assets/styles/index.css";
+import { blockReloadKeys } from "./desktop/reloadKeys";
+import "./host/bridge";
+import { HostBindingsProvider } from "./host/bindings";
+
+export const MISSING_ROOT = "index.html is missing #root";
+
+/// Marks the document once the interface has painted its first screen; the end-to-end harness
+/// waits for this instead of the load event, which fires before the interface has booted.
+function ReadyMark() {
+  useEffect(() => {
+    document.documentElement.dataset.ready = "true";
+  }, []);
+  return null;
+}
+
+blockReloadKeys(window);
+
+const root = document.getElementById("root");
+if (!root) throw new Error(MISSING_ROOT);
+
+createRoot(root).render(
+  <StrictMode>
+    <HostBindingsProvider>
+      <main className="app-placeholder">
+        <h1>Lumeno</h1>
+      </main>
+      <ReadyMark />
+    </HostBindingsProvider>
+  </StrictMode>,
+);

@@ -1,0 +1,29 @@
+#pragma once
+// The library file commands `store_read` and `store_write`, as the command handler starts them.
+
+#include <filesystem>
+#include <functional>
+
+#include "shell/call.h"
+#include "shell/main_loop.h"
+#include "shell/result.h"
+
+namespace lumeno::atomic_store {
+
+/// Where the library files live; fails with "store_no_dir" when that cannot be determined.
+using StoreDirResolver = std::function<Result<std::filesystem::path>()>;
+
+/// Runs a task off the calling thread: the shell's blocking pool, or a test's stand-in.
+using BlockingRunner = std::function<void(std::function<void()>)>;
+
+/// `store_read` {name}: replies with the file's text, or null when there is no such file.
+/// Arguments are read before returning (a bad one is rejected at once); the name rule, the
+/// directory lookup and the file work then run on the blocking pool, which replies. A task that
+/// is dropped unrun, or fails abnormally, answers "store_io".
+void store_read(const shell::Call& call, StoreDirResolver dir, const BlockingRunner& run = shell::run_blocking);
+
+/// `store_write` {name, contents}: replies null once the file is durably replaced. Runs as
+/// store_read does.
+void store_write(const shell::Call& call, StoreDirResolver dir, const BlockingRunner& run = shell::run_blocking);
+
+}  // namespace lumeno::atomic_store

@@ -1,0 +1,157 @@
+#include "atomic_store/library_store.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "atomic_store/atomic_write.h"
+#include "atomic_store/tests/temp_dir.h"
+
+namespace lumeno::atomic_store {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::mode_of;
+using testing::slurp;
+using testing::spit;
+using testing::TempDir;
+
+constexpr const char* kName = "lumeno-desk-0123abcd-89ef4567.json";
+
+class LibraryStore : public ::testing::Test {
+ protected:
+  void SetUp() override { old_mask_ = ::umask(022); }
+  void TearDown() override { ::umask(old_mask_); }
+
+  fs::path store() const { return root_.path() / "data" / "com.lumeno.desktop"; }
+
+  TempDir root_;
+  mode_t old_mask_ = 0;
+};
+
+TEST_F(LibraryStore, FirstWriteCreatesPrivateDirectoriesAndFile) {
+  ASSERT_TRUE(write_library_file(store(), kName, "{\"v\":1}").ok());
+  EXPECT_EQ(mode_of(store()), 0700u);
+  EXPECT_EQ(mode_of(store().parent_path()), 0700u);
+  EXPECT_EQ(mode_of(store() / kName), 0600u);
+  EXPECT_EQ(slurp(store() / kName), "{\"v\":1}");
+}
+
+TEST_F(LibraryStore, ExistingDirectoryKeepsItsMode) {
+  fs::create_directories(store());
+  fs::permissions(store(), fs::perms(0750));
+  ASSERT_TRUE(write_library_file(store(), kName, "{}").ok());
+  EXPECT_EQ(mode_of(store()), 0750u);
+}
+
+TEST_F(LibraryStore, ReadsAbsenceAsNothingAndEmptyAsEmptyText) {
+  Result<std::optional<std::string>> no_dir = read_library_file(store(), kName);
+  ASSERT_TRUE(no_dir.ok());
+  EXPECT_FALSE(no_dir->has_value());
+
+  fs::create_directories(store());
+  Result<std::optional<std::string>> no_file = read_library_file(store(), kName);
+  ASSERT_TRUE(no_file.ok());
+  EXPECT_FALSE(no_file->has_value());
+
+  ASSERT_TRUE(write_library_file(store(), kName, "").ok());
+  Result<std::optional<std::string>> empty = read_library_file(store(), kName);
+  ASSERT_TRUE(empty.ok());
+  ASSERT_TRUE(empty->has_value());
+  EXPECT_EQ(**empty, "");
+}
+
+TEST_F(LibraryStore, ReadsBackExactBytes) {
+  const std::string text = std::string("{\"t\":\"caf\xC3\xA9 \xE2\x80\x94 \0 end\"}", 24);
+  ASSERT_TRUE(write_library_file(store(), kName, text).ok());
+  Result<std::optional<std::string>> read = read_library_file(store(), kName);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(**read, text);
+}
+
+TEST_F(LibraryStore, RefusesTextThatIsNotUtf8) {
+  fs::create_directories(store());
+  spit(store() / kName, "{\"t\":\"caf\xE9\"}");
+  Result<std::optional<std::string>> read = read_library_file(store(), kName);
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.error().code, "store_io");
+}
+
+TEST_F(LibraryStore, UnusableDirectoryFailsAsIo) {
+  struct Row {
+    const char* label;
+    fs::path dir;
+  };
+  spit(root_.path() / "plain-file", "x");
+  const Row rows[] = {
+      {"store path is a file", root_.path() / "plain-file"},
+      {"a parent is a file", root_.path() / "plain-file" / "com.lumeno.desktop"},
+  };
+  for (const auto& row : rows) {
+    Result<void> written = write_library_file(row.dir, kName, "{}");
+    ASSERT_FALSE(written.ok()) << row.label;
+    EXPECT_EQ(written.error().code, "store_io") << row.label;
+  }
+  Result<std::optional<std::string>> read = read_library_file(rows[1].dir, kName);
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.error().code, "store_io");
+}
+
+TEST_F(LibraryStore, FailedWriteKeepsThePreviousVersionAndTheNextOneCleansUp) {
+  ASSERT_TRUE(write_library_file(store(), kName, "version one").ok());
+  fs::create_directory(temp_path_for(store(), kName));
+  Result<void> failed = write_library_file(store(), kName, "version two");
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().code, "store_io");
+  EXPECT_EQ(**read_library_file(store(), kName), "version one");
+
+  fs::remove(temp_path_for(store(), kName));
+  ASSERT_TRUE(write_library_file(store(), kName, "version three").ok());
+  EXPECT_EQ(**read_library_file(store(), kName), "version three");
+  EXPECT_FALSE(fs::exists(temp_path_for(store(), kName)));
+}
+
+TEST_F(LibraryStore, ReadsDoNotWaitForTheWriteLock) {
+  ASSERT_TRUE(write_library_file(store(), kName, "settled").ok());
+  // Read from another thread while this one holds the lock: a read that took it would hang here.
+  std::lock_guard held(STORE_WRITE_LOCK);
+  std::string seen;
+  std::thread reader([&] { seen = **read_library_file(store(), kName); });
+  reader.join();
+  EXPECT_EQ(seen, "settled");
+}
+
+TEST_F(LibraryStore, ConcurrentReadsSeeOneWholeVersion) {
+  // Two versions of different lengths, each large enough to take many write calls; a read
+  // that mixed them, or caught a truncated file, would match neither.
+  const std::string a(300 * 1024, 'a');
+  const std::string b(200 * 1024, 'b');
+  ASSERT_TRUE(write_library_file(store(), kName, a).ok());
+  constexpr int kWrites = 40;
+  constexpr int kReads = 400;
+  std::thread writer([&] {
+    for (int i = 0; i < kWrites; ++i) ASSERT_TRUE(write_library_file(store(), kName, i % 2 ? a : b).ok());
+  });
+  std::vector<std::thread> readers;
+  for (int r = 0; r < 2; ++r) {
+    readers.emplace_back([&] {
+      for (int i = 0; i < kReads; ++i) {
+        Result<std::optional<std::string>> read = read_library_file(store(), kName);
+        ASSERT_TRUE(read.ok());
+        ASSERT_TRUE(read->has_value());
+        const std::string& text = **read;
+        ASSERT_TRUE(text == a || text == b) << "read of " << text.size() << " bytes matched no version";
+      }
+    });
+  }
+  writer.join();
+  for (auto& t : readers) t.join();
+}
+
+}  // namespace
+}  // namespace lumeno::atomic_store
