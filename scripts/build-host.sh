@@ -6,6 +6,18 @@ cd "$(dirname "$0")/.."
 [ $# -ge 1 ] || { echo "usage: build-host.sh BUILD_DIR [cmake -D options...]" >&2; exit 2; }
 dir=$1
 shift
+# The interface is built for the same flavour as the host: it reads the environment and, in a
+# production build, the service origin at build time.
+flavour=development
+origin=""
+for arg in "$@"; do
+  case $arg in
+    -DLUMENO_FLAVOUR=*) flavour=${arg#*=} ;;
+    -DLUMENO_SERVICE_ORIGIN=*) origin=${arg#*=} ;;
+  esac
+done
+export VITE_LUMENO_APP_ENV=$flavour
+if [ "$flavour" = production ]; then export VITE_LUMENO_SERVICE_ORIGIN=$origin; fi
 npx vite build --config interface/vite.config.ts --logLevel warn
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build "$dir" --parallel "$(nproc)"

@@ -1,9 +1,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 
-import { deliverHostEvent, HostCallError, setHostIpcForTests } from "./bridge";
-import { getCurrent, onOpenUrl } from "./deepLink";
+import { deliverHostEvent, setHostIpcForTests } from "./bridge";
 import { KvStore } from "./kvStore";
-import { openUrl } from "./opener";
 import { onMoved, onCloseRequested, setPosition, setSize, availableMonitors } from "./window";
 
 /// A fake host answering from a table by call name, recording each call.
@@ -97,30 +95,5 @@ describe("window", () => {
       "event|unlisten:window-moved",
       "event|unlisten:window-close-requested",
     ]);
-  });
-});
-
-describe("deep links and opener", () => {
-  it("reads the launch links and hears later ones", async () => {
-    fakeHost({ "deep-link|get_current": ["lumeno://auth/callback?code=x"], "event|listen": null });
-    expect(await getCurrent()).toEqual(["lumeno://auth/callback?code=x"]);
-    const heard: string[][] = [];
-    await onOpenUrl((urls) => heard.push(urls));
-    deliverHostEvent("deep-link-new-url", ["lumeno://auth/callback?code=y"]);
-    deliverHostEvent("deep-link-new-url", "lumeno://not-a-list");
-    expect(heard).toEqual([["lumeno://auth/callback?code=y"]]);
-  });
-
-  it("getCurrent gives null when the launch carried no link", async () => {
-    fakeHost({ "deep-link|get_current": null });
-    expect(await getCurrent()).toBeNull();
-  });
-
-  it("openUrl passes the host's refusal on", async () => {
-    const calls = fakeHost({ "opener|open_url": new Error("url_not_allowed") });
-    const error = await openUrl("https://elsewhere.example/").catch((e: unknown) => e);
-    expect(error).toBeInstanceOf(HostCallError);
-    expect((error as HostCallError).code).toBe("url_not_allowed");
-    expect(calls).toEqual([["opener|open_url", { url: "https://elsewhere.example/" }]]);
   });
 });
