@@ -1,0 +1,105 @@
+/// The editor view of an open draft. It hosts one editor for its whole mount and decides which
+/// changes reach its owner.
+
+import { useEffect, useRef } from "react";
+import { EditorState, type Transaction } from "prosemirror-state";
+import { EditorView } from "prosemirror-view";
+
+import type { DocJson, DocumentKind } from "../contract";
+import type { CapabilityState } from "../session/accountState";
+import { docFromJson, docToJson } from "./docConversion";
+import { editorKitFor } from "./editorKit";
+import { PREVENT_UPDATE_META, SEED_META } from "./transactionMeta";
+import { notePlaceholderEditable } from "./placeholder";
+
+export type EditorSurfaceProps = {
+  kind: DocumentKind;
+  books?: CapabilityState;
+  initialContent: DocJson;
+  editable: boolean;
+  /// Asked on every change; while true, changes are not the writer's and are not reported.
+  isSeeding: () => boolean;
+  onChange: (doc: DocJson) => void;
+  onReady: (editor: EditorView | null) => void;
+  onSelectionChange: () => void;
+};
+
+const BODY_LABEL: Readonly<Record<DocumentKind, string>> = { poem: "Poem body", story: "Story body" };
+
+function announce(props: EditorSurfaceProps, before: EditorState, after: EditorState, trs: readonly Transaction[]): void {
+  const root = trs[0];
+  // An empty list means a filter (the character limit) refused the change whole.
+  if (!root) return;
+  const docChanged = trs.some((tr) => tr.docChanged);
+  if (docChanged && root.getMeta(PREVENT_UPDATE_META) !== true) {
+    props.onSelectionChange();
+    if (root.getMeta(SEED_META) !== true && !props.isSeeding()) props.onChange(docToJson(after.doc));
+    return;
+  }
+  if (!before.selection.eq(after.selection)) props.onSelectionChange();
+}
+
+/// The writing surface. Built once per mount from the kit of `kind` and `books`, with
+/// `initialContent`; later changes of those props do not rebuild it, while `editable` applies to
+/// the live editor at once.
+export function EditorSurface(props: EditorSurfaceProps) {
+  const mountRef = useRef<HTMLDivElement>(null);
+  const viewRef = useRef<EditorView | null>(null);
+  const propsRef = useRef(props);
+  propsRef.current = props;
+  const editableRef = useRef(props.editable);
+
+  useEffect(() => {
+    const mount = mountRef.current;
+    if (!mount) return;
+    const initial = propsRef.current;
+    const kit = editorKitFor(initial.kind, initial.books);
+    const doc = docFromJson(kit.schema, initial.initialContent);
+    // Showing an empty editor instead would let the next keystroke overwrite words it never
+    // loaded; the owner opens only documents the write check accepts.
+    if (doc === null) throw new Error(`editor: the document does not fit the ${initial.kind} schema`);
+    const state = EditorState.create({ schema: kit.schema, doc, plugins: [...kit.plugins] });
+    const view: EditorView = new EditorView(mount, {
+      state,
+      editable: () => editableRef.current,
+      attributes: {
+        role: "textbox",
+        "aria-multiline": "true",
+        "aria-label": BODY_LABEL[initial.kind],
+        spellcheck: "true",
+      },
+      handleDOMEvents: {
+        blur: () => {
+          propsRef.current.onSelectionChange();
+          return false;
+        },
+      },
+      dispatchTransaction(tr) {
+        const before = view.state;
+        const { state: after, transactions } = before.applyTransaction(tr);
+        if (transactions.length === 0) return;
+        view.updateState(after);
+        announce(propsRef.current, before, after, transactions);
+      },
+    });
+    viewRef.current = view;
+    if (!editableRef.current) notePlaceholderEditable(view, false);
+    propsRef.current.onReady(view);
+    return () => {
+      viewRef.current = null;
+      view.destroy();
+      propsRef.current.onReady(null);
+    };
+  }, []);
+
+  useEffect(() => {
+    const view = viewRef.current;
+    if (!view || editableRef.current === props.editable) return;
+    editableRef.current = props.editable;
+    view.setProps({ editable: () => editableRef.current });
+    notePlaceholderEditable(view, props.editable);
+    propsRef.current.onSelectionChange();
+  }, [props.editable]);
+
+  return <div className="writing__body" ref={mountRef} />;
+}

@@ -1,0 +1,74 @@
+/// The rhyme tint layer of poems: rhyming end words drawn with their family's colour. Tints live
+/// only in the view; they are never part of the document.
+
+import { z } from "zod";
+import { Plugin, PluginKey, type EditorState, type Transaction } from "prosemirror-state";
+import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
+
+export const RhymeFamily = z.enum(["a", "b", "c", "d", "e", "f", "g"]);
+export type RhymeFamily = z.infer<typeof RhymeFamily>;
+
+/// One tinted range of the editor document, in editor positions, `from` before `to`.
+export const RhymeTintSpan = z.object({ from: z.number().int(), to: z.number().int(), family: RhymeFamily });
+export type RhymeTintSpan = z.infer<typeof RhymeTintSpan>;
+
+type TintMeta = { spans: readonly RhymeTintSpan[] };
+
+export const rhymeTintKey = new PluginKey<DecorationSet>("lumenoRhymeTint");
+
+function buildSet(state: EditorState, spans: readonly RhymeTintSpan[]): DecorationSet {
+  const size = state.doc.content.size;
+  // Spans are computed from an earlier reading of the document; one that no longer fits is
+  // dropped rather than allowed to throw inside the view.
+  const decorations = spans
+    .filter((span) => span.from >= 0 && span.to > span.from && span.to <= size)
+    .map((span) =>
+      Decoration.inline(span.from, span.to, { class: `rhyme-tint rhyme-tint--${span.family}` }, { family: span.family }),
+    );
+  return DecorationSet.create(state.doc, decorations);
+}
+
+/// Ranges of the new document that a change replaced, as [from, to] pairs.
+function replacedRanges(tr: Transaction): Array<[number, number]> {
+  const ranges: Array<[number, number]> = [];
+  tr.mapping.maps.forEach((map, index) => {
+    const rest = tr.mapping.slice(index + 1);
+    map.forEach((_oldStart, _oldEnd, newStart, newEnd) => {
+      ranges.push([rest.map(newStart, -1), rest.map(newEnd, 1)]);
+    });
+  });
+  return ranges;
+}
+
+/// The tint layer. A change drops every tint it touches at once, so a word being retyped loses
+/// its colour before the next reading of the poem replaces the set.
+export function lumenoRhymeTint(): Plugin<DecorationSet> {
+  return new Plugin<DecorationSet>({
+    key: rhymeTintKey,
+    state: {
+      init: () => DecorationSet.empty,
+      apply(tr, set, _old, state) {
+        const meta = tr.getMeta(rhymeTintKey) as TintMeta | undefined;
+        if (meta) return buildSet(state, meta.spans);
+        if (!tr.docChanged) return set;
+        let mapped = set.map(tr.mapping, tr.doc);
+        for (const [from, to] of replacedRanges(tr)) {
+          const touched = mapped.find(from, to);
+          if (touched.length > 0) mapped = mapped.remove(touched);
+        }
+        return mapped;
+      },
+    },
+    props: {
+      decorations: (state) => rhymeTintKey.getState(state),
+    },
+  });
+}
+
+/// Replaces every tint of the editor by `spans`, outside the undo history. Does nothing without
+/// an editor or on an editor without the layer (stories).
+export function applyRhymeTint(view: EditorView | null | undefined, spans: readonly RhymeTintSpan[]): void {
+  if (!view || rhymeTintKey.getState(view.state) === undefined) return;
+  const meta: TintMeta = { spans };
+  view.dispatch(view.state.tr.setMeta(rhymeTintKey, meta).setMeta("addToHistory", false));
+}
