@@ -49,6 +49,16 @@ class ResourceTable {
     return true;
   }
 
+  /// Removes and closes every resource; the shell calls it as it ends.
+  void close_all() {
+    std::unordered_map<ResourceId, std::shared_ptr<Resource>> taken;
+    {
+      std::lock_guard lock(mutex_);
+      taken.swap(items_);
+    }
+    for (auto& [id, resource] : taken) resource->close();
+  }
+
  private:
   mutable std::mutex mutex_;
   std::unordered_map<ResourceId, std::shared_ptr<Resource>> items_;

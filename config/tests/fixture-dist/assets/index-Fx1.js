@@ -1,0 +1,2 @@
+export const ready = "fixture \"quoted\" ?? text";
+import("./lazy-Fx3.js");

@@ -1,0 +1,1 @@
+export function lazy() { return 42; }

@@ -1,0 +1,167 @@
+// The real web view against the shell: the app scheme serves the document under its policy,
+// and page calls travel the injected bridge to their handlers and back, answered once.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "config/app_context.h"
+#include "shell/gobject_ptr.h"
+#include "shell/main_loop.h"
+#include "shell/shell.h"
+
+namespace lumeno::config {
+const EmbeddedAssetTable& fixture_asset_table();
+}
+
+namespace lumeno::shell {
+namespace {
+
+using nlohmann::json;
+
+class ScriptedStore final : public Facility {
+ public:
+  std::string_view name() const override { return "store"; }
+  bool handle(std::string_view operation, const Call& call, const Scope*) override {
+    if (operation == "get") {
+      call.reply->resolve(json{{"value", call.args.value("key", "")}, {"text", "\u00e9\u2028\""}});
+    } else if (operation == "set") {
+      // Answers from a worker thread, twice: the page must see the first answer only.
+      std::thread([reply = call.reply] {
+        reply->resolve("from worker");
+        reply->resolve("second answer");
+      }).detach();
+    } else if (operation == "delete") {
+      // Dropped without an answer: the channel still settles the page's promise.
+    } else {
+      return false;
+    }
+    return true;
+  }
+};
+
+// Spins the main loop until `done` or a generous guard runs out (a hang fails, it never passes).
+template <class Pred>
+bool spin_until(Pred done) {
+  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done() && std::chrono::steady_clock::now() < guard) g_main_context_iteration(nullptr, TRUE);
+  return done();
+}
+
+class PageBridge : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(gtk_init_check()) << "needs a display (run under with-desktop.sh)"; }
+
+  void SetUp() override {
+    auto context = config::build_app_context(config::fixture_asset_table());
+    ASSERT_TRUE(context.ok());
+    ShellBuilder builder;
+    builder.invoke_key = "abcdefghij0123456789";
+    builder.facilities.push_back(std::make_unique<ScriptedStore>());
+    builder.command_handler = [](const Call& call) {
+      if (call.name != "token_get") return false;
+      call.reply->resolve(nullptr);
+      return true;
+    };
+    shell_ = std::make_unique<Shell>(std::move(builder), std::move(*context));
+    ASSERT_TRUE(shell_->start().ok());
+    WebKitWebView* view = shell_->new_view(false);
+    ASSERT_TRUE(shell_->open_main_window(nullptr, view).ok());
+    ASSERT_TRUE(spin_until([&] { return !webkit_web_view_is_loading(view); }));
+  }
+
+  void TearDown() override {
+    if (shell_ && shell_->main_window()) gtk_window_destroy(shell_->main_window());
+    shell_.reset();
+  }
+
+  // Runs an async function body in the page and returns its settled value as JSON.
+  json run(const std::string& body) {
+    std::optional<json> out;
+    webkit_web_view_call_async_javascript_function(
+        shell_->main_view(), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          GError* raw = nullptr;
+          GObjectPtr<JSCValue> value(
+              webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &raw));
+          GErrorPtr error(raw);
+          auto* slot = static_cast<std::optional<json>*>(data);
+          if (error) {
+            *slot = json{{"script_error", error->message}};
+            return;
+          }
+          GCharPtr text(jsc_value_to_json(value.get(), 0));
+          *slot = text ? json::parse(text.get(), nullptr, false) : json();
+        },
+        &out);
+    EXPECT_TRUE(spin_until([&] { return out.has_value(); }));
+    return out.value_or(json{{"script_error", "no answer"}});
+  }
+
+  // The settled outcome of one invoke: {"ok": value} or {"err": rejection text}.
+  json invoke(const std::string& name, const json& args = json::object()) {
+    return run("return await window.__LUMENO_IPC__.invoke(" + json(name).dump() + ", " + args.dump() +
+               ").then(v => ({ ok: v === undefined ? null : v }), e => ({ err: e instanceof Error ? e.message : "
+               "String(e) }));");
+  }
+
+  std::unique_ptr<Shell> shell_;
+};
+
+TEST_F(PageBridge, ServesTheDocumentUnderItsPolicyInASecureContext) {
+  EXPECT_EQ(run("return document.title;"), "Lumeno");
+  EXPECT_EQ(run("return window.isSecureContext && typeof crypto.subtle === 'object';"), true);
+  EXPECT_EQ(run("const s = document.createElement('script'); s.textContent = 'window.inlineRan = true';"
+                "document.head.appendChild(s); return window.inlineRan === true;"),
+            false);
+  EXPECT_EQ(run("return Object.isFrozen(window.__LUMENO_IPC__) && "
+                "!Reflect.set(window, '__LUMENO_IPC__', {});"),
+            true);
+}
+
+TEST_F(PageBridge, CarriesCallsToTheirHandlersAndAnswersOnce) {
+  struct Case {
+    const char* name;
+    json args;
+    json outcome;
+  };
+  const Case cases[] = {
+      {"token_get", json::object(), {{"ok", nullptr}}},
+      {"store|get", {{"key", "paper"}}, {{"ok", {{"value", "paper"}, {"text", "\u00e9\u2028\""}}}}},
+      {"store|set", json::object(), {{"ok", "from worker"}}},
+      {"store|delete", json::object(), {{"err", "internal_error"}}},
+      {"store|clear", json::object(), {{"err", "not_found"}}},
+      {"token_steal", json::object(), {{"err", "not_found"}}},
+      {"window|set_title", {{"title", "x"}}, {{"err", "not_allowed"}}},
+      {"dialog|open", json::object(), {{"err", "not_allowed"}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(invoke(c.name, c.args), c.outcome) << c.name;
+}
+
+TEST_F(PageBridge, RefusesMessagesWithoutTheRunsKey) {
+  EXPECT_EQ(run("return await window.webkit.messageHandlers.lumeno.postMessage({ key: 'x', name: 'token_get', args: {} })"
+                ".then(() => 'answered', e => e instanceof Error ? e.message : String(e));"),
+            "not_allowed");
+}
+
+TEST_F(PageBridge, DeliversEventsOnlyWhileThePageListens) {
+  run("window.seen = []; window.__LUMENO_EVENTS__ = (e, p) => window.seen.push([e, p]); return null;");
+  shell_->emit("window-focus", true);
+  EXPECT_EQ(invoke("event|listen", {{"event", "window-focus"}}), json({{"ok", nullptr}}));
+  EXPECT_TRUE(shell_->has_listener("window-focus"));
+  shell_->emit("window-focus", false);
+  shell_->emit("deep-link-new-url", json::array({"lumeno://auth/callback"}));
+  EXPECT_EQ(run("return window.seen;"), json::array({json::array({"window-focus", false})}));
+}
+
+TEST_F(PageBridge, StaysOnTheAppScheme) {
+  run("location.href = 'https://example.com/'; return null;");
+  spin_until([&] { return !webkit_web_view_is_loading(shell_->main_view()); });
+  EXPECT_EQ(std::string(webkit_web_view_get_uri(shell_->main_view())), "lumeno-app://localhost/index.html");
+  EXPECT_EQ(run("return window.open('lumeno-app://localhost/index.html') === null;"), true);
+}
+
+}  // namespace
+}  // namespace lumeno::shell
