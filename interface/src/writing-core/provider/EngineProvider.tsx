@@ -1,0 +1,71 @@
+/// Owns the engine of the signed-in account and gives every view one value through `useEngine`.
+/// The session gate mounts one provider per user id, so a new account gets a new engine.
+
+import { useCallback, useContext, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from "react";
+import { PrefsContext } from "../../desktop/PrefsProvider";
+import { useAuth } from "../../session/useAuth";
+import { EngineContext, type EngineContextValue, type EngineOperations } from "./engineContext";
+import { EngineController } from "./engineController";
+import type { EngineServices } from "./engineServices";
+
+export interface EngineProviderProps {
+  services: EngineServices;
+  children?: ReactNode;
+}
+
+/// Mounts the engine for the signed-in session and provides its value; `services` binds it to
+/// the host (`hostEngineServices()`) or to fakes.
+export function EngineProvider({ services, children }: EngineProviderProps) {
+  const auth = useAuth();
+  const prefs = useContext(PrefsContext);
+  // The close flow saves the preferences of the provider current when the window closes;
+  // without one there is nothing of the writer's to save.
+  const prefsFlush = useRef<() => Promise<unknown>>(async () => undefined);
+  useEffect(() => {
+    prefsFlush.current = prefs ? prefs.flush : async () => undefined;
+  }, [prefs]);
+
+  const [controller] = useState(
+    () =>
+      new EngineController(
+        services,
+        { userId: auth.userId, bindSession: () => auth.bindSession() },
+        () => prefsFlush.current(),
+      ),
+  );
+  const subscribe = useCallback((listener: () => void) => controller.subscribe(listener), [controller]);
+  const state = useSyncExternalStore(subscribe, () => controller.state);
+
+  useEffect(() => {
+    void controller.start();
+    return () => controller.teardown();
+  }, [controller]);
+
+  // Operations keep their identity for the provider's life, so a view that registers a
+  // before-close hook in an effect keeps its place in the hook order across state changes.
+  const [operations] = useState<EngineOperations>(() => ({
+    refresh: () => controller.refresh(),
+    flush: () => controller.flush(),
+    createDocument: (kind) => controller.createDocument(kind),
+    edit: (localId, change, options) => controller.edit(localId, change, options),
+    resolveConflict: (localId, choice) => controller.resolveConflict(localId, choice),
+    archive: (localId, archived) => controller.archive(localId, archived),
+    forgetDocument: (localId, options) => controller.forgetDocument(localId, options),
+    adoptFiling: (updates) => controller.adoptFiling(updates),
+    openLease: (localId) => controller.openLease(localId),
+    keepAsNew: (localId) => controller.keepAsNew(localId),
+    isKept: (localId) => controller.isKept(localId),
+    deleteGone: (localId) => controller.deleteGone(localId),
+    whenCreated: (localId) => controller.whenCreated(localId),
+    trashEngine: () => controller.trashEngine(),
+    pullDocument: (id) => controller.pullDocument(id),
+    closeWindow: () => controller.closeWindow(),
+    registerBeforeClose: (hook) => controller.registerBeforeClose(hook),
+    listVersions: (localId) => controller.listVersions(localId),
+    loadVersion: (localId, versionId) => controller.loadVersion(localId, versionId),
+    storedDocument: (localId) => controller.storedDocument(localId),
+  }));
+  const value = useMemo<EngineContextValue>(() => ({ ...state, ...operations }), [state, operations]);
+
+  return <EngineContext.Provider value={value}>{children}</EngineContext.Provider>;
+}

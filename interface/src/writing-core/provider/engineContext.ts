@@ -1,0 +1,57 @@
+/// The value `EngineProvider` gives its subtree, and the context that carries it.
+
+import { createContext } from "react";
+import type { DocumentKind, VersionDetail, VersionList } from "../../contract";
+import type { FilingUpdate } from "../engine";
+import type { LocalDocument } from "../records";
+import type { DraftChange, EditOptions } from "./guardedEdit";
+import type { KeepResult } from "./keepRegistry";
+import type { OpenLease } from "./openLease";
+import type { ProviderEngine } from "./engineServices";
+
+export type EngineStatus = "starting" | "ready" | "unavailable";
+
+/// The provider's view state; the operations of the value sit beside it.
+export interface EngineState {
+  status: EngineStatus;
+  /// The writer's sentence when `unavailable`.
+  error: string | null;
+  /// The listed drafts, in library order.
+  documents: LocalDocument[];
+  online: boolean;
+  queueDepth: number;
+  waitingToSend: number;
+  /// When the last refresh completed.
+  lastPullAt: string | null;
+  refreshing: boolean;
+}
+
+export type BeforeCloseHook = () => Promise<unknown>;
+
+export interface EngineOperations {
+  refresh(): Promise<void>;
+  flush(): Promise<void>;
+  createDocument(kind?: DocumentKind): Promise<LocalDocument | null>;
+  edit(localId: string, change: DraftChange, options?: EditOptions): Promise<void>;
+  resolveConflict(localId: string, choice: "keep_mine" | "keep_server"): Promise<void>;
+  archive(localId: string, archived: boolean): Promise<void>;
+  forgetDocument(localId: string, options?: { onlyIfSent?: boolean; onlyIfGone?: boolean }): Promise<boolean>;
+  adoptFiling(updates: readonly FilingUpdate[]): Promise<void>;
+  openLease(localId: string): OpenLease;
+  keepAsNew(localId: string): Promise<KeepResult | null>;
+  isKept(localId: string): boolean;
+  deleteGone(localId: string): Promise<boolean>;
+  whenCreated(localId: string): Promise<number | null>;
+  trashEngine(): ProviderEngine | null;
+  pullDocument(id: number): Promise<LocalDocument | null>;
+  closeWindow(): Promise<void>;
+  registerBeforeClose(hook: BeforeCloseHook): () => void;
+  listVersions(localId: string): Promise<VersionList | null>;
+  loadVersion(localId: string, versionId: number): Promise<VersionDetail | null>;
+  storedDocument(localId: string): Promise<LocalDocument | null>;
+}
+
+export type EngineContextValue = EngineState & EngineOperations;
+
+export const EngineContext = createContext<EngineContextValue | null>(null);
+

@@ -1,0 +1,441 @@
+/// The engine provider's state and operations, apart from React: one controller per provider,
+/// started when the provider mounts and torn down when it unmounts (and started again by a
+/// remount). Every late step of a start checks that its mount is still live.
+
+import { textToDoc, type DocumentKind } from "../../contract";
+import { nowIso } from "../../session/telemetryBuffer";
+import type { EngineEvent, FilingUpdate } from "../engine";
+import { storageFailureCode, storageFailureSentence, UnsupportedDocumentError } from "../errors";
+import type { LocalDocument } from "../records";
+import type { LibraryStorage } from "../storage";
+import type { SessionBinding, SyncTransport } from "../transport";
+import { installCloseHook, makeCloseRunner, type CloseRunner } from "./closeHook";
+import type { BeforeCloseHook, EngineOperations, EngineState } from "./engineContext";
+import { countWaitingToSend, isGoneOnServer, whenCreated } from "./engineRules";
+import type { EngineServices, ProviderEngine } from "./engineServices";
+import { makeGuardedEdit, type DraftChange, type EditOptions } from "./guardedEdit";
+import { KeepRegistry, type KeepResult } from "./keepRegistry";
+import { openLease, type OpenLease } from "./openLease";
+import { sortLibraryDocuments } from "./sortLibraryDocuments";
+import { startSync } from "./startSync";
+
+export interface EngineSession {
+  userId: string | null;
+  bindSession(): SessionBinding;
+}
+
+export const INITIAL_ENGINE_STATE: EngineState = {
+  status: "starting",
+  error: null,
+  documents: [],
+  online: true,
+  queueDepth: 0,
+  waitingToSend: 0,
+  lastPullAt: null,
+  refreshing: false,
+};
+
+interface Mount {
+  live: boolean;
+  removals: Array<() => void>;
+  abort: AbortController;
+}
+
+type Fields = { event: string } & Record<string, unknown>;
+
+export class EngineController implements EngineOperations {
+  #state: EngineState = INITIAL_ENGINE_STATE;
+  readonly #listeners = new Set<() => void>();
+  readonly #services: EngineServices;
+  readonly #session: EngineSession;
+  readonly #prefsFlush: () => Promise<unknown>;
+  readonly #registry = new KeepRegistry();
+  readonly #hooks: Array<{ hook: BeforeCloseHook }> = [];
+  readonly #now: () => number;
+  #mount: Mount | null = null;
+  #engine: ProviderEngine | null = null;
+  #previous: ProviderEngine | null = null;
+  #storage: LibraryStorage | null = null;
+  #transport: SyncTransport | null = null;
+  #closeRunner: CloseRunner | null = null;
+  #pullInFlight: Promise<void> | null = null;
+
+  /// `prefsFlush` is read at close time, so it always reaches the current preferences.
+  constructor(services: EngineServices, session: EngineSession, prefsFlush: () => Promise<unknown>) {
+    this.#services = services;
+    this.#session = session;
+    this.#prefsFlush = prefsFlush;
+    this.#now = services.now ?? Date.now;
+  }
+
+  get state(): EngineState {
+    return this.#state;
+  }
+
+  subscribe(listener: () => void): () => void {
+    this.#listeners.add(listener);
+    return () => this.#listeners.delete(listener);
+  }
+
+  #set(patch: Partial<EngineState>): void {
+    this.#state = { ...this.#state, ...patch };
+    for (const listener of [...this.#listeners]) listener();
+  }
+
+  #record(fields: Fields): void {
+    this.#services.telemetry.record({ ...fields, ts: nowIso(this.#now()) });
+  }
+
+  #fail(failure: unknown): void {
+    this.#set({ status: "unavailable", error: storageFailureSentence(failure) });
+    this.#record({ event: "app_error", name: storageFailureCode(failure), fatal: true, area: "storage" });
+  }
+
+  /// Opens the library, builds and recovers the engine, and connects it to the platform.
+  async start(): Promise<void> {
+    const mount: Mount = { live: true, removals: [], abort: new AbortController() };
+    this.#mount = mount;
+    const services = this.#services;
+    this.#set({ ...INITIAL_ENGINE_STATE, online: services.platform.onlineFlag() ?? true });
+    services.telemetry.setSignedIn(true);
+
+    let engine: ProviderEngine;
+    let storage: LibraryStorage;
+    let transport: SyncTransport;
+    try {
+      storage = await services.openLibrary({ origin: services.serviceOrigin, userId: this.#session.userId ?? "" });
+      const quarantined = await storage.quarantined();
+      const dropped = await storage.droppedOpCount();
+      if (quarantined.length > 0 || dropped > 0) {
+        const name = quarantined.length > 0 ? "storage_quarantined" : "storage_dropped_ops";
+        this.#record({ event: "app_error", name, fatal: false, area: "storage" });
+      }
+      transport = services.buildTransport(this.#session.bindSession());
+      engine = services.buildEngine({
+        storage,
+        transport,
+        telemetry: {
+          record: (event) => {
+            if (mount.live) services.telemetry.record(event);
+          },
+        },
+      });
+    } catch (failure) {
+      if (mount.live) this.#fail(failure);
+      return;
+    }
+    if (!mount.live) {
+      engine.dispose();
+      return;
+    }
+    this.#engine = engine;
+    this.#storage = storage;
+    this.#transport = transport;
+    mount.removals.push(engine.subscribe((event) => this.#onEvent(event)));
+
+    try {
+      // The engine records "sync_recovered" itself through the sink above; recording it here
+      // again would count every start twice.
+      await engine.recover();
+      if (!mount.live) return;
+      const documents = sortLibraryDocuments(await engine.listDocuments());
+      const queueDepth = await engine.queueDepth();
+      if (!mount.live) return;
+      this.#set({ documents, queueDepth });
+      await this.#recount();
+    } catch (failure) {
+      if (mount.live) this.#fail(failure);
+      return;
+    }
+    if (!mount.live) return;
+
+    const online = services.platform.onlineFlag() ?? true;
+    this.#set({ online, status: "ready" });
+    this.#record({ event: "app_open", coldStart: true });
+
+    mount.removals.push(
+      services.platform.onOnline(() => {
+        engine.setOnline(true);
+        this.#set({ online: true });
+        void this.refresh();
+      }),
+      services.platform.onOffline(() => {
+        engine.setOnline(false);
+        this.#set({ online: false });
+      }),
+    );
+    void this.#listenToWindow(engine, mount);
+
+    await startSync(engine, online, () => this.refresh(), () =>
+      this.#record({ event: "sync_save_failed", errorKind: "network", attempts: 1, willRetry: true }),
+    );
+  }
+
+  async #listenToWindow(engine: ProviderEngine, mount: Mount): Promise<void> {
+    const win = this.#services.window;
+    const listenToPage = () => {
+      if (mount.live) mount.removals.push(this.#services.platform.onFocus(() => void this.refresh()));
+    };
+    if (win === null) {
+      listenToPage();
+      return;
+    }
+    const runner = makeCloseRunner({
+      beforeClose: () => this.#hooks.map((entry) => entry.hook),
+      flush: () => engine.flush(),
+      persistPrefs: () => this.#prefsFlush(),
+      destroyWindow: () => win.destroy(),
+      record: (fields) => this.#record(fields),
+      timers: this.#services.closeTimers,
+    });
+    const failed = await installCloseHook(
+      win,
+      {
+        live: () => mount.live,
+        own: (remove) => mount.removals.push(remove),
+      },
+      {
+        onFocusGained: () => void this.refresh(),
+        runner,
+        installRunner: (installed) => {
+          this.#closeRunner = installed;
+        },
+        onCloseFailed: (failure) => {
+          // The window stays open and the writer can close it again; nothing else is owed.
+          console.warn("closing the window failed", failure);
+        },
+      },
+    );
+    if (failed !== "none") listenToPage();
+  }
+
+  /// Stops everything the mount started. The engine is kept as the previous one, so an edit
+  /// committed while the views unmount still reaches the library.
+  teardown(): void {
+    const mount = this.#mount;
+    if (mount === null) return;
+    this.#mount = null;
+    mount.live = false;
+    mount.abort.abort();
+    for (const remove of mount.removals) remove();
+    this.#closeRunner = null;
+    // A pull of the engine going away must not be shared with the next mount's refresh.
+    this.#pullInFlight = null;
+    if (this.#engine) {
+      this.#engine.dispose();
+      this.#previous = this.#engine;
+    }
+    this.#engine = null;
+    this.#storage = null;
+    this.#transport = null;
+  }
+
+  #onEvent(event: EngineEvent): void {
+    switch (event.type) {
+      case "document":
+        this.#putDocument(event.doc, true);
+        if (isGoneOnServer(event.doc)) void this.#recount();
+        return;
+      case "removed":
+        this.#set({ documents: this.#state.documents.filter((doc) => doc.localId !== event.localId) });
+        return;
+      case "online":
+        this.#set({ online: event.online });
+        return;
+      case "kept":
+        this.#registry.noteKept(event.from, event.to);
+        return;
+      case "queue":
+        this.#set({ queueDepth: event.depth });
+        void this.#recount();
+        return;
+    }
+  }
+
+  #putDocument(doc: LocalDocument, checkListing: boolean): void {
+    const others = this.#state.documents.filter((entry) => entry.localId !== doc.localId);
+    const listed = !checkListing || this.#engine === null || this.#engine.isListed(doc);
+    this.#set({ documents: sortLibraryDocuments(listed ? [...others, doc] : others) });
+  }
+
+  async #recount(): Promise<void> {
+    const storage = this.#storage;
+    if (storage === null) return;
+    try {
+      const [ops, documents] = await Promise.all([storage.listPendingOps(), storage.listDocuments()]);
+      this.#set({ waitingToSend: countWaitingToSend(ops, documents) });
+    } catch {
+      // The count is a hint on the status line; a read that fails leaves the last one showing.
+    }
+  }
+
+  refresh(): Promise<void> {
+    const engine = this.#engine;
+    if (engine === null) return Promise.resolve();
+    if (this.#pullInFlight === null) {
+      const pulling = this.#pull(engine).finally(() => {
+        if (this.#pullInFlight === pulling) this.#pullInFlight = null;
+      });
+      this.#pullInFlight = pulling;
+    }
+    return this.#pullInFlight;
+  }
+
+  async #pull(engine: ProviderEngine): Promise<void> {
+    const started = this.#now();
+    this.#set({ refreshing: true });
+    try {
+      await engine.pullAll();
+      const documents = sortLibraryDocuments(await engine.listDocuments());
+      this.#set({ documents });
+      await this.#recount();
+      this.#set({ lastPullAt: nowIso(this.#now()) });
+      this.#record({ event: "sync_pull_ok", documents: documents.length, latencyMs: Math.max(0, this.#now() - started) });
+    } catch {
+      // The engine reports the pull's own failure; here it only must not reach the caller.
+      this.#record({ event: "sync_pull_failed", errorKind: "network" });
+    } finally {
+      this.#set({ refreshing: false });
+    }
+  }
+
+  async flush(): Promise<void> {
+    await this.#engine?.flush();
+  }
+
+  async createDocument(kind: DocumentKind = "poem"): Promise<LocalDocument | null> {
+    const engine = this.#engine;
+    if (engine === null) return null;
+    const doc = await engine.createDocument({ kind, title: "", contentJson: textToDoc("") });
+    this.#putDocument(doc, false);
+    return doc;
+  }
+
+  async edit(localId: string, change: DraftChange, options?: EditOptions): Promise<void> {
+    const engine = this.#engine ?? this.#previous;
+    if (engine === null) return;
+    const guarded = makeGuardedEdit(
+      engine,
+      this.#registry,
+      () => this.#record({ event: "app_error", name: "unsupported_document_write_refused", fatal: false, area: "editor" }),
+      this.#services.isWritable,
+    );
+    try {
+      await guarded(localId, change, options);
+    } catch (failure) {
+      if (!(failure instanceof UnsupportedDocumentError)) this.#recordWriteFailed();
+      throw failure;
+    }
+  }
+
+  #recordWriteFailed(): void {
+    this.#record({ event: "app_error", name: "storage_write_failed", fatal: false, area: "storage" });
+  }
+
+  async resolveConflict(localId: string, choice: "keep_mine" | "keep_server"): Promise<void> {
+    const engine = this.#engine;
+    if (engine === null) return;
+    this.#putDocument(await engine.resolveConflict(localId, choice), true);
+  }
+
+  async archive(localId: string, archived: boolean): Promise<void> {
+    const engine = this.#engine;
+    if (engine === null) return;
+    let doc: LocalDocument;
+    try {
+      doc = await engine.archive(localId, archived);
+    } catch (failure) {
+      this.#recordWriteFailed();
+      throw failure;
+    }
+    this.#putDocument(doc, true);
+  }
+
+  async forgetDocument(localId: string, options?: { onlyIfSent?: boolean; onlyIfGone?: boolean }): Promise<boolean> {
+    return (await this.#engine?.forgetDocument(localId, options)) ?? false;
+  }
+
+  async adoptFiling(updates: readonly FilingUpdate[]): Promise<void> {
+    if (updates.length === 0) return;
+    await this.#engine?.adoptFiling(updates);
+  }
+
+  openLease(localId: string): OpenLease {
+    return openLease(this.#engine, localId);
+  }
+
+  keepAsNew(localId: string): Promise<KeepResult | null> {
+    const engine = this.#engine;
+    if (engine === null) return Promise.reject(new Error("engine_unavailable"));
+    return this.#registry.keep(localId, () => engine.keepAsNew(localId));
+  }
+
+  isKept(localId: string): boolean {
+    return this.#registry.isKept(localId);
+  }
+
+  async deleteGone(localId: string): Promise<boolean> {
+    const engine = this.#engine;
+    if (engine === null) throw new Error("engine_unavailable");
+    return engine.forgetDocument(localId, { onlyIfGone: true });
+  }
+
+  async whenCreated(localId: string): Promise<number | null> {
+    const engine = this.#engine;
+    const mount = this.#mount;
+    if (engine === null || mount === null) return null;
+    return whenCreated(engine, localId, mount.abort.signal);
+  }
+
+  trashEngine(): ProviderEngine | null {
+    return this.#engine;
+  }
+
+  async pullDocument(id: number): Promise<LocalDocument | null> {
+    const engine = this.#engine;
+    if (engine === null) return null;
+    try {
+      return await engine.pull(id);
+    } catch {
+      // A draft that cannot be pulled now is shown as not found; the engine recorded why.
+      return null;
+    }
+  }
+
+  async closeWindow(): Promise<void> {
+    await this.#closeRunner?.();
+  }
+
+  registerBeforeClose(hook: BeforeCloseHook): () => void {
+    // Each registration is its own entry, so the same hook registered twice is removed once per
+    // removal function.
+    const entry = { hook };
+    this.#hooks.push(entry);
+    return () => {
+      const at = this.#hooks.indexOf(entry);
+      if (at >= 0) this.#hooks.splice(at, 1);
+    };
+  }
+
+  async #serverIdOf(localId: string): Promise<{ transport: SyncTransport; id: number } | null> {
+    const engine = this.#engine;
+    const transport = this.#transport;
+    if (engine === null || transport === null) return null;
+    const doc = await engine.getDocument(localId);
+    return doc?.id ? { transport, id: doc.id } : null;
+  }
+
+  async listVersions(localId: string) {
+    const target = await this.#serverIdOf(localId);
+    return target ? target.transport.versions(target.id) : null;
+  }
+
+  async loadVersion(localId: string, versionId: number) {
+    const target = await this.#serverIdOf(localId);
+    return target ? target.transport.version(target.id, versionId) : null;
+  }
+
+  async storedDocument(localId: string): Promise<LocalDocument | null> {
+    return (await this.#engine?.getDocument(localId)) ?? null;
+  }
+}

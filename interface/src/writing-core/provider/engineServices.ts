@@ -1,0 +1,58 @@
+/// Everything the engine provider reaches outside itself, as small ports, so the provider can
+/// run over the real host or over fakes.
+
+import type { Engine, EngineTelemetryEvent } from "../engine";
+import type { LibraryOwner } from "../records";
+import type { LibraryStorage } from "../storage";
+import type { SessionBinding, SyncTransport } from "../transport";
+import type { WritableCheck } from "./guardedEdit";
+
+export type ProviderEngine = Engine;
+
+export interface EngineTelemetry {
+  record(event: unknown): void;
+  setSignedIn(signedIn: boolean): void;
+}
+
+/// The page's own signals. `onlineFlag` is null when the platform reports none.
+export interface PagePlatform {
+  onlineFlag(): boolean | null;
+  onOnline(handler: () => void): () => void;
+  onOffline(handler: () => void): () => void;
+  onFocus(handler: () => void): () => void;
+}
+
+type Unlisten = () => Promise<void>;
+
+/// The shell's window "main". A close-request listener holds the window open: only `destroy`
+/// closes it while one is registered.
+export interface ShellWindow {
+  onFocusChanged(handler: (focused: boolean) => void): Promise<Unlisten>;
+  onCloseRequested(handler: () => void): Promise<Unlisten>;
+  destroy(): Promise<void>;
+}
+
+export interface CloseTimers {
+  setTimeoutImpl(fn: () => void, ms: number): unknown;
+  clearTimeoutImpl(handle: unknown): void;
+}
+
+export interface EngineServices {
+  serviceOrigin: string;
+  openLibrary(owner: LibraryOwner): Promise<LibraryStorage>;
+  buildTransport(binding: SessionBinding): SyncTransport;
+  buildEngine(parts: {
+    storage: LibraryStorage;
+    transport: SyncTransport;
+    telemetry: { record(event: EngineTelemetryEvent): void };
+  }): ProviderEngine;
+  telemetry: EngineTelemetry;
+  platform: PagePlatform;
+  /// Null where the page runs without the shell's window.
+  window: ShellWindow | null;
+  isWritable: WritableCheck;
+  now?: () => number;
+  /// The close budget's timer; the page's own timers unless a test hands in its own.
+  closeTimers?: CloseTimers;
+}
+

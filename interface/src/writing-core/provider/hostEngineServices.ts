@@ -1,0 +1,39 @@
+/// Binds the engine provider to the real host: the store commands for the library file, the
+/// shell's HTTP facility for the transport, the window facility, the web view's own signals
+/// and the telemetry buffer.
+
+import { schemaForKind } from "../../editor/schema";
+import { hostStoreIo } from "../../host/libraryStore";
+import { destroy, onCloseRequested, onFocusChanged } from "../../host/window";
+import { appEnvironment } from "../../session/appEnvironment";
+import { serviceOriginOf } from "../../session/environment";
+import { hostFetchImpl } from "../../session/hostWiring";
+import { getTelemetry } from "../../session/telemetry";
+import { isWritableDoc } from "../canonical";
+import { createEngine } from "../engine";
+import { createLibraryFiles, type LibraryFiles } from "../library";
+import { createSyncTransport } from "../transport";
+import type { EngineServices } from "./engineServices";
+import { pagePlatform } from "./pagePlatform";
+
+let pageFiles: LibraryFiles | null = null;
+
+/// One per page: its caches are what keep a single writer per library file across providers.
+function libraryFiles(): LibraryFiles {
+  if (pageFiles === null) pageFiles = createLibraryFiles(hostStoreIo);
+  return pageFiles;
+}
+
+export function hostEngineServices(): EngineServices {
+  const env = appEnvironment();
+  return {
+    serviceOrigin: serviceOriginOf(env),
+    openLibrary: (owner) => libraryFiles().openLibrary(owner),
+    buildTransport: (binding) => createSyncTransport(binding, { apiBaseUrl: env.apiBaseUrl, fetchImpl: hostFetchImpl }),
+    buildEngine: (parts) => createEngine(parts),
+    telemetry: getTelemetry(),
+    platform: pagePlatform(window),
+    window: { onFocusChanged, onCloseRequested, destroy },
+    isWritable: (contentJson, kind) => isWritableDoc(contentJson, kind, schemaForKind),
+  };
+}
