@@ -7,7 +7,9 @@
 import { createEngineCore } from "./engineCore";
 import type { Engine, EngineOptions } from "./engineApi";
 import { isListedDocument } from "./listing";
+import { createKeeping } from "./keeping";
 import { createLocalWrites } from "./localWrites";
+import { createPulling } from "./pulling";
 import type { LocalDocument } from "./records";
 import { createRecovery } from "./recovery";
 import { createSending } from "./sending";
@@ -21,6 +23,7 @@ export type {
   EngineTelemetryEvent,
   FilingUpdate,
   FlushReport,
+  KeepResult,
   RecoverReport,
 } from "./engineApi";
 
@@ -29,16 +32,18 @@ export function createEngine(options: EngineOptions): Engine {
   const core = createEngineCore(options);
   const { storage, state, run, emit, timers } = core;
   const { openCounts, autosaveTimers, retryTimers, listeners } = state;
-  const sending = createSending(core);
+  const pulling = createPulling(core, { setOnline: (online) => sending.setOnline(online) });
+  const sending = createSending(core, pulling);
   core.sendDocument = sending.sendDocument;
   const writes = createLocalWrites(core);
-  const { recover } = createRecovery(core);
+  const keeping = createKeeping(core);
+  const { recover } = createRecovery(core, keeping);
 
   function isListed(doc: LocalDocument, listOptions: { includeDeleted?: boolean } = {}): boolean {
     return isListedDocument(doc, {
       open: (openCounts.get(doc.localId) ?? 0) > 0,
       includeDeleted: listOptions.includeDeleted ?? false,
-      keptTargetPresent: false,
+      keptTargetPresent: doc.keptAs ? state.keepTargets.has(doc.keptAs) : false,
     });
   }
 
@@ -69,8 +74,12 @@ export function createEngine(options: EngineOptions): Engine {
   function releaseOpen(localId: string): void {
     const count = openCounts.get(localId) ?? 0;
     if (count === 0) return;
-    if (count > 1) openCounts.set(localId, count - 1);
-    else openCounts.delete(localId);
+    if (count > 1) {
+      openCounts.set(localId, count - 1);
+      return;
+    }
+    openCounts.delete(localId);
+    keeping.completeOnRelease(localId);
   }
 
   function dispose(): void {
@@ -90,6 +99,9 @@ export function createEngine(options: EngineOptions): Engine {
     resolveConflict: sending.resolveConflict,
     sendDocument: sending.sendDocument,
     ...writes,
+    pullAll: pulling.pullAll,
+    pull: pulling.pull,
+    keepAsNew: keeping.keepAsNew,
     registerOpen,
     releaseOpen,
     isListed,

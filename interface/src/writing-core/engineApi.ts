@@ -34,6 +34,13 @@ export interface FilingUpdate {
   updatedAt: string;
 }
 
+/// What a keep-as-new gives: the copy's localId, and the filing of the draft it was made from
+/// as it was before the keep (the caller files the copy from it once the copy has a server id).
+export interface KeepResult {
+  localId: string;
+  filing: { projectId: number | null; formSlug: string | null };
+}
+
 /// What recovery did. `setAside` names drafts whose stored record could not be read: their
 /// operations were left untouched rather than failing the whole library.
 export interface RecoverReport {
@@ -66,6 +73,14 @@ export interface Engine {
   markRestored(localId: string, filingTime?: string): Promise<LocalDocument>;
   registerOpen(localId: string): void;
   releaseOpen(localId: string): void;
+  /// Brings the service's drafts into the library, finds drafts it no longer has, and settles
+  /// them. Fails with a `TransportError` when the listing (or a load the pull needs) fails.
+  pullAll(): Promise<void>;
+  /// The local record of one service draft after bringing it up to date; null when the
+  /// service has no such draft.
+  pull(id: number): Promise<LocalDocument | null>;
+  /// Moves a gone draft's words to a new draft; null when the draft does not exist.
+  keepAsNew(localId: string): Promise<KeepResult | null>;
   isListed(doc: LocalDocument, options?: { includeDeleted?: boolean }): boolean;
   getDocument(localId: string): Promise<LocalDocument | null>;
   listDocuments(options?: { includeDeleted?: boolean }): Promise<LocalDocument[]>;

@@ -23,6 +23,13 @@ export interface EngineState {
   readonly retryTimers: Map<string, TimerHandle>;
   readonly sendsInFlight: Map<string, Promise<void>>;
   readonly openCounts: Map<string, number>;
+  /// Copies made by keep-as-new while their source still exists.
+  readonly keepTargets: Set<string>;
+  /// The stamp of each draft's last unanswered probe; a lower stamp is probed sooner.
+  readonly probeStamps: Map<string, number>;
+  probeCounter: number;
+  /// Server ids whose load failed during a pull and has been reported, until one succeeds.
+  readonly reportedLoadFailures: Set<number>;
   online: boolean;
   disposed: boolean;
   /// The depth last announced; -1 until the first announcement, which always goes out.
@@ -51,6 +58,11 @@ export interface EngineCore {
   clearTimer(map: Map<string, TimerHandle>, localId: string): void;
   scheduleAutosave(localId: string): void;
   scheduleRetry(localId: string, attempts: number): void;
+  /// Runs a follow-up of a change already stored; its failure is recorded, never raised.
+  postCommit(area: string, step: () => unknown): Promise<void>;
+  /// Drops a draft from the library with its queue, its journal links and its timers; inside a task.
+  forgetLocal(localId: string): Promise<void>;
+  isOpen(localId: string): boolean;
   /// The sending loop's entry, which timers start; bound once the loop is built.
   sendDocument(localId: string): Promise<void>;
 }
@@ -75,6 +87,10 @@ export function createEngineCore(options: EngineOptions): EngineCore {
     retryTimers: new Map(),
     sendsInFlight: new Map(),
     openCounts: new Map(),
+    keepTargets: new Set(),
+    probeStamps: new Map(),
+    probeCounter: 0,
+    reportedLoadFailures: new Set(),
     online: true,
     disposed: false,
     lastDepth: -1,
@@ -203,6 +219,29 @@ export function createEngineCore(options: EngineOptions): EngineCore {
     }
   }
 
+  async function postCommit(area: string, step: () => unknown): Promise<void> {
+    try {
+      await step();
+    } catch {
+      // The change itself is stored; a follow-up that fails is reported and must not undo it.
+      record({ event: "app_error", name: "post_commit_step_failed", fatal: false, area });
+    }
+  }
+
+  async function forgetLocal(localId: string): Promise<void> {
+    for (const other of await storage.listDocuments()) {
+      if (other.keptAs === localId) {
+        const { keptAs: _kept, ...rest } = other;
+        await storeDocument(rest);
+      }
+    }
+    state.keepTargets.delete(localId);
+    for (const op of await opsOf(localId)) await storage.deletePendingOp(op.opId);
+    await storage.deleteDocument(localId);
+    clearTimer(autosaveTimers, localId);
+    clearTimer(retryTimers, localId);
+  }
+
   const core: EngineCore = {
     storage,
     transport,
@@ -224,6 +263,9 @@ export function createEngineCore(options: EngineOptions): EngineCore {
     clearTimer,
     scheduleAutosave,
     scheduleRetry,
+    postCommit,
+    forgetLocal,
+    isOpen: (localId) => (state.openCounts.get(localId) ?? 0) > 0,
     sendDocument: () => Promise.reject(new Error("writing-core: the sending loop is not bound")),
   };
   return core;

@@ -1,9 +1,12 @@
 /// A seeded random run: many drafts are edited while the service drops requests, loses
 /// replies, delays them and delivers them out of order, fails with 5xx, answers saves with
 /// 409 (another device got there first), the page dies and restarts from its library file, and
-/// the engine is rebuilt within a living page.
+/// the engine is rebuilt within a living page, pulls run at any moment, and another device
+/// rewrites drafts and writes new ones.
 /// Once the faults stop, every draft's words on the service must be the last words the writer
-/// typed, and nothing may be left pending. Bounded by its step count, not by time.
+/// typed (or another device's, written after the writer's last confirmed edit), the library
+/// must hold the same words, every draft from the other device must be there exactly once,
+/// and nothing may be left pending. Bounded by its step count, not by time.
 
 import { describe, expect, it } from "vitest";
 import { docToText } from "../contract";
@@ -72,6 +75,8 @@ interface Typed {
   maybe: Set<string>;
   issued: number;
   settled: number;
+  /// Words another device saved after the writer's last confirmed edit was handed in.
+  remote: { text: string; at: number } | null;
 }
 
 async function faultRun(seed: number) {
@@ -126,10 +131,14 @@ async function faultRun(seed: number) {
 
   await startPage();
   const typed = new Map<string, Typed>();
+  const otherDevice = new Map<number, string>();
+  let clock = 0;
+  let pulls = 0;
+  let rewrites = 0;
   for (let i = 0; i < DRAFTS; i += 1) {
     const text = `draft ${i} version 0`;
     const doc = await engine!.createDocument({ kind: i % 2 ? "story" : "poem", title: `Draft ${i}`, contentJson: words(text) });
-    typed.set(doc.localId, { confirmed: text, maybe: new Set(), issued: 0, settled: 0 });
+    typed.set(doc.localId, { confirmed: text, maybe: new Set(), issued: 0, settled: 0, remote: null });
   }
   const localIds = [...typed.keys()];
 
@@ -140,6 +149,7 @@ async function faultRun(seed: number) {
       const entry = typed.get(localId) as Typed;
       const n = (entry.issued += 1);
       const text = `draft ${localId} version ${n}`;
+      const issuedAt = (clock += 1);
       entry.maybe.add(text);
       engine!.edit(localId, { contentJson: words(text) }).then(
         () => {
@@ -147,6 +157,7 @@ async function faultRun(seed: number) {
             entry.settled = n;
             entry.confirmed = text;
             entry.maybe.clear();
+            if (entry.remote && entry.remote.at < issuedAt) entry.remote = null;
           }
         },
         () => undefined,
@@ -169,6 +180,22 @@ async function faultRun(seed: number) {
     } else if (r < 0.94) {
       engine!.dispose();
       await startEngine();
+    } else if (r < 0.965) {
+      pulls += 1;
+      void engine!.pullAll().catch(() => undefined);
+    } else if (r < 0.985) {
+      const localId = pick(localIds);
+      const remote = service.byLocalId(localId);
+      if (remote) {
+        const text = `another device on ${localId} at ${step}`;
+        service.remoteEdit(remote.id, words(text));
+        rewrites += 1;
+        (typed.get(localId) as Typed).remote = { text, at: (clock += 1) };
+      }
+    } else {
+      const text = `written on another device at ${step}`;
+      const made = await service.create({ clientId: `other-device-${step}`, kind: "poem", title: "Elsewhere", contentJson: words(text) });
+      otherDevice.set(made.document.id, text);
     }
     await settle(2);
   }
@@ -184,6 +211,7 @@ async function faultRun(seed: number) {
       if (doc.conflict) await engine!.resolveConflict(doc.localId, "keep_mine");
     }
     await engine!.flush();
+    await engine!.pullAll().catch(() => undefined);
     scheduler.advance(60_000);
     await settle(5);
     const docs = await engine!.listDocuments({ includeDeleted: true });
@@ -197,15 +225,24 @@ async function faultRun(seed: number) {
     const local = await engine!.getDocument(localId);
     const remote = service.byLocalId(localId);
     const remoteText = remote ? docToText(remote.contentJson) : "(missing on the service)";
-    const acceptable = new Set([entry.confirmed, ...entry.maybe]);
+    const acceptable = new Set([entry.confirmed, ...entry.maybe, ...(entry.remote ? [entry.remote.text] : [])]);
     if (!acceptable.has(remoteText) || !local || docToText(local.contentJson) !== remoteText) {
       lost += 1;
       problems.push(`${localId}: service has "${remoteText}", writer typed ${[...acceptable].map((t) => `"${t}"`).join(" or ")}`);
     }
     if (local && (local.dirty || local.syncState !== "synced")) problems.push(`${localId}: left ${local.syncState}`);
   }
+  const everything = await engine!.listDocuments({ includeDeleted: true });
+  for (const [id, text] of otherDevice) {
+    const copies = everything.filter((d) => d.id === id);
+    if (copies.length !== 1 || docToText(copies[0]!.contentJson) !== text) {
+      problems.push(`draft ${id} from another device: ${copies.length} local copies`);
+    }
+  }
+  const serverIds = everything.map((d) => d.id).filter((id) => id !== null);
+  if (new Set(serverIds).size !== serverIds.length) problems.push("two local drafts share one service draft");
   const pending = await engine!.queueDepth();
-  console.log(`fault run seed ${seed}: ${page} page starts, ${engineStarts} engine starts, drafts checked ${localIds.length}, words lost ${lost}`);
+  console.log(`fault run seed ${seed}: ${page} page starts, ${engineStarts} engine starts, drafts checked ${localIds.length}, ${pulls} pulls, ${rewrites} rewrites and ${otherDevice.size} drafts from another device, words lost ${lost}`);
   return { lost, problems, pending };
 }
 

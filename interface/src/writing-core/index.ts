@@ -10,6 +10,7 @@ export {
   type EngineTelemetryEvent,
   type FilingUpdate,
   type FlushReport,
+  type KeepResult,
   type RecoverReport,
 } from "./engine";
 export {
@@ -25,8 +26,16 @@ export {
 export { fnv1aHex, libraryFileName } from "./fileName";
 export type { JsonFile, StoreIo } from "./jsonFile";
 export { createLibraryFiles, type LibraryFiles } from "./library";
-export { displaySyncState, hasUnsentWork, isListedDocument, type ListingContext } from "./listing";
+export {
+  countWaitingToSend,
+  displaySyncState,
+  hasUnsentWork,
+  isGoneOnServer,
+  isListedDocument,
+  type ListingContext,
+} from "./listing";
 export { mergeServerDocument, type MergeOptions } from "./merge";
+export { MAX_PROBES_PER_PULL, REPROBE_INTERVAL_MS } from "./pullRules";
 export { typedBaseRev } from "./queue";
 export {
   ConflictRecord,
@@ -51,4 +60,5 @@ export {
   type SyncFetch,
   type SyncTransport,
 } from "./transport";
+export { whenCreated, type CreationSource } from "./whenCreated";
 export { clampTitle } from "./words";

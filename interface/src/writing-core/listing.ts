@@ -1,7 +1,7 @@
 /// Which drafts the library shows, and how their state reads. Pure; shared by the engine and
 /// the library screens.
 
-import type { DisplaySyncState, LocalDocument } from "./records";
+import type { DisplaySyncState, LocalDocument, PendingOp } from "./records";
 
 /// The draft has words or a decision the service has not confirmed.
 export function hasUnsentWork(doc: LocalDocument): boolean {
@@ -28,4 +28,16 @@ export function isListedDocument(doc: LocalDocument, ctx: ListingContext): boole
     );
   }
   return ctx.open || hasUnsentWork(doc);
+}
+
+/// The draft is one the service no longer has.
+export function isGoneOnServer(doc: LocalDocument): boolean {
+  return displaySyncState(doc) === "gone_on_server";
+}
+
+/// Operations still waiting to go out: those of gone drafts never will, so they do not count;
+/// operations of drafts not among `records` do.
+export function countWaitingToSend(ops: readonly PendingOp[], records: readonly LocalDocument[]): number {
+  const gone = new Set(records.filter(isGoneOnServer).map((doc) => doc.localId));
+  return ops.filter((op) => !gone.has(op.localId)).length;
 }

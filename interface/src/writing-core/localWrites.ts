@@ -27,8 +27,8 @@ export interface LocalWrites {
 
 export function createLocalWrites(core: EngineCore): LocalWrites {
   const { storage, state, run, emit, storeDocument, announceQueue, nextSeq, opsOf, requireDocument } = core;
-  const { enqueueWrite, clearTimer, scheduleAutosave, nowIso } = core;
-  const { sendsInFlight, autosaveTimers, retryTimers } = state;
+  const { enqueueWrite, scheduleAutosave, nowIso } = core;
+  const { sendsInFlight } = state;
   const newId = () => core.newId();
 
   async function createDocument(input: { kind: DocumentKind; title: string; contentJson?: DocJson }): Promise<LocalDocument> {
@@ -179,16 +179,7 @@ export function createLocalWrites(core: EngineCore): LocalWrites {
       const ops = await opsOf(localId);
       if (opts.onlyIfSent && (doc.dirty || doc.conflict !== null || doc.syncState !== "synced" || ops.length > 0)) return false;
       if (opts.onlyIfGone && (!doc.serverGoneAt || doc.syncState === "syncing" || sendsInFlight.has(localId))) return false;
-      for (const other of await storage.listDocuments()) {
-        if (other.keptAs === localId) {
-          const { keptAs: _kept, ...rest } = other;
-          await storeDocument(rest);
-        }
-      }
-      for (const op of ops) await storage.deletePendingOp(op.opId);
-      await storage.deleteDocument(localId);
-      clearTimer(autosaveTimers, localId);
-      clearTimer(retryTimers, localId);
+      await core.forgetLocal(localId);
       return true;
     });
     if (forgotten) {

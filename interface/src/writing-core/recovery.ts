@@ -2,14 +2,22 @@
 /// words that were stored but never queued are queued again.
 
 import type { EngineCore } from "./engineCore";
+import type { Keeping } from "./keeping";
 import type { RecoverReport } from "./engineApi";
 import { replayStep } from "./schedule";
 
-export function createRecovery(core: EngineCore): { recover(): Promise<RecoverReport> } {
-  const { storage, run, record, storeDocument, announceQueue, enqueueWrite, readQueuedRecord } = core;
+export function createRecovery(core: EngineCore, keeping: Keeping): { recover(): Promise<RecoverReport> } {
+  const { storage, run, emit, record, storeDocument, announceQueue, enqueueWrite, readQueuedRecord } = core;
 
   async function recover(): Promise<RecoverReport> {
-    const report = await run(async () => {
+    const kept: { from: string; to: string }[] = [];
+    const recovering = run(async () => {
+      // A keep cut short last time finishes first, so its source's queue is not replayed.
+      for (const doc of await storage.listDocuments()) {
+        if (!doc.keptAs) continue;
+        const copy = await keeping.finishKeep(doc);
+        if (copy) kept.push({ from: doc.localId, to: copy.localId });
+      }
       let replayed = 0;
       let reminted = 0;
       const setAside = new Set<string>();
@@ -48,6 +56,13 @@ export function createRecovery(core: EngineCore): { recover(): Promise<RecoverRe
       await announceQueue();
       return { replayed, reminted, setAside: [...setAside] };
     });
+    const announceKeeps = () => {
+      for (const pair of kept) {
+        emit({ type: "kept", ...pair });
+        emit({ type: "removed", localId: pair.from });
+      }
+    };
+    const report = await recovering.finally(announceKeeps);
     record({ event: "sync_recovered", replayed: report.replayed });
     return report;
   }

@@ -24,7 +24,9 @@
 ///                                       └────── keep_server, words preserved ──────► SYNCED
 ///
 /// Edits made during a conflict are stored but not queued; the resolution takes them as they
-/// are when the writer chooses.
+/// are when the writer chooses. A draft the service no longer has (a save's 404 confirmed by a
+/// probe, a create's 410) is marked gone and never sent until a pull finds it again
+/// (pulling.ts).
 
 import type { ServerDocument } from "../contract";
 import { jsonEqual } from "../contract";
@@ -34,7 +36,7 @@ import { mergeServerDocument } from "./merge";
 import type { LocalDocument, PendingOp } from "./records";
 import { applyConflictReply, applyDocumentReply, applyFailure, applySaveReply, type SavedOutcome } from "./replies";
 import { flushCandidates, pickNextOp, queueFingerprint, rearmOnOnline, type FlushView } from "./schedule";
-import { TransportError } from "./transport";
+import { asTransportError, TransportError } from "./transport";
 import { clampTitle } from "./words";
 
 /// Bounds one send so a draft with a long queue yields to the next trigger.
@@ -49,11 +51,6 @@ const ENDPOINT_LABELS: Record<PendingOp["type"], string> = {
   archive: "/api/v1/desk/drafts/{id}/archive/",
 };
 
-function asTransportError(failure: unknown): TransportError {
-  if (failure instanceof TransportError) return failure;
-  return new TransportError("unknown", { message: "unexpected transport failure", cause: failure });
-}
-
 export interface Sending {
   sendDocument(localId: string): Promise<void>;
   setOnline(online: boolean): void;
@@ -61,7 +58,15 @@ export interface Sending {
   resolveConflict(localId: string, choice: "keep_mine" | "keep_server"): Promise<LocalDocument>;
 }
 
-export function createSending(core: EngineCore): Sending {
+/// What the gone rules do when a send learns the service may not have the draft.
+export interface GoneHooks {
+  /// A save answered 404 `not_found`.
+  confirmGone(localId: string, id: number): Promise<void>;
+  /// A create answered 410 `gone_forever`.
+  markGoneNow(localId: string): Promise<void>;
+}
+
+export function createSending(core: EngineCore, gone: GoneHooks): Sending {
   const { storage, transport, state, run, emit, record, storeDocument, announceQueue, nextSeq, opsOf } = core;
   const { requireDocument, enqueueWrite, readQueuedRecord, clearTimer, scheduleRetry, now, nowIso } = core;
   const { sendsInFlight, autosaveTimers, retryTimers } = state;
@@ -157,7 +162,13 @@ export function createSending(core: EngineCore): Sending {
         }
       }
     } catch (failure) {
-      await applyFailureRule(localId, sent, asTransportError(failure));
+      const error = asTransportError(failure);
+      await applyFailureRule(localId, sent, error);
+      if (sent.type === "save" && id !== null && error.status === 404 && error.code === "not_found") {
+        await gone.confirmGone(localId, id);
+      } else if (sent.type === "create" && error.status === 410 && error.code === "gone_forever") {
+        await gone.markGoneNow(localId);
+      }
       return false;
     }
   }

@@ -39,6 +39,12 @@ export class TransportError extends Error {
   }
 }
 
+/// Any failure of a sync request as a `TransportError`; what is not one already is `unknown`.
+export function asTransportError(failure: unknown): TransportError {
+  if (failure instanceof TransportError) return failure;
+  return new TransportError("unknown", { message: "unexpected transport failure", cause: failure });
+}
+
 function kindOfStatus(status: number): TransportErrorKind {
   if (status === 401) return "unauthorized";
   if (status >= 500) return "http_5xx";

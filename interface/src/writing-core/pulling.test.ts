@@ -1,0 +1,396 @@
+import { describe, expect, it } from "vitest";
+import type { DraftList, PurgedEntry, ServerDocument } from "../contract";
+import type { LocalDocument, PendingOp } from "./records";
+import { createOp, localDoc, saveOp, serverDoc, T0, T1, T2 } from "./testing/fixtures";
+import { httpError, type HeldCall } from "./testing/fakeTransport";
+import { makeHarness, words } from "./testing/harness";
+import { settle } from "./testing/settle";
+
+type Harness = Awaited<ReturnType<typeof makeHarness>>;
+type Reply = (call: HeldCall, h: Harness) => Promise<void> | void;
+
+const DAY = 86_400_000;
+const answer: Reply = (call) => call.answer();
+
+/// Runs `work` while answering every request the engine makes, in order, with `reply`.
+async function driven<T>(h: Harness, work: Promise<T>, reply: Reply = answer): Promise<T> {
+  let done = false;
+  const tracked = work.finally(() => {
+    done = true;
+  });
+  tracked.catch(() => undefined);
+  for (let i = 0; i < 1000 && !done; i += 1) {
+    await settle(3);
+    const call = h.transport.held[0];
+    if (call) await reply(call, h);
+  }
+  return tracked;
+}
+
+/// A library and a service seeded as a test names them; nothing is sent until asked.
+async function world(init: { records?: LocalDocument[]; ops?: PendingOp[]; service?: ServerDocument[] } = {}) {
+  const h = await makeHarness();
+  for (const doc of init.records ?? []) await h.storage.putDocument(doc);
+  for (const op of init.ops ?? []) await h.storage.putPendingOp(op);
+  for (const doc of init.service ?? []) h.transport.service.drafts.set(doc.id, doc);
+  return h;
+}
+
+/// The calls the engine made, as "list", "load:7", "save:7", "create".
+function calls(h: { calls: string[] }): string[] {
+  return h.calls;
+}
+
+function recordCalls(h: Harness): Harness & { calls: string[] } {
+  const seen: string[] = [];
+  const t = h.transport;
+  const wrap = <K extends "list" | "load" | "save" | "create" | "archive">(method: K) => {
+    const inner = t[method] as (...args: unknown[]) => Promise<unknown>;
+    (t as unknown as Record<string, unknown>)[method] = (...args: unknown[]) => {
+      seen.push(typeof args[0] === "number" ? `${method}:${args[0]}` : method);
+      return inner(...args);
+    };
+  };
+  for (const m of ["list", "load", "save", "create", "archive"] as const) wrap(m);
+  return Object.assign(h, { calls: seen });
+}
+
+function listingWith(documents: ServerDocument[], purged: PurgedEntry[] = []): DraftList {
+  return {
+    documents: documents.map(({ ownerId: _o, contentJson: _c, body: _b, formSlug: _f, ...s }) => s),
+    serverTime: T2,
+    purged,
+  };
+}
+
+function events(h: Harness, type: string) {
+  return h.telemetry.filter((e) => e.event === type);
+}
+
+describe("reconcile with the listing", () => {
+  it.each([
+    {
+      name: "a newer revision on a clean draft is loaded and its words adopted",
+      local: localDoc({ serverRev: 3 }),
+      remote: serverDoc({ rev: 4 }),
+      calls: ["list", "load:7"],
+      after: { contentJson: words("theirs"), serverRev: 4, syncState: "synced", dirty: false },
+    },
+    {
+      name: "a newer revision on a dirty draft changes nothing",
+      local: localDoc({ serverRev: 3, dirty: true, syncState: "pending" }),
+      remote: serverDoc({ rev: 4 }),
+      calls: ["list"],
+      after: { contentJson: words("mine"), serverRev: 3, dirty: true },
+    },
+    {
+      name: "the same revision filed in another book moves the filing only",
+      local: localDoc({ serverRev: 4, filingUpdatedAt: T0 }),
+      remote: serverDoc({ rev: 4, projectId: 55, updatedAt: T1 }),
+      calls: ["list"],
+      after: { contentJson: words("mine"), projectId: 55, filingUpdatedAt: T1, updatedAt: T1 },
+    },
+    {
+      name: "a local filing newer than the listing's is kept",
+      local: localDoc({ serverRev: 4, filingUpdatedAt: T2 }),
+      remote: serverDoc({ rev: 4, projectId: 55, updatedAt: T1 }),
+      calls: ["list"],
+      after: { projectId: null, filingUpdatedAt: T2 },
+    },
+    {
+      name: "the same revision trashed elsewhere is trashed here",
+      local: localDoc({ serverRev: 4 }),
+      remote: serverDoc({ rev: 4, deletedAt: T1, updatedAt: T1 }),
+      calls: ["list"],
+      after: { deletedAt: T1 },
+    },
+  ])("$name", async ({ local, remote, calls: expected, after }) => {
+    const h = recordCalls(await world({ records: [local], service: [remote] }));
+    await driven(h, h.engine.pullAll());
+    expect(calls(h)).toEqual(expected);
+    expect(await h.engine.getDocument(local.localId)).toMatchObject(after);
+    expect(events(h, "sync_pull_ok")).toEqual([expect.objectContaining({ documents: 1 })]);
+  });
+
+  it("imports a draft from another device under a new localId, but not while a sent create is unanswered", async () => {
+    const other = serverDoc({ id: 40, rev: 2, title: "Elsewhere" });
+    const h = recordCalls(
+      await world({
+        records: [localDoc({ id: null, localId: "local-new", serverRev: null, dirty: true, syncState: "pending" })],
+        ops: [createOp({ localId: "local-new", opId: "local-new", attempts: 1 })],
+        service: [other],
+      }),
+    );
+    await driven(h, h.engine.pullAll());
+    expect(calls(h)).toEqual(["list"]);
+    expect(await h.storage.findByServerId(40)).toBeNull();
+
+    await h.storage.deletePendingOp("local-new");
+    await driven(h, h.engine.pullAll());
+    expect(await h.storage.findByServerId(40)).toMatchObject({
+      localId: "id-000001",
+      title: "Elsewhere",
+      syncState: "synced",
+      serverRev: 2,
+    });
+  });
+
+  it("keeps words typed while the pull's load was out", async () => {
+    const h = await world({ records: [localDoc({ serverRev: 3 })], service: [serverDoc({ rev: 4 })] });
+    const pulling = h.engine.pullAll();
+    await settle();
+    await h.transport.next().answer();
+    await settle();
+    const load = h.transport.next();
+    expect(load.method).toBe("load");
+    await h.engine.edit("local-0001", { contentJson: words("typed meanwhile") });
+    await load.answer();
+    await pulling;
+    expect(await h.engine.getDocument("local-0001")).toMatchObject({ contentJson: words("typed meanwhile"), dirty: true });
+  });
+
+  it("skips a draft whose load fails, reports it once across pulls, and pulls the rest", async () => {
+    const drafts = [1, 2, 3].map((id) => localDoc({ id, localId: `local-000${id}`, serverRev: 1 }));
+    const remote = [1, 2, 3].map((id) => serverDoc({ id, rev: 2, contentJson: words(`theirs ${id}`) }));
+    const h = await world({ records: drafts, service: remote });
+    const failTwo: Reply = (call) =>
+      call.method === "load" && call.args[0] === 2 ? call.fail(httpError(500)) : call.answer();
+    await driven(h, h.engine.pullAll(), failTwo);
+    await driven(h, h.engine.pullAll(), failTwo);
+    const words1 = (await h.engine.getDocument("local-0001"))?.contentJson;
+    expect(words1).toEqual(words("theirs 1"));
+    expect((await h.engine.getDocument("local-0002"))?.contentJson).toEqual(words("mine"));
+    expect((await h.engine.getDocument("local-0003"))?.contentJson).toEqual(words("theirs 3"));
+    expect(events(h, "api_failure")).toEqual([expect.objectContaining({ status: 500, errorKind: "http_5xx" })]);
+    expect(events(h, "sync_pull_ok")).toHaveLength(2);
+    expect(events(h, "sync_pull_failed")).toEqual([]);
+  });
+
+  it.each([
+    { name: "a lost session on a load", failing: "load", status: 401, kind: "unauthorized", online: false },
+    { name: "a failing listing", failing: "list", status: 503, kind: "http_5xx", online: true },
+  ])("ends the pull on $name, keeping what was stored", async ({ failing, status, kind, online }) => {
+    const h = await world({ records: [localDoc({ serverRev: 3 })], service: [serverDoc({ rev: 4 })] });
+    const reply: Reply = (call) => (call.method === failing ? call.fail(httpError(status)) : call.answer());
+    await expect(driven(h, h.engine.pullAll(), reply)).rejects.toMatchObject({ name: "TransportError", kind });
+    expect(events(h, "sync_pull_failed")).toEqual([expect.objectContaining({ errorKind: kind })]);
+    expect(h.engine.isOnline()).toBe(online);
+    expect(await h.engine.getDocument("local-0001")).toMatchObject({ serverRev: 3 });
+  });
+});
+
+describe("pull of one draft", () => {
+  it.each([
+    { name: "an unknown draft is imported", records: [], expect: { id: 7, serverRev: 4 }, calls: ["load:7"] },
+    {
+      name: "a draft with local words is returned unchanged, unloaded",
+      records: [localDoc({ dirty: true, syncState: "pending" })],
+      expect: { contentJson: words("mine"), dirty: true },
+      calls: [],
+    },
+    { name: "a clean draft is loaded even at the same revision", records: [localDoc({ serverRev: 4 })], expect: { contentJson: words("theirs") }, calls: ["load:7"] },
+  ])("$name", async ({ records, expect: after, calls: expected }) => {
+    const h = recordCalls(await world({ records, service: [serverDoc({ rev: 4 })] }));
+    expect(await driven(h, h.engine.pull(7))).toMatchObject(after);
+    expect(calls(h)).toEqual(expected);
+  });
+
+  it("gives null for a draft the service does not have", async () => {
+    const h = await world();
+    expect(await driven(h, h.engine.pull(99))).toBeNull();
+  });
+});
+
+describe("purge notices", () => {
+  const gone = { id: 7, purgedAt: T1 };
+  it.each([
+    { name: "a clean draft that is not open is pruned", over: {}, open: false, outcome: "pruned" },
+    { name: "an open draft is marked gone", over: {}, open: true, outcome: "marked" },
+    { name: "a draft with unsent words is marked gone", over: { dirty: true, syncState: "pending" as const }, open: false, outcome: "marked" },
+    {
+      name: "a draft already gone with unsent words is held as it is",
+      over: { dirty: true, syncState: "pending" as const, serverGoneAt: T0 },
+      open: false,
+      outcome: "held",
+    },
+  ])("$name", async ({ over, open, outcome }) => {
+    const h = recordCalls(await world({ records: [localDoc(over)] }));
+    if (open) h.engine.registerOpen("local-0001");
+    await driven(h, h.engine.pullAll(), (call) =>
+      call.method === "list" ? call.respond(listingWith([], [gone])) : call.answer(),
+    );
+    const doc = await h.engine.getDocument("local-0001");
+    const removed = h.events.some((e) => e.type === "removed" && e.localId === "local-0001");
+    expect(calls(h)).toEqual(["list"]);
+    switch (outcome) {
+      case "pruned":
+        expect(doc).toBeNull();
+        expect(removed).toBe(true);
+        expect(events(h, "sync_gone")).toEqual([expect.objectContaining({ pruned: 1, markedGone: 0, hidden: 0 })]);
+        break;
+      case "marked":
+        expect(doc?.serverGoneAt).toBe(h.scheduler.now().toISOString());
+        expect(removed).toBe(false);
+        expect(events(h, "sync_gone")).toEqual([expect.objectContaining({ pruned: 0, markedGone: 1 })]);
+        break;
+      case "held":
+        expect(doc).toMatchObject({ serverGoneAt: T0, dirty: true });
+        expect(events(h, "sync_gone")).toEqual([]);
+        break;
+    }
+  });
+});
+
+describe("probing drafts missing from the listing", () => {
+  const missing = (n: number) =>
+    Array.from({ length: n }, (_, i) => localDoc({ id: i + 1, localId: `local-${String(i + 1).padStart(4, "0")}`, serverRev: 1 }));
+
+  it("probes at most 20 a pull, stops at the first unknown answer, and tries never-probed drafts first", async () => {
+    const h = recordCalls(await world({ records: missing(25) }));
+    const stopAtThree: Reply = (call) =>
+      call.method === "load" && call.args[0] === 3 ? call.fail(httpError(503)) : call.answer();
+    await driven(h, h.engine.pullAll(), stopAtThree);
+    expect(calls(h)).toEqual(["list", "load:1", "load:2", "load:3"]);
+    expect((await h.engine.getDocument("local-0001"))?.serverGoneAt).toBeTruthy();
+    expect((await h.engine.getDocument("local-0003"))?.serverGoneAt).toBeUndefined();
+
+    h.calls.length = 0;
+    await driven(h, h.engine.pullAll());
+    const probed = calls(h).slice(1);
+    expect(probed).toEqual(Array.from({ length: 20 }, (_, i) => `load:${i + 4}`));
+
+    h.calls.length = 0;
+    await driven(h, h.engine.pullAll());
+    expect(calls(h)).toEqual(["list", "load:24", "load:25", "load:3"]);
+    const all = await h.storage.listDocuments();
+    expect(all.every((d) => d.serverGoneAt)).toBe(true);
+  });
+
+  it("asks about a gone draft again only 24 hours after it was marked, and revives it when found", async () => {
+    const h = recordCalls(await world({ records: missing(1) }));
+    await driven(h, h.engine.pullAll());
+    expect(events(h, "sync_gone")).toEqual([expect.objectContaining({ hidden: 1, markedGone: 0 })]);
+    h.transport.service.drafts.set(1, serverDoc({ id: 1, rev: 5 }));
+
+    h.scheduler.advance(DAY - 1);
+    h.calls.length = 0;
+    await driven(h, h.engine.pullAll(), (call) => (call.method === "list" ? call.respond(listingWith([])) : call.answer()));
+    expect(calls(h)).toEqual(["list"]);
+
+    h.scheduler.advance(1);
+    h.calls.length = 0;
+    await driven(h, h.engine.pullAll(), (call) => (call.method === "list" ? call.respond(listingWith([])) : call.answer()));
+    expect(calls(h)).toEqual(["list", "load:1"]);
+    const doc = await h.engine.getDocument("local-0001");
+    expect(doc).toMatchObject({ serverRev: 5, contentJson: words("theirs"), syncState: "synced" });
+    expect(doc?.serverGoneAt).toBeUndefined();
+  });
+
+  it("revives a gone draft with unsent words when a probe finds it, and sends them", async () => {
+    const h = recordCalls(
+      await world({
+        records: [localDoc({ serverRev: 4, dirty: true, syncState: "pending", serverGoneAt: T0, contentJson: words("kept safe") })],
+        ops: [saveOp({ baseRev: 4, attempts: 0 }, "kept safe")],
+        service: [serverDoc({ rev: 4 })],
+      }),
+    );
+    h.scheduler.advance(DAY);
+    await driven(h, h.engine.pullAll(), (call) => (call.method === "list" ? call.respond(listingWith([])) : call.answer()));
+    const doc = await h.engine.getDocument("local-0001");
+    expect(doc).toMatchObject({ syncState: "pending", dirty: true, contentJson: words("kept safe") });
+    expect(doc?.serverGoneAt).toBeUndefined();
+    h.scheduler.advance(800);
+    await driven(h, h.engine.flush());
+    expect(calls(h)).toEqual(["list", "load:7", "save:7"]);
+    expect(h.transport.service.drafts.get(7)?.contentJson).toEqual(words("kept safe"));
+  });
+
+  it("goes offline when a probe meets a lost session", async () => {
+    const h = await world({ records: missing(2) });
+    await driven(h, h.engine.pullAll(), (call) => (call.method === "load" ? call.fail(httpError(401)) : call.answer()));
+    expect(h.engine.isOnline()).toBe(false);
+    expect((await h.engine.getDocument("local-0001"))?.serverGoneAt).toBeUndefined();
+  });
+});
+
+describe("revive and settle", () => {
+  it("revives a gone draft listed again and sends its queued words 800 ms later", async () => {
+    const h = await world({
+      records: [localDoc({ serverRev: 4, dirty: true, syncState: "error", serverGoneAt: T0, lastError: { kind: "http_4xx", status: 404, code: "not_found", at: T0 } })],
+      ops: [saveOp({ baseRev: 4, attempts: 1 }, "mine")],
+      service: [serverDoc({ rev: 4 })],
+    });
+    await driven(h, h.engine.pullAll());
+    const doc = await h.engine.getDocument("local-0001");
+    expect(doc).toMatchObject({ syncState: "pending", lastError: null });
+    expect(doc?.serverGoneAt).toBeUndefined();
+    expect(h.transport.held).toEqual([]);
+    h.scheduler.advance(799);
+    await settle();
+    expect(h.transport.held).toEqual([]);
+    h.scheduler.advance(1);
+    await settle();
+    await driven(h, h.engine.flush());
+    expect(h.transport.trace.filter((t) => t.startsWith("send") || t.startsWith("retry")).at(-1)).toMatch(/@800$/);
+    expect(h.transport.service.drafts.get(7)?.contentJson).toEqual(words("mine"));
+  });
+
+  it.each([
+    {
+      name: "a gone draft with only an archive queued is settled: archive dropped, synced, still gone",
+      over: { syncState: "pending" as const },
+      ops: [saveOp({ type: "archive", payload: { type: "archive", archived: true }, baseRev: null, attempts: 0 })],
+      after: { syncState: "synced", serverGoneAt: T0 },
+      queued: 0,
+    },
+    {
+      name: "a gone draft with unsent words is left to be kept",
+      over: { dirty: true, syncState: "pending" as const },
+      ops: [saveOp({ attempts: 0 })],
+      after: { syncState: "pending", dirty: true },
+      queued: 1,
+    },
+  ])("$name", async ({ over, ops, after, queued }) => {
+    const h = await world({ records: [localDoc({ serverGoneAt: T0, ...over })], ops });
+    await driven(h, h.engine.pullAll());
+    expect(await h.engine.getDocument("local-0001")).toMatchObject(after);
+    expect(await h.storage.listPendingOps()).toHaveLength(queued);
+    await driven(h, h.engine.flush());
+    expect(h.transport.trace.filter((t) => !t.startsWith("reply"))).toHaveLength(1);
+  });
+});
+
+describe("gone answers to sends", () => {
+  async function failedSave(probeReply: Reply) {
+    const h = recordCalls(await world({ records: [localDoc({ serverRev: 3 })], service: [] }));
+    await h.engine.edit("local-0001", { contentJson: words("lost?") });
+    h.scheduler.advance(800);
+    await driven(h, h.engine.flush(), (call, hh) => (call.method === "load" ? probeReply(call, hh) : call.answer()));
+    return h;
+  }
+
+  it("marks the draft gone when the probe after a save's 404 also finds nothing", async () => {
+    const h = await failedSave(answer);
+    expect(calls(h)).toEqual(["save:7", "load:7"]);
+    expect(await h.engine.getDocument("local-0001")).toMatchObject({ serverGoneAt: expect.any(String), dirty: true });
+    expect(events(h, "sync_gone")).toEqual([expect.objectContaining({ markedGone: 1, hidden: 0 })]);
+    expect(await h.storage.listPendingOps()).toHaveLength(1);
+  });
+
+  it("leaves the draft in error when the probe gets no answer", async () => {
+    const h = await failedSave((call) => call.fail(httpError(503)));
+    const doc = await h.engine.getDocument("local-0001");
+    expect(doc).toMatchObject({ syncState: "error", lastError: { status: 404 } });
+    expect(doc?.serverGoneAt).toBeUndefined();
+  });
+
+  it("marks a create answered 410 gone_forever gone at once, without a probe", async () => {
+    const h = recordCalls(await world());
+    const doc = await h.engine.createDocument({ kind: "poem", title: "Never", contentJson: words("never") });
+    h.scheduler.advance(800);
+    await driven(h, h.engine.flush(), (call) => call.fail(httpError(410, "gone_forever")));
+    expect(calls(h)).toEqual(["create"]);
+    expect(await h.engine.getDocument(doc.localId)).toMatchObject({ serverGoneAt: expect.any(String) });
+    expect(events(h, "sync_gone")).toEqual([expect.objectContaining({ markedGone: 1 })]);
+  });
+});

@@ -1,0 +1,371 @@
+/// Pulls: the service's listing brought into the library, and the drafts the service no longer
+/// has found, re-checked, settled, pruned or revived.
+///
+/// One pull, with the chain held only for reads and stores, never across a request:
+///
+///   snapshot (task) ──► list ──► reconcile each listed draft ──► purge notices ──► probe the
+///   missing ones ──► settle gone drafts ──► report
+///        load per draft when needed ─┘          │                    │
+///                                        pruned / marked /     load each: present → revive,
+///                                             held             404 not_found → mark gone,
+///                                                              anything else → stop probing
+///
+/// A draft's gone life: present ──► marked gone ──► revived | settled | forgotten | kept as new.
+/// Every store re-reads the record in its own task, so words typed or sent while a pull is out
+/// are never overwritten. The decisions live in pullRules.ts.
+
+import { jsonEqual, type DocumentSummary, type PurgedEntry, type ServerDocument } from "../contract";
+import type { EngineCore } from "./engineCore";
+import { isListedDocument } from "./listing";
+import { mergeServerDocument } from "./merge";
+import {
+  filingFromSummary,
+  hasLocalWork,
+  hasUnacknowledgedCreate,
+  needsSettling,
+  orderProbes,
+  probeFailure,
+  probeNote,
+  purgeStep,
+  reconcilePlan,
+  ungoneForm,
+  type ProbeAnswer,
+  type ProbeCandidate,
+} from "./pullRules";
+import type { LocalDocument } from "./records";
+import { asTransportError, type TransportError } from "./transport";
+
+const LOAD_ENDPOINT = "/api/v1/desk/drafts/{id}/";
+
+export interface Pulling {
+  pullAll(): Promise<void>;
+  pull(id: number): Promise<LocalDocument | null>;
+  /// A save answered 404 `not_found`: asks the service once whether the draft is really gone.
+  confirmGone(localId: string, id: number): Promise<void>;
+  /// A create answered 410 `gone_forever`: the service will never take this draft.
+  markGoneNow(localId: string): Promise<void>;
+}
+
+/// How the pulling loop reaches the rest of the engine.
+export interface PullingPorts {
+  setOnline(online: boolean): void;
+}
+
+/// A load of one draft failed during a pull; other drafts are still reconciled.
+const SKIPPED = Symbol("skipped load");
+type Loaded = ServerDocument | typeof SKIPPED;
+
+export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
+  const { storage, transport, state, run, emit, record, storeDocument, announceQueue, opsOf } = core;
+  const { clearTimer, scheduleAutosave, postCommit, now, nowIso } = core;
+  const { probeStamps, sendsInFlight, autosaveTimers, retryTimers, reportedLoadFailures } = state;
+
+  function pullFailure(failure: unknown): TransportError {
+    const error = asTransportError(failure);
+    record({ event: "sync_pull_failed", errorKind: error.kind });
+    if (error.kind === "unauthorized") ports.setOnline(false);
+    return error;
+  }
+
+  /// Loads one draft for a listing pull. A draft the service cannot hand over right now must
+  /// not cost the writer every other draft, so its failure is reported once and skipped; only a
+  /// lost session ends the pull.
+  async function loadForListing(id: number): Promise<Loaded> {
+    try {
+      const { document } = await transport.load(id);
+      reportedLoadFailures.delete(id);
+      return document;
+    } catch (failure) {
+      const error = asTransportError(failure);
+      if (error.kind === "unauthorized") throw error;
+      if (!reportedLoadFailures.has(id)) {
+        reportedLoadFailures.add(id);
+        record({ event: "api_failure", endpoint: LOAD_ENDPOINT, status: error.status ?? 0, errorKind: error.kind });
+      }
+      return SKIPPED;
+    }
+  }
+
+  async function reviveFromListing(localId: string): Promise<LocalDocument | null> {
+    const { doc, sendDue } = await run(async () => {
+      const current = await storage.getDocument(localId);
+      if (!current || !current.serverGoneAt) return { doc: current, sendDue: false };
+      const ops = await opsOf(localId);
+      return { doc: await storeDocument(ungoneForm(current, ops)), sendDue: ops.length > 0 };
+    });
+    if (sendDue) scheduleAutosave(localId);
+    return doc;
+  }
+
+  async function reconcile(
+    id: number,
+    summary: DocumentSummary | null,
+    importUnknown: boolean,
+    force: boolean,
+    load: (id: number) => Promise<Loaded>,
+  ): Promise<LocalDocument | null> {
+    let doc = await storage.findByServerId(id);
+    if (doc && summary && doc.serverGoneAt) doc = await reviveFromListing(doc.localId);
+    if (!doc) {
+      if (!importUnknown) return null;
+      const copy = await load(id);
+      if (copy === SKIPPED) return null;
+      return run(async () => {
+        const known = await storage.findByServerId(id);
+        if (known) return known;
+        return storeDocument(mergeServerDocument(null, copy, core.newId(), false));
+      });
+    }
+    const plan = reconcilePlan(doc, await opsOf(doc.localId), summary, force);
+    const localId = doc.localId;
+    if (plan === "load") {
+      const copy = await load(id);
+      if (copy === SKIPPED) return doc;
+      return run(async () => {
+        const current = await storage.getDocument(localId);
+        if (!current || hasLocalWork(current, await opsOf(localId))) return current;
+        return storeDocument(mergeServerDocument(current, copy, localId, false));
+      });
+    }
+    if (plan === "filing" && summary) {
+      return run(async () => {
+        const current = await storage.getDocument(localId);
+        if (!current) return null;
+        const filed = filingFromSummary(current, await opsOf(localId), summary);
+        return filed ? storeDocument(filed) : current;
+      });
+    }
+    return doc;
+  }
+
+  async function purge(
+    entries: readonly PurgedEntry[],
+    mapped: ReadonlyMap<number, string>,
+    listed: ReadonlySet<number>,
+    newlyMarked: Set<string>,
+  ): Promise<number> {
+    let pruned = 0;
+    const ids = entries.map((e) => e.id).filter((id) => Number.isInteger(id) && id > 0 && !listed.has(id) && mapped.has(id));
+    for (const id of ids) {
+      if (state.disposed) break;
+      const outcome = await run(async () => {
+        if (state.disposed) return null;
+        let doc: LocalDocument | null;
+        try {
+          doc = await storage.findByServerId(id);
+        } catch {
+          // An unreadable record cannot be judged; the next purge notice asks again.
+          return null;
+        }
+        if (!doc) return null;
+        const busy = () => core.isOpen(doc.localId) || sendsInFlight.has(doc.localId);
+        const step = purgeStep(doc, await opsOf(doc.localId), busy());
+        if (step === "prune") {
+          await core.forgetLocal(doc.localId);
+          if (!busy()) return { kind: "pruned" as const, localId: doc.localId };
+          // A view opened it or a send began while it was being forgotten: it stays, known gone.
+          await storeDocument({ ...doc, syncState: "synced", lastError: null, serverGoneAt: nowIso() });
+          return { kind: doc.serverGoneAt ? ("held" as const) : ("marked" as const), localId: doc.localId };
+        }
+        if (step === "held") return { kind: "held" as const, localId: doc.localId };
+        await storeDocument({ ...doc, serverGoneAt: nowIso() });
+        return { kind: "marked" as const, localId: doc.localId };
+      });
+      if (!outcome) continue;
+      if (outcome.kind === "marked") newlyMarked.add(outcome.localId);
+      if (outcome.kind === "pruned") {
+        pruned += 1;
+        emit({ type: "removed", localId: outcome.localId });
+        await postCommit("prune_queue_depth", announceQueue);
+      }
+    }
+    return pruned;
+  }
+
+  /// Marks a draft gone; null when it is not the draft asked about any more.
+  function markGone(id: number | null, localId: string): Promise<"marked" | "refreshed" | null> {
+    return run(async () => {
+      if (state.disposed) return null;
+      const doc = await storage.getDocument(localId);
+      if (!doc || doc.id !== id) return null;
+      await storeDocument({ ...doc, serverGoneAt: nowIso() });
+      return doc.serverGoneAt ? "refreshed" : "marked";
+    });
+  }
+
+  async function reviveWithDocument(localId: string, copy: ServerDocument): Promise<void> {
+    const sendDue = await run(async () => {
+      if (state.disposed) return false;
+      const doc = await storage.getDocument(localId);
+      if (!doc || doc.id !== copy.id) return false;
+      const ops = await opsOf(localId);
+      if (hasLocalWork(doc, ops)) {
+        if (!doc.serverGoneAt) return false;
+        await storeDocument(ungoneForm(doc, ops));
+        return ops.length > 0;
+      }
+      const { serverGoneAt: _gone, ...merged } = mergeServerDocument(doc, copy, localId, false);
+      if (doc.serverGoneAt || !jsonEqual(merged, doc)) await storeDocument(merged);
+      return false;
+    });
+    if (sendDue) scheduleAutosave(localId);
+  }
+
+  async function settleGone(localId: string): Promise<void> {
+    const settled = await run(async () => {
+      if (state.disposed) return false;
+      const doc = await storage.getDocument(localId);
+      if (!doc || sendsInFlight.has(localId)) return false;
+      const ops = await opsOf(localId);
+      if (!needsSettling(doc, ops)) return false;
+      for (const op of ops) await storage.deletePendingOp(op.opId);
+      await storeDocument({ ...doc, syncState: "synced", lastError: null });
+      await announceQueue();
+      return true;
+    });
+    if (settled) {
+      clearTimer(autosaveTimers, localId);
+      clearTimer(retryTimers, localId);
+    }
+  }
+
+  async function probe(id: number): Promise<ProbeAnswer> {
+    try {
+      const { document } = await transport.load(id);
+      return { kind: "present", document };
+    } catch (failure) {
+      const error = asTransportError(failure);
+      if (error.kind === "unauthorized") ports.setOnline(false);
+      return probeFailure(error);
+    }
+  }
+
+  async function probeMissing(
+    mapped: ReadonlyMap<number, string>,
+    listed: ReadonlySet<number>,
+    purged: ReadonlySet<number>,
+    newlyMarked: Set<string>,
+  ): Promise<void> {
+    const toSettle = new Set<string>();
+    const candidates: ProbeCandidate[] = [];
+    const at = now().getTime();
+    for (const [id, localId] of mapped) {
+      if (listed.has(id)) continue;
+      let doc: LocalDocument | null;
+      try {
+        doc = await storage.getDocument(localId);
+      } catch {
+        // An unreadable record is left to the writer's recovery; it is not the service's to judge.
+        continue;
+      }
+      if (!doc || doc.id !== id) continue;
+      const note = probeNote(doc, id, purged.has(id), at);
+      if (note.settle) toSettle.add(localId);
+      if (note.kind === "candidate") candidates.push(note.candidate);
+    }
+    const current = new Set(candidates.map((c) => c.localId));
+    for (const localId of [...probeStamps.keys()]) if (!current.has(localId)) probeStamps.delete(localId);
+
+    for (const candidate of orderProbes(candidates, probeStamps)) {
+      if (state.disposed || !state.online) break;
+      state.probeCounter += 1;
+      probeStamps.set(candidate.localId, state.probeCounter);
+      const answer = await probe(candidate.id);
+      if (answer.kind === "unknown") break;
+      probeStamps.delete(candidate.localId);
+      if (answer.kind === "gone") {
+        const marked = await markGone(candidate.id, candidate.localId);
+        if (marked) toSettle.add(candidate.localId);
+        if (marked === "marked") newlyMarked.add(candidate.localId);
+      } else {
+        await reviveWithDocument(candidate.localId, answer.document);
+        toSettle.delete(candidate.localId);
+      }
+    }
+    for (const localId of toSettle) {
+      if (state.disposed) break;
+      await settleGone(localId);
+    }
+  }
+
+  async function report(newlyMarked: ReadonlySet<string>, pruned: number): Promise<void> {
+    let hidden = 0;
+    let markedGone = 0;
+    const present = new Set(newlyMarked.size > 0 ? (await storage.listDocuments()).map((d) => d.localId) : []);
+    for (const localId of newlyMarked) {
+      let doc: LocalDocument | null;
+      try {
+        doc = await storage.getDocument(localId);
+      } catch {
+        // The count is a report only; an unreadable record is left out of it.
+        continue;
+      }
+      if (!doc) continue;
+      const listed = isListedDocument(doc, {
+        open: core.isOpen(localId),
+        includeDeleted: false,
+        keptTargetPresent: doc.keptAs ? present.has(doc.keptAs) : false,
+      });
+      if (listed) markedGone += 1;
+      else hidden += 1;
+    }
+    if (hidden !== 0 || markedGone !== 0 || pruned !== 0) record({ event: "sync_gone", hidden, markedGone, pruned });
+  }
+
+  async function pullAll(): Promise<void> {
+    if (state.disposed || !state.online) return;
+    const started = now().getTime();
+    const newlyMarked = new Set<string>();
+    let pruned = 0;
+    let documents = 0;
+    try {
+      const snapshot = await run(async () => {
+        const records = await storage.listDocuments();
+        const mapped = new Map<number, string>();
+        for (const doc of records) if (doc.id !== null) mapped.set(doc.id, doc.localId);
+        return { mapped, unacknowledged: hasUnacknowledgedCreate(await storage.listPendingOps(), records) };
+      });
+      const listing = await transport.list();
+      documents = listing.documents.length;
+      const listed = new Set(listing.documents.map((s) => s.id));
+      for (const summary of listing.documents) {
+        await reconcile(summary.id, summary, !snapshot.unacknowledged, false, loadForListing);
+      }
+      const purgedEntries = listing.purged ?? [];
+      pruned = await purge(purgedEntries, snapshot.mapped, listed, newlyMarked);
+      const purgedIds = new Set(purgedEntries.map((e) => e.id));
+      await probeMissing(snapshot.mapped, listed, purgedIds, newlyMarked);
+    } catch (failure) {
+      throw pullFailure(failure);
+    }
+    record({ event: "sync_pull_ok", documents, latencyMs: Math.max(0, Math.round(now().getTime() - started)) });
+    await report(newlyMarked, pruned);
+  }
+
+  async function pull(id: number): Promise<LocalDocument | null> {
+    if (state.disposed || !state.online) return storage.findByServerId(id);
+    const started = now().getTime();
+    try {
+      const doc = await reconcile(id, null, true, true, async (loadId) => (await transport.load(loadId)).document);
+      record({ event: "sync_pull_ok", documents: 1, latencyMs: Math.max(0, Math.round(now().getTime() - started)) });
+      return doc;
+    } catch (failure) {
+      const error = pullFailure(failure);
+      if (error.status === 404) return null;
+      throw error;
+    }
+  }
+
+  async function confirmGone(localId: string, id: number): Promise<void> {
+    if (state.disposed || !state.online) return;
+    const answer = await probe(id);
+    if (answer.kind !== "gone") return;
+    if ((await markGone(id, localId)) === "marked") await report(new Set([localId]), 0);
+  }
+
+  async function markGoneNow(localId: string): Promise<void> {
+    if ((await markGone(null, localId)) === "marked") await report(new Set([localId]), 0);
+  }
+
+  return { pullAll, pull, confirmGone, markGoneNow };
+}
