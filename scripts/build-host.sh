@@ -14,6 +14,7 @@ for arg in "$@"; do
   case $arg in
     -DLUMENO_FLAVOUR=*) flavour=${arg#*=} ;;
     -DLUMENO_SERVICE_ORIGIN=*) origin=${arg#*=} ;;
+    -DLUMENO_TEST_HOOKS=ON) export VITE_LUMENO_TEST_HOOKS=1 ;;
   esac
 done
 export VITE_LUMENO_APP_ENV=$flavour

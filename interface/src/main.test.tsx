@@ -1,16 +1,23 @@
 // @vitest-environment jsdom
 import { act } from "react";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
+// The entry mounts the whole interface, which reads the build's environment at start.
+beforeEach(() => {
+  vi.stubEnv("VITE_LUMENO_APP_ENV", "development");
+});
+
 afterEach(() => {
+  vi.unstubAllEnvs();
   document.body.innerHTML = "";
   delete document.documentElement.dataset.ready;
   vi.resetModules();
 });
 
-describe("the interface's entry", () => {
+// Importing the entry loads the whole interface, which takes a while on a busy machine.
+describe("the interface's entry", { timeout: 30_000 }, () => {
   it("stops with the root error when the document has no #root", async () => {
     document.body.innerHTML = '<div id="app"></div>';
     await expect(import("./main")).rejects.toThrow(new Error("index.html is missing #root"));

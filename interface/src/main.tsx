@@ -6,6 +6,8 @@ import "../../assets/styles/index.css";
 import { blockReloadKeys } from "./desktop/reloadKeys";
 import "./host/bridge";
 import { HostBindingsProvider } from "./host/bindings";
+import { AppRoot } from "./shell/AppRoot";
+import { installPageHooks } from "./testing/pageHooks";
 
 export const MISSING_ROOT = "index.html is missing #root";
 
@@ -20,15 +22,19 @@ function ReadyMark() {
 
 blockReloadKeys(window);
 
+// Compiled out (with the module behind it) unless the bundle is built for a test-hook host.
+if (import.meta.env.VITE_LUMENO_TEST_HOOKS === "1") installPageHooks();
+
 const root = document.getElementById("root");
 if (!root) throw new Error(MISSING_ROOT);
 
 createRoot(root).render(
   <StrictMode>
     <HostBindingsProvider>
-      <main className="app-placeholder">
-        <h1>Lumeno</h1>
-      </main>
+      <AppRoot
+        signedIn={<main className="app-placeholder" data-session="signed-in"><h1>Lumeno</h1></main>}
+        signedOut={<main className="app-placeholder" data-session="signed-out"><h1>Lumeno</h1></main>}
+      />
       <ReadyMark />
     </HostBindingsProvider>
   </StrictMode>,

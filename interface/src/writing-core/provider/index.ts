@@ -11,4 +11,5 @@ export { KeepRegistry, type KeepResult } from "./keepRegistry";
 export { editFollowingKeeps, MAX_KEEP_REROUTES } from "./editFollowingKeeps";
 export { makeGuardedEdit, type DraftChange, type EditOptions, type GuardedEdit } from "./guardedEdit";
 export { sortLibraryDocuments } from "./sortLibraryDocuments";
-export { countWaitingToSend, isGoneOnServer, whenCreated } from "./engineRules";
+export { countWaitingToSend, isGoneOnServer } from "../listing";
+export { whenCreated } from "../whenCreated";

@@ -1,0 +1,3 @@
+/// Handles on the session and the engine, for journeys against the stand-in desk service.
+
+export const hooks = {};

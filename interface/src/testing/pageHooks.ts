@@ -1,0 +1,19 @@
+/// Test-hook builds only (the bundle is built with VITE_LUMENO_TEST_HOOKS=1; other builds drop
+/// this module): gives the end-to-end journeys, which drive the real web view through WebDriver
+/// scripts, a handle on the interface's own modules. Each journey family keeps its handles in a
+/// file of its own under ./hooks/.
+
+import { hooks as hostHooks } from "./hooks/host";
+import { hooks as syncHooks } from "./hooks/sync";
+
+export type PageHooks = Record<string, unknown>;
+
+declare global {
+  interface Window {
+    __lumenoTest?: PageHooks;
+  }
+}
+
+export function installPageHooks(): void {
+  window.__lumenoTest = { ...hostHooks, ...syncHooks };
+}
