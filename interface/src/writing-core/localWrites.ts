@@ -1,7 +1,7 @@
 /// The local writes: every change of a draft the writer or the screens make, stored before
 /// anything is sent.
 
-import { docToText, textToDoc, type DocJson, type DocumentKind } from "../contract";
+import { textToDoc, type DocJson, type DocumentKind } from "../contract";
 import type { EngineCore } from "./engineCore";
 import type { FilingUpdate } from "./engineApi";
 import { StorageCorruptError } from "./errors";
@@ -10,6 +10,7 @@ import type { LocalDocument } from "./records";
 import { refusedForGood } from "./replies";
 import { isNewer, timeOf } from "./times";
 import { clampTitle } from "./words";
+import { unsentRecord } from "./unsentRecord";
 
 export interface LocalWrites {
   createDocument(input: { kind: DocumentKind; title: string; contentJson?: DocJson }): Promise<LocalDocument>;
@@ -36,25 +37,14 @@ export function createLocalWrites(core: EngineCore): LocalWrites {
     const doc = await run(async () => {
       const at = nowIso();
       const words = input.contentJson ?? textToDoc("");
-      const created: LocalDocument = {
-        id: null,
+      const created = unsentRecord({
         localId,
         kind: input.kind,
         title: clampTitle(input.title),
         contentJson: words,
-        body: docToText(words),
-        serverRev: null,
-        dirty: true,
-        syncState: "pending",
-        conflict: null,
-        projectId: null,
-        formSlug: null,
-        archivedAt: null,
-        deletedAt: null,
         editedAt: at,
         updatedAt: at,
-        lastError: null,
-      };
+      });
       await storeDocument(created);
       await enqueueWrite(created);
       return created;

@@ -2,10 +2,11 @@
 /// keep-as-new. Pure: every function takes the records as stored now and returns what to do;
 /// the pulling and keeping loops read, ask, and perform.
 
-import { docToText, jsonEqual, type DocumentSummary, type ServerDocument } from "../contract";
+import { jsonEqual, type DocumentSummary, type ServerDocument } from "../contract";
 import type { LocalDocument, PendingOp } from "./records";
 import { isNewer, timeOf } from "./times";
 import type { TransportError } from "./transport";
+import { unsentRecord } from "./unsentRecord";
 
 /// At most this many drafts missing from the listing are loaded in one pull, so a library full
 /// of drafts the service lost cannot turn every pull into hundreds of requests.
@@ -149,25 +150,15 @@ export function probeFailure(error: TransportError): ProbeAnswer {
 /// The new draft that carries a gone draft's words: unsent, unfiled, with the source's words,
 /// kind, archive state and time of last edit.
 export function keptCopyOf(record: LocalDocument, localId: string, now: string): LocalDocument {
-  return {
-    id: null,
+  return unsentRecord({
     localId,
     kind: record.kind,
     title: record.title,
     contentJson: record.contentJson,
-    body: docToText(record.contentJson),
-    serverRev: null,
-    dirty: true,
-    syncState: "pending",
-    conflict: null,
-    projectId: null,
-    formSlug: null,
     archivedAt: record.archivedAt,
-    deletedAt: null,
     editedAt: record.editedAt,
     updatedAt: now,
-    lastError: null,
-  };
+  });
 }
 
 /// A copy that no longer holds the source's words belongs to the writer now; finishing the

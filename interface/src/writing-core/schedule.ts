@@ -1,8 +1,8 @@
 /// Which operation goes next, which drafts a flush sends, and what recovery does with each
 /// queued operation. Pure.
 
-import { docToText } from "../contract";
 import type { LocalDocument, PendingOp } from "./records";
+import { unsentRecord } from "./unsentRecord";
 
 /// The next operation of a draft: in conflict only a resolution may go; otherwise the oldest.
 export function pickNextOp(record: LocalDocument, draftOps: readonly PendingOp[]): PendingOp | null {
@@ -54,25 +54,14 @@ export function replayStep(op: PendingOp, record: LocalDocument | null): ReplayS
     const p = op.payload;
     return {
       action: "rebuild_and_keep",
-      doc: {
-        id: null,
+      doc: unsentRecord({
         localId: op.localId,
         kind: p.kind,
         title: p.title,
         contentJson: p.contentJson,
-        body: docToText(p.contentJson),
-        serverRev: null,
-        dirty: true,
-        syncState: "pending",
-        conflict: null,
-        projectId: null,
-        formSlug: null,
-        archivedAt: null,
-        deletedAt: null,
         editedAt: op.createdAt,
         updatedAt: op.createdAt,
-        lastError: null,
-      },
+      }),
     };
   }
   if (op.type === "create" && record.id !== null) return { action: "delete" };
