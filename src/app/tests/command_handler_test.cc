@@ -7,7 +7,7 @@
 #include "app/invoke_handler.h"
 #include "app/tests/fake_credential_store.h"
 #include "atomic_store/tests/recording_reply.h"
-#include "atomic_store/tests/temp_dir.h"
+#include "test_support/temp_dir.h"
 
 namespace lumeno::app {
 namespace {
@@ -31,7 +31,7 @@ class CommandHandler : public ::testing::Test {
   }
 
   FakeCredentialStore store_;
-  atomic_store::testing::TempDir dir_;
+  test_support::TempDir dir_;
   int dir_lookups_ = 0;
 };
 

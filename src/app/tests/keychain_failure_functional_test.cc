@@ -15,7 +15,7 @@
 
 #include "app/invoke_handler.h"
 #include "atomic_store/tests/recording_reply.h"
-#include "atomic_store/tests/temp_dir.h"
+#include "test_support/temp_dir.h"
 #include "config/build_settings.h"
 
 namespace lumeno::app {
@@ -93,7 +93,7 @@ std::string self_path() { return std::filesystem::read_symlink("/proc/self/exe")
 const std::string kChildFilter = "--gtest_filter=KeychainFailureChild.*";
 
 TEST(KeychainFailure, NoSecretServiceOnTheBusIsUnavailable) {
-  atomic_store::testing::TempDir scratch;
+  test_support::TempDir scratch;
   const std::string bus = "unix:path=" + (scratch.path() / "no-bus").string();
   EXPECT_TRUE(child_passes({self_path(), kChildFilter},
                            {{kExpectVar, "keychain_unavailable"}, {"DBUS_SESSION_BUS_ADDRESS", bus}}));
@@ -101,7 +101,7 @@ TEST(KeychainFailure, NoSecretServiceOnTheBusIsUnavailable) {
 
 TEST(KeychainFailure, LockedKeyringIsDeniedWithoutPrompting) {
   // A keyring daemon of the child's own, on a bus of its own, with its files in a scratch folder.
-  atomic_store::testing::TempDir scratch;
+  test_support::TempDir scratch;
   const std::string script =
       "echo -n lumeno-child | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; exec \"$@\"";
   EXPECT_TRUE(child_passes({"dbus-run-session", "--", "sh", "-c", script, "sh", self_path(), kChildFilter},

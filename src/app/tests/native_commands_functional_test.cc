@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/invoke_handler.h"
-#include "atomic_store/tests/temp_dir.h"
+#include "test_support/temp_dir.h"
 #include "config/build_settings.h"
 #include "platform/credential_store.h"
 #include "platform/data_dir.h"
@@ -194,8 +194,8 @@ TEST(NativeStoreCommands, WriteAndReadInTheApplicationDataDirectory) {
   auto written = call("store_write", {{"name", name}, {"contents", contents}});
   ASSERT_TRUE(written->resolved) << written->code;
   EXPECT_TRUE(written->value.is_null());
-  EXPECT_EQ(atomic_store::testing::slurp(dir / name), contents);
-  EXPECT_EQ(atomic_store::testing::mode_of(dir / name) & 0077u, 0u);
+  EXPECT_EQ(test_support::slurp(dir / name), contents);
+  EXPECT_EQ(test_support::mode_of(dir / name) & 0077u, 0u);
   EXPECT_FALSE(fs::exists(dir / ("." + name + ".tmp")));
 
   auto read = call("store_read", {{"name", name}, {"extra", "ignored"}});

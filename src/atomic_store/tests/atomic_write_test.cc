@@ -6,16 +6,16 @@
 
 #include <filesystem>
 
-#include "atomic_store/tests/temp_dir.h"
+#include "test_support/temp_dir.h"
 
 namespace lumeno::atomic_store {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::mode_of;
-using testing::slurp;
-using testing::spit;
-using testing::TempDir;
+using test_support::mode_of;
+using test_support::slurp;
+using test_support::spit;
+using test_support::TempDir;
 
 constexpr const char* kName = "lumeno-desk-0123abcd-89ef4567.json";
 

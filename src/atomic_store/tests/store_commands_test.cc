@@ -9,7 +9,7 @@
 #include <string>
 
 #include "atomic_store/tests/recording_reply.h"
-#include "atomic_store/tests/temp_dir.h"
+#include "test_support/temp_dir.h"
 
 namespace lumeno::atomic_store {
 namespace {
@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using lumeno::testing::Answer;
 using lumeno::testing::make_call;
 using lumeno::testing::RecordingReply;
-using testing::TempDir;
+using test_support::TempDir;
 
 constexpr const char* kName = "lumeno-desk-0123abcd-89ef4567.json";
 
@@ -115,11 +115,11 @@ TEST_F(StoreCommands, NoDirectoryIsReportedAsSuch) {
 
 TEST_F(StoreCommands, FileFailuresAreStoreIo) {
   fs::create_directories(store());
-  testing::spit(store() / kName, "caf\xE9");
+  test_support::spit(store() / kName, "caf\xE9");
   EXPECT_EQ(run("store_read", {{"name", kName}}, resolver()).code, "store_io");
   fs::create_directory(store() / (std::string(".") + kName + ".tmp"));
   EXPECT_EQ(run("store_write", {{"name", kName}, {"contents", "x"}}, resolver()).code, "store_io");
-  EXPECT_EQ(testing::slurp(store() / kName), "caf\xE9");
+  EXPECT_EQ(test_support::slurp(store() / kName), "caf\xE9");
 }
 
 TEST_F(StoreCommands, TaskThatCannotCompleteAnswersStoreIoOnce) {

@@ -8,7 +8,7 @@
 #include "facilities/opener_facility.h"
 #include "facilities/registry.h"
 #include "facilities/tests/fake_shell.h"
-#include "facilities/tests/temp_dir.h"
+#include "test_support/temp_dir.h"
 
 namespace lumeno::facilities {
 namespace {
@@ -64,7 +64,7 @@ TEST(DeepLinks, CurrentFollowsLaunchesAndForwardedOnesReachThePage) {
 TEST(Opener, OpensOnlyScopedPagesAndRecordsThemInTestBuilds) {
   // Without the hooks the opener would start a real browser.
   if (!config::kTestHooks) GTEST_SKIP() << "needs a build with test hooks";
-  testing::TempDir temp;
+  test_support::TempDir temp;
   const std::string log = (temp.path() / "opened.txt").string();
   ::setenv("LUMENO_TEST_OPENER_LOG", log.c_str(), 1);
   const shell::Scope scope = {"https://desk.example/devices/*", "https://desk.example/poems/*",

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "facilities/tests/fake_shell.h"
-#include "facilities/tests/temp_dir.h"
+#include "test_support/temp_dir.h"
 
 namespace lumeno::facilities {
 namespace {
@@ -30,7 +30,7 @@ class StoreFacilityTest : public ::testing::Test {
     return reply->code();
   }
 
-  testing::TempDir temp_;
+  test_support::TempDir temp_;
   testing::FakeServices services_;
   std::unique_ptr<shell::Facility> facility_;
 };

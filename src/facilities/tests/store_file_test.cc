@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "facilities/tests/temp_dir.h"
+#include "test_support/temp_dir.h"
 
 namespace lumeno::facilities {
 namespace {
@@ -42,7 +42,7 @@ TEST(StorePath, ResolvesRelativeNamesInsideTheDirectoryOnly) {
 }
 
 TEST(StoreFile, RoundTripsWithTwoSpaceIndentAndPrivateModes) {
-  testing::TempDir temp;
+  test_support::TempDir temp;
   fs::path file = temp.path() / "new-dir" / "lumeno-prefs.json";
   nlohmann::json object = {{"prefs", {{"theme", "sepia"}, {"sidebarWidth", 240}}}};
   ASSERT_TRUE(write_store_file(file, store_text(object)).ok());
@@ -64,7 +64,7 @@ TEST(StoreFile, RoundTripsWithTwoSpaceIndentAndPrivateModes) {
 }
 
 TEST(StoreFile, MissingOrDamagedFilesReadAsEmpty) {
-  testing::TempDir temp;
+  test_support::TempDir temp;
   for (const char* content : {"[1,2]", "{\"prefs\": ", "null", ""}) {
     fs::path file = temp.path() / "damaged.json";
     std::ofstream(file) << content;
@@ -78,7 +78,7 @@ TEST(StoreFile, MissingOrDamagedFilesReadAsEmpty) {
 }
 
 TEST(StoreFile, RefusesToWriteThroughALinkedTemporaryOrIntoAFile) {
-  testing::TempDir temp;
+  test_support::TempDir temp;
   std::ofstream(temp.path() / "plain") << "x";
   auto r = write_store_file(temp.path() / "plain" / "store.json", "{}");
   ASSERT_FALSE(r.ok());

@@ -1,5 +1,5 @@
 #pragma once
-// A scratch directory per test, removed afterwards.
+// Scratch files for host tests: a directory per test, removed afterwards, and small file helpers.
 
 #include <stdlib.h>
 
@@ -8,12 +8,12 @@
 #include <iterator>
 #include <string>
 
-namespace lumeno::atomic_store::testing {
+namespace lumeno::test_support {
 
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lumeno-store-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "lumeno-test-XXXXXX").string();
     path_ = ::mkdtemp(pattern.data());
   }
   ~TempDir() {
@@ -43,4 +43,4 @@ inline unsigned mode_of(const std::filesystem::path& p) {
   return static_cast<unsigned>(std::filesystem::status(p).permissions()) & 0777u;
 }
 
-}  // namespace lumeno::atomic_store::testing
+}  // namespace lumeno::test_support
