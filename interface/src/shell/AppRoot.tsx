@@ -11,11 +11,15 @@ import { AuthProvider } from "../session/AuthProvider";
 import { hostAccountProps, hostNativeAuthProps, hostSessionDeps } from "../session/hostWiring";
 import { NativeAuthProvider } from "../session/NativeAuthProvider";
 import { useAuth } from "../session/useAuth";
+import { EngineProbe, HookProbe } from "../testing/HookProbe";
 import { EngineProvider } from "../writing-core/provider/EngineProvider";
 import { hostEngineServices } from "../writing-core/provider/hostEngineServices";
 import { useEngine } from "../writing-core/provider/useEngine";
 
 export const OPENING_SENTENCE = "Opening Lumeno…";
+
+// Compiled out (with the probes) unless the bundle is built for a test-hook host.
+const testHooks = import.meta.env.VITE_LUMENO_TEST_HOOKS === "1";
 
 function SignedInAccount({ children }: { children?: ReactNode }) {
   const engine = useEngine();
@@ -32,7 +36,10 @@ function SessionGate({ signedIn, signedOut }: { signedIn: ReactNode; signedOut: 
   if (auth.status !== "authed" || auth.userId === null) return <>{signedOut}</>;
   return (
     <EngineProvider key={auth.userId} services={hostEngineServices()}>
-      <SignedInAccount>{signedIn}</SignedInAccount>
+      <SignedInAccount>
+        {testHooks && <EngineProbe />}
+        {signedIn}
+      </SignedInAccount>
     </EngineProvider>
   );
 }
@@ -42,6 +49,7 @@ export function AppRoot({ signedIn, signedOut }: { signedIn: ReactNode; signedOu
     <PrefsProvider openStore={openHostKeyValueFile} window={hostBoundsWindow}>
       <AuthProvider deps={hostSessionDeps()}>
         <NativeAuthProvider {...hostNativeAuthProps()}>
+          {testHooks && <HookProbe />}
           <SessionGate signedIn={signedIn} signedOut={signedOut} />
         </NativeAuthProvider>
       </AuthProvider>

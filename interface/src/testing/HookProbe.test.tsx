@@ -1,0 +1,55 @@
+// @vitest-environment jsdom
+import { cleanup, render } from "@testing-library/react";
+import { StrictMode } from "react";
+import { afterEach, describe, expect, it } from "vitest";
+import { AuthContext, type AuthValue } from "../session/authContext";
+import { EngineContext, type EngineContextValue } from "../writing-core/provider/engineContext";
+import { EngineProbe, HookProbe } from "./HookProbe";
+import { hooks } from "./hooks/sync";
+
+afterEach(() => cleanup());
+
+// The probes only pass the values on; these stand for whatever the providers give.
+const authValue = (userId: string | null) => ({ status: userId === null ? "anonymous" : "authed", userId }) as unknown as AuthValue;
+const engineValue = (status: string) => ({ status }) as unknown as EngineContextValue;
+
+function Tree({ auth, engine }: { auth: AuthValue; engine: EngineContextValue | null }) {
+  return (
+    <StrictMode>
+      <AuthContext.Provider value={auth}>
+        <HookProbe />
+        {engine !== null && (
+          <EngineContext.Provider value={engine}>
+            <EngineProbe />
+          </EngineContext.Provider>
+        )}
+      </AuthContext.Provider>
+    </StrictMode>
+  );
+}
+
+describe("the live handles the page hooks give", () => {
+  it("follow the providers' current values and go when the engine or the session does", () => {
+    const signedOut = authValue(null);
+    const view = render(<Tree auth={signedOut} engine={null} />);
+    expect(hooks.auth()).toBe(signedOut);
+    expect(hooks.engine()).toBeNull();
+
+    const signedIn = authValue("writer-1");
+    const starting = engineValue("starting");
+    view.rerender(<Tree auth={signedIn} engine={starting} />);
+    expect(hooks.auth()).toBe(signedIn);
+    expect(hooks.engine()).toBe(starting);
+
+    const ready = engineValue("ready");
+    view.rerender(<Tree auth={signedIn} engine={ready} />);
+    expect(hooks.engine()).toBe(ready);
+
+    view.rerender(<Tree auth={signedOut} engine={null} />);
+    expect(hooks.engine()).toBeNull();
+    expect(hooks.auth()).toBe(signedOut);
+
+    view.unmount();
+    expect(hooks.auth()).toBeNull();
+  });
+});

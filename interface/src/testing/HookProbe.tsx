@@ -1,0 +1,39 @@
+/// Test-hook builds only: publishes the live session and, for a signed-in writer, the live
+/// engine, so journeys drive the interface's real providers rather than copies of them.
+
+import { useEffect } from "react";
+
+import { useAuth } from "../session/useAuth";
+import { useEngine } from "../writing-core/provider/useEngine";
+import { liveHandles } from "./liveHandles";
+
+/// Mounted under the session provider, in every session state.
+export function HookProbe(): null {
+  const auth = useAuth();
+  useEffect(() => {
+    liveHandles.auth = auth;
+  }, [auth]);
+  useEffect(
+    () => () => {
+      liveHandles.auth = null;
+    },
+    [],
+  );
+  return null;
+}
+
+/// Mounted under the engine provider, which exists only while a writer is signed in; the
+/// handle goes when the engine does (sign-out, another account).
+export function EngineProbe(): null {
+  const engine = useEngine();
+  useEffect(() => {
+    liveHandles.engine = engine;
+  }, [engine]);
+  useEffect(
+    () => () => {
+      liveHandles.engine = null;
+    },
+    [],
+  );
+  return null;
+}
