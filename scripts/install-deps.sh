@@ -11,7 +11,7 @@ debian_packages=(
   libsodium-dev libbrotli-dev nlohmann-json3-dev libgtest-dev libgmock-dev
   # The desktop the host's functional tests and the end-to-end journeys run on.
   xvfb xdotool x11-utils webkit2gtk-driver dbus dbus-x11 gnome-keyring libsecret-tools
-  openbox python3 python3-xlib
+  openbox python3 python3-xlib xdg-utils
 )
 
 missing=()

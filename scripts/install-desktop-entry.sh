@@ -12,9 +12,14 @@ case "$binary" in
 esac
 [ -x "$binary" ] || { echo "install-desktop-entry: $binary is not an executable" >&2; exit 1; }
 
-# An Exec argument in double quotes escapes " ` $ and \ with a backslash, and the file's string
-# escaping doubles every backslash again: \ becomes four, the others get two in front.
-quoted=$(printf '%s' "$binary" | sed -e 's/\\/\\\\\\\\/g' -e 's/["`$]/\\\\&/g')
+# A plain path goes in as it is: Debian 12's xdg-open, outside a named desktop, cannot run an
+# entry whose Exec path is quoted. Any other path is quoted: inside double quotes " ` $ and \
+# take a backslash, and the file's string escaping doubles every backslash again.
+if [[ $binary =~ ^[A-Za-z0-9_./+-]+$ ]]; then
+  exec_path=$binary
+else
+  exec_path="\"$(printf '%s' "$binary" | sed -e 's/\\/\\\\\\\\/g' -e 's/["`$]/\\\\&/g')\""
+fi
 
 apps="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
 mkdir -p "$apps"
@@ -25,7 +30,7 @@ cat >"$tmp" <<ENTRY
 Type=Application
 Name=Lumeno
 Comment=A writing desk for poems and stories
-Exec="$quoted" %u
+Exec=$exec_path %u
 Terminal=false
 Categories=Office;WordProcessor;
 MimeType=x-scheme-handler/lumeno;

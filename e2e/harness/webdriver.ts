@@ -64,10 +64,11 @@ export class Driver {
     return driver;
   }
 
-  /// Launches the application under automation and opens a session on its window.
-  async session(binary: string): Promise<Session> {
+  /// Launches the application under automation, with `args` after "--automation", and opens a
+  /// session on its window.
+  async session(binary: string, args: string[] = []): Promise<Session> {
     const value = (await request(this.base, "POST", "/session", {
-      capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary, args: ["--automation"] } } },
+      capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary, args: ["--automation", ...args] } } },
     })) as { sessionId: string };
     return new Session(this.base, value.sessionId);
   }
@@ -95,6 +96,11 @@ export class Session {
   /// Runs `script` with a callback as its last argument; the result is what it passes back.
   executeAsync<T>(script: string, args: unknown[] = []): Promise<T> {
     return this.call("POST", "/execute/async", { script, args }) as Promise<T>;
+  }
+
+  /// Asks the driver to load `url` in the window.
+  async navigate(url: string): Promise<void> {
+    await this.call("POST", "/url", { url });
   }
 
   title(): Promise<string> {

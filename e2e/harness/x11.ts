@@ -22,6 +22,12 @@ export const clickAt = (desktop: Desktop, x: number, y: number) =>
 /// Gives the window keyboard focus directly (no window manager needed).
 export const focus = (desktop: Desktop, window: string) => xdotool(desktop, ["windowfocus", "--sync", window]);
 export const activate = (desktop: Desktop, window: string) => xdotool(desktop, ["windowactivate", "--sync", window]);
+/// Moves and resizes the X window from outside the application, as a window manager does for
+/// a writer dragging it; the application only learns of it through its configure events.
+export const moveWindow = (desktop: Desktop, window: string, x: number, y: number) =>
+  xdotool(desktop, ["windowmove", "--sync", window, String(x), String(y)]);
+export const resizeWindow = (desktop: Desktop, window: string, width: number, height: number) =>
+  xdotool(desktop, ["windowsize", "--sync", window, String(width), String(height)]);
 export const minimise = (desktop: Desktop, window: string) => xdotool(desktop, ["windowminimize", "--sync", window]);
 
 /// Top-level windows whose title is exactly `title`; visible ones only unless told otherwise.

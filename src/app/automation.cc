@@ -41,19 +41,26 @@ void automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpo
   g_signal_connect(session, "create-web-view", G_CALLBACK(create_view), data);
 }
 
-}  // namespace
-
-bool automation_requested(int argc, char** argv) {
+bool has_test_argument(int argc, char** argv, std::string_view wanted) {
   if constexpr (!config::kTestHooks) {
     (void)argc;
     (void)argv;
+    (void)wanted;
     return false;
   } else {
     for (int i = 1; i < argc; ++i) {
-      if (std::string_view(argv[i]) == "--automation") return true;
+      if (std::string_view(argv[i]) == wanted) return true;
     }
     return false;
   }
+}
+
+}  // namespace
+
+bool automation_requested(int argc, char** argv) { return has_test_argument(argc, argv, "--automation"); }
+
+bool automation_stays_unique(int argc, char** argv) {
+  return automation_requested(argc, argv) && has_test_argument(argc, argv, "--automation-unique");
 }
 
 void enable_automation(shell::Shell& shell, GtkApplication* app, void (*on_failure)()) {

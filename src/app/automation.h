@@ -12,6 +12,10 @@
 //  - Deleting the session closes the view, which destroys the window; the process exits 0.
 //  - LUMENO_TEST_FAIL_CONTEXT=1 in the environment makes building the application context fail:
 //    one line on standard error, exit status 101, no window.
+//  - With "--automation-unique" beside "--automation" the driven instance keeps the single-instance
+//    guard, so a later plain launch (a deep link opened by xdg-open) is forwarded to it. Only for
+//    a bus on which no other instance runs: otherwise the driven process itself would forward and
+//    exit, and the driver would wait for a window that never comes.
 //  - Without --automation a test-hook build behaves like any other build (single instance on
 //    the session bus, a second launch brings the window forward and exits).
 // A build without the option reads neither the argument nor the variable.
@@ -25,6 +29,10 @@ namespace lumeno::app {
 /// Whether this launch is driven by WebDriver: only in a test-hook build, and only with the
 /// "--automation" argument.
 bool automation_requested(int argc, char** argv);
+
+/// Whether a driven launch keeps the single-instance guard: only in a test-hook build, only
+/// beside "--automation", and only with the "--automation-unique" argument.
+bool automation_stays_unique(int argc, char** argv);
 
 /// Allows automation on the shell's web context and holds the application until the driver's
 /// first view exists; that view becomes the window "main". `on_failure` runs when the window

@@ -93,8 +93,9 @@ void run_application(int argc, char** argv) {
   run.context = std::move(*context);
 
   run.automation = automation_requested(argc, argv);
+  const bool non_unique = run.automation && !automation_stays_unique(argc, argv);
   auto flags = static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_COMMAND_LINE |
-                                              (run.automation ? G_APPLICATION_NON_UNIQUE : 0));
+                                              (non_unique ? G_APPLICATION_NON_UNIQUE : 0));
   shell::GObjectPtr<GtkApplication> app(gtk_application_new(std::string(config::kIdentifier).c_str(), flags));
   g_signal_connect(app.get(), "startup", G_CALLBACK(startup), &run);
   g_signal_connect(app.get(), "command-line", G_CALLBACK(command_line), &run);
