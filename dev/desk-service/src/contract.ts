@@ -1,0 +1,4 @@
+/// The one door to the interface's contract module: every record the stand-in checks or sends
+/// is the interface's own schema, so the two can never drift apart.
+
+export * from "../../../interface/src/contract/index";

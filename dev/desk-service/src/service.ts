@@ -1,0 +1,61 @@
+/// Assembles the stand-in: state, routes, control surface and the HTTP loop.
+
+import { DeskControl, controlRoute } from "./control";
+import { RequestLog } from "./request-log";
+import type { RouteSpec } from "./route";
+import { accountRoutes } from "./routes/account";
+import { arcRoutes } from "./routes/arc";
+import { craftRoutes } from "./routes/craft";
+import { progressRoutes } from "./routes/progress";
+import { shareRoutes } from "./routes/share";
+import { toolRoutes } from "./routes/tools";
+import { workshopRoutes } from "./routes/workshop";
+import { authRoutes } from "./routes/auth";
+import { draftRoutes } from "./routes/drafts";
+import { exportRoutes } from "./routes/export";
+import { projectRoutes } from "./routes/projects";
+import { versionRoutes } from "./routes/versions";
+import { seedState } from "./seed";
+import { type ServiceCore, listen } from "./server";
+import { LOOPBACK_HOST } from "./settings";
+
+export const ROUTES: readonly RouteSpec[] = [
+  ...authRoutes,
+  ...accountRoutes,
+  ...draftRoutes,
+  ...versionRoutes,
+  ...projectRoutes,
+  ...exportRoutes,
+  ...toolRoutes,
+  ...craftRoutes,
+  ...shareRoutes,
+  ...workshopRoutes,
+  ...progressRoutes,
+  ...arcRoutes,
+];
+
+export interface DeskServiceOptions {
+  /// 0 picks a free port.
+  readonly port: number;
+  /// Seed the demo account's drafts and book (true, the default), or the account alone.
+  readonly seed?: boolean;
+  /// The clock the service reads; tests may pin it.
+  readonly clock?: () => number;
+}
+
+export interface DeskService {
+  /// The origin to use as the base URL, e.g. http://127.0.0.1:3022.
+  readonly url: string;
+  readonly control: DeskControl;
+  close(): Promise<void>;
+}
+
+/// Starts the stand-in on the loopback address.
+export async function startDeskService(options: DeskServiceOptions): Promise<DeskService> {
+  const clock = options.clock ?? Date.now;
+  const seed = () => seedState(clock(), options.seed ?? true);
+  const core: ServiceCore = { state: seed(), faults: [], log: new RequestLog(), clock, stalled: new Set() };
+  const control = new DeskControl(core, seed);
+  const server = await listen(core, ROUTES, controlRoute(control), LOOPBACK_HOST, options.port);
+  return { url: server.url, control, close: () => server.close() };
+}

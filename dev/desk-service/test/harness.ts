@@ -1,0 +1,61 @@
+/// Starts the stand-in in-process on a free port with a signed-in demo session, and sends
+/// requests to it as the interface would.
+
+import { afterAll, beforeAll } from "vitest";
+import { DEMO_ACCOUNT } from "../src/settings";
+import { type DeskService, startDeskService } from "../src/service";
+
+export interface Sent {
+  readonly status: number;
+  readonly headers: Headers;
+  readonly text: string;
+  readonly json: unknown;
+}
+
+export interface Harness {
+  readonly service: DeskService;
+  readonly token: string;
+  send(method: string, path: string, options?: { body?: unknown; rawBody?: string; token?: string | null }): Promise<Sent>;
+}
+
+export async function openHarness(): Promise<Harness> {
+  const service = await startDeskService({ port: 0 });
+  const token = service.control.signIn(DEMO_ACCOUNT.email);
+  return {
+    service,
+    token,
+    async send(method, path, options = {}) {
+      const headers: Record<string, string> = { accept: "application/json", "x-lumeno-client": "native" };
+      const bearer = options.token === undefined ? token : options.token;
+      if (bearer !== null) headers.authorization = `Bearer ${bearer}`;
+      let body: string | undefined;
+      if (options.rawBody !== undefined) body = options.rawBody;
+      else if (options.body !== undefined) body = JSON.stringify(options.body);
+      if (body !== undefined) headers["content-type"] = "application/json";
+      const res = await fetch(`${service.url}${path}`, { method, headers, body, redirect: "manual" });
+      const text = await res.text();
+      let parsed: unknown = undefined;
+      try {
+        parsed = JSON.parse(text);
+      } catch {
+        parsed = undefined;
+      }
+      return { status: res.status, headers: res.headers, text, json: parsed };
+    },
+  };
+}
+
+/// One stand-in for the whole file, reset to the seed by the tests that need a clean slate.
+export function useHarness(): () => Harness {
+  let harness: Harness | undefined;
+  beforeAll(async () => {
+    harness = await openHarness();
+  });
+  afterAll(async () => {
+    await harness?.service.close();
+  });
+  return () => {
+    if (harness === undefined) throw new Error("harness not started");
+    return harness;
+  };
+}

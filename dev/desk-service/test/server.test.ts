@@ -1,0 +1,77 @@
+/// The listening side: loopback only, the port setting, the origin handed out in addresses,
+/// and the body limit.
+
+import { request } from "node:http";
+import { describe, expect, it } from "vitest";
+import { ErrorEnvelope, NativeStartReply } from "../src/contract";
+import { BODY_LIMIT_BYTES } from "../src/server";
+import { DEFAULT_PORT, portFromEnv } from "../src/settings";
+import { useHarness } from "./harness";
+
+describe("port setting", () => {
+  it.each([
+    [undefined, DEFAULT_PORT],
+    ["", DEFAULT_PORT],
+    ["0", 0],
+    ["4100", 4100],
+    ["65535", 65535],
+  ])("%j gives port %i", (text, port) => {
+    expect(portFromEnv(text)).toBe(port);
+  });
+
+  it.each(["65536", "-1", "3022x", "1e3", " 80"])("%j is refused", (text) => {
+    expect(() => portFromEnv(text)).toThrow(/DESK_SERVICE_PORT/);
+  });
+});
+
+/// Sends with a Host header of our choosing, which fetch does not allow.
+function postWithHost(url: string, path: string, host: string, body: unknown): Promise<{ status: number; body: unknown }> {
+  const target = new URL(path, url);
+  return new Promise((resolve, reject) => {
+    const req = request(
+      { hostname: target.hostname, port: target.port, path: target.pathname, method: "POST", headers: { host, "content-type": "application/json" } },
+      (res) => {
+        let text = "";
+        res.on("data", (chunk: Buffer) => (text += chunk.toString("utf8")));
+        res.on("end", () => resolve({ status: res.statusCode ?? 0, body: JSON.parse(text) }));
+      },
+    );
+    req.on("error", reject);
+    req.end(JSON.stringify(body));
+  });
+}
+
+describe("listening", () => {
+  const harness = useHarness();
+
+  it("listens on the loopback address", () => {
+    expect(new URL(harness().service.url).hostname).toBe("127.0.0.1");
+  });
+
+  it.each([
+    ["localhost:PORT", "http://localhost:PORT"],
+    ["127.0.0.1:PORT", "http://127.0.0.1:PORT"],
+    ["evil.example:PORT", "http://127.0.0.1:PORT"],
+    ["localhost.evil.example", "http://127.0.0.1:PORT"],
+  ])("a browser address for Host %s has the origin %s", async (host, origin) => {
+    const h = harness();
+    const port = new URL(h.service.url).port;
+    const sent = await postWithHost(h.service.url, "/api/v1/auth/native/start/", host.replace("PORT", port), {
+      method: "google",
+      callback: "lumeno://auth/callback",
+      challenge: "a".repeat(43),
+      challengeMethod: "S256",
+    });
+    const reply = NativeStartReply.parse(sent.body);
+    if (reply.method !== "google") throw new Error("expected a browser address");
+    expect(new URL(reply.browserUrl).origin).toBe(origin.replace("PORT", port));
+  });
+
+  // Megabytes through a busy machine's loopback: allowed longer than the default to arrive.
+  it("refuses a body over the limit with payload_too_large", { timeout: 30_000 }, async () => {
+    const h = harness();
+    const sent = await h.send("POST", "/api/v1/desk/drafts/", { rawBody: `"${"x".repeat(BODY_LIMIT_BYTES)}"` });
+    expect(sent.status).toBe(413);
+    expect(ErrorEnvelope.parse(sent.json).error.code).toBe("payload_too_large");
+  });
+});
