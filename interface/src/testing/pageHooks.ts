@@ -3,6 +3,7 @@
 /// scripts, a handle on the interface's own modules. Each journey family keeps its handles in a
 /// file of its own under ./hooks/.
 
+import { hooks as contractHooks } from "./hooks/contract";
 import { hooks as hostHooks } from "./hooks/host";
 import { hooks as syncHooks } from "./hooks/sync";
 
@@ -15,5 +16,5 @@ declare global {
 }
 
 export function installPageHooks(): void {
-  window.__lumenoTest = { ...hostHooks, ...syncHooks };
+  window.__lumenoTest = { ...contractHooks, ...hostHooks, ...syncHooks };
 }
