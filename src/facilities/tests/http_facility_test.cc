@@ -231,7 +231,9 @@ TEST_F(HttpFacilityTest, CancelBeforeTheHeadRejectsTheSend) {
   ASSERT_TRUE(cancelled->wait());
   ASSERT_TRUE(sent->wait());
   // The head may have raced the cancel; either way the send answered exactly once.
-  if (!sent->value().is_object()) EXPECT_EQ(sent->code(), "cancelled");
+  if (!sent->value().is_object()) {
+    EXPECT_EQ(sent->code(), "cancelled");
+  }
   EXPECT_EQ(sent->answers(), 1);
   gate_.release();
 }
