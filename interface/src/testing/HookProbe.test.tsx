@@ -3,6 +3,7 @@ import { cleanup, render } from "@testing-library/react";
 import { StrictMode } from "react";
 import { afterEach, describe, expect, it } from "vitest";
 import { AuthContext, type AuthValue } from "../session/authContext";
+import { NativeAuthContext, type NativeAuthValue } from "../session/nativeAuthContext";
 import { EngineContext, type EngineContextValue } from "../writing-core/provider/engineContext";
 import { EngineProbe, HookProbe } from "./HookProbe";
 import { hooks } from "./hooks/sync";
@@ -12,17 +13,20 @@ afterEach(() => cleanup());
 // The probes only pass the values on; these stand for whatever the providers give.
 const authValue = (userId: string | null) => ({ status: userId === null ? "anonymous" : "authed", userId }) as unknown as AuthValue;
 const engineValue = (status: string) => ({ status }) as unknown as EngineContextValue;
+const nativeAuthValue = { notice: null } as unknown as NativeAuthValue;
 
 function Tree({ auth, engine }: { auth: AuthValue; engine: EngineContextValue | null }) {
   return (
     <StrictMode>
       <AuthContext.Provider value={auth}>
-        <HookProbe />
-        {engine !== null && (
-          <EngineContext.Provider value={engine}>
-            <EngineProbe />
-          </EngineContext.Provider>
-        )}
+        <NativeAuthContext.Provider value={nativeAuthValue}>
+          <HookProbe />
+          {engine !== null && (
+            <EngineContext.Provider value={engine}>
+              <EngineProbe />
+            </EngineContext.Provider>
+          )}
+        </NativeAuthContext.Provider>
       </AuthContext.Provider>
     </StrictMode>
   );
@@ -33,6 +37,7 @@ describe("the live handles the page hooks give", () => {
     const signedOut = authValue(null);
     const view = render(<Tree auth={signedOut} engine={null} />);
     expect(hooks.auth()).toBe(signedOut);
+    expect(hooks.nativeAuth()).toBe(nativeAuthValue);
     expect(hooks.engine()).toBeNull();
 
     const signedIn = authValue("writer-1");
@@ -51,5 +56,6 @@ describe("the live handles the page hooks give", () => {
 
     view.unmount();
     expect(hooks.auth()).toBeNull();
+    expect(hooks.nativeAuth()).toBeNull();
   });
 });

@@ -1,21 +1,27 @@
-/// Test-hook builds only: publishes the live session and, for a signed-in writer, the live
-/// engine, so journeys drive the interface's real providers rather than copies of them.
+/// Test-hook builds only: publishes the live session, the browser sign-in hand-over and, for a
+/// signed-in writer, the live engine, so journeys drive the interface's real providers rather than copies of them.
 
 import { useEffect } from "react";
 
 import { useAuth } from "../session/useAuth";
+import { useNativeAuth } from "../session/useNativeAuth";
 import { useEngine } from "../writing-core/provider/useEngine";
 import { liveHandles } from "./liveHandles";
 
-/// Mounted under the session provider, in every session state.
+/// Mounted under the session and hand-over providers, in every session state.
 export function HookProbe(): null {
   const auth = useAuth();
+  const nativeAuth = useNativeAuth();
   useEffect(() => {
     liveHandles.auth = auth;
   }, [auth]);
+  useEffect(() => {
+    liveHandles.nativeAuth = nativeAuth;
+  }, [nativeAuth]);
   useEffect(
     () => () => {
       liveHandles.auth = null;
+      liveHandles.nativeAuth = null;
     },
     [],
   );
