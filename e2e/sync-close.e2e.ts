@@ -46,7 +46,7 @@ describe("closing the window straight after writing", () => {
     journey.desk.control.fault({ method: "PUT", path: DRAFT_ITEM_PATH, times: 1_000, action: { kind: "stall" } });
 
     await write(journey.session, localId, "Words the service never answered");
-    const [hanging] = await waitForRequests(journey.desk, "PUT", DRAFT_ITEM_PATH);
+    const [hanging] = await waitForRequests(journey.desk, "PUT", DRAFT_ITEM_PATH, 1, { answered: false });
     expect(hanging!.status).toBeNull();
 
     const asked = Date.now();

@@ -54,6 +54,10 @@ describe("the session kept in the keychain", () => {
     const session = await journey.openSignedIn();
     expect(await keychainToken(journey.desktop)).not.toBeNull();
 
+    // The first pull after start may still be out; a refresh would share it, and it was asked
+    // before the session expired. Expire only once it has ended.
+    await waitFor("the first pull to end", async () =>
+      (await session.execute<boolean>("const e = window.__lumenoTest.engine(); return e.lastPullAt !== null && !e.refreshing;")) ? true : undefined);
     journey.desk.control.expireSessions(DEMO.email);
     await session.execute("return window.__lumenoTest.engine().refresh();");
     await waitForSession(session, "signed-out");

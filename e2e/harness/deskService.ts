@@ -31,11 +31,21 @@ export function requests(desk: DeskService, method: string, path: string | RegEx
   return desk.control.log().filter((e) => e.method === method && (typeof path === "string" ? e.path === path : path.test(e.path)));
 }
 
-/// Waits until at least `count` matching requests have been answered (or faulted).
-export function waitForRequests(desk: DeskService, method: string, path: string | RegExp, count = 1, ms = 30_000): Promise<LogEntry[]> {
+/// Waits until at least `count` matching requests have been answered (or faulted), and gives
+/// every match. A request is logged when it arrives and gets its status when the reply is
+/// written, so a journey that reads statuses must wait for them; one that waits for a stalled
+/// request asks for arrivals instead (`answered: false`).
+export function waitForRequests(
+  desk: DeskService,
+  method: string,
+  path: string | RegExp,
+  count = 1,
+  { answered = true, ms = 30_000 }: { answered?: boolean; ms?: number } = {},
+): Promise<LogEntry[]> {
   return waitFor(`${count} ${method} ${String(path)} on the stand-in`, async () => {
     const found = requests(desk, method, path);
-    return found.length >= count ? found : undefined;
+    const counted = answered ? found.filter((e) => e.status !== null) : found;
+    return counted.length >= count ? found : undefined;
   }, ms, 100);
 }
 
