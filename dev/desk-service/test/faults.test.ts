@@ -40,7 +40,7 @@ describe("fault matching", () => {
     [{ path: "x", action: { kind: "drop" } }, "path"],
     [{ path: "/x/", action: { kind: "explode" } }, "action"],
     [{ path: "/x/", action: { kind: "status", status: 42 } }, "status"],
-  ])("refuses the spec %j", (spec, word) => {
+  ])("refuses the fault description %j", (spec, word) => {
     expect(() => makeRule(1, spec as never)).toThrow(new RegExp(word));
   });
 });
