@@ -42,7 +42,7 @@ export default defineConfig({
   // The development flavour's policy names these two ports.
   server: { port: 1420, strictPort: true, hmr: { port: 1421 }, fs: { allow: [resolve(import.meta.dirname, "..")] } },
   build: {
-    outDir: "dist",
+    outDir: process.env.LUMENO_INTERFACE_DIST ?? "dist",
     emptyOutDir: true,
     target: "es2022",
     // Every asset is embedded and served by the host, so nothing gains from inlining or from

@@ -19,6 +19,9 @@ for arg in "$@"; do
 done
 export VITE_LUMENO_APP_ENV=$flavour
 if [ "$flavour" = production ]; then export VITE_LUMENO_SERVICE_ORIGIN=$origin; fi
+mkdir -p "$dir"
+# Each build folder embeds a bundle of its own, so two builds at once never mix their files.
+export LUMENO_INTERFACE_DIST=$(cd "$dir" && pwd)/interface-dist
 npx vite build --config interface/vite.config.ts --logLevel warn
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMENO_INTERFACE_DIST="$LUMENO_INTERFACE_DIST" "$@" >/dev/null
 cmake --build "$dir" --parallel "$(nproc)"
