@@ -1,5 +1,7 @@
 #include "shell/bridge_message.h"
 
+#include "platform/utf8.h"
+
 #include "shell/call.h"
 #include "shell/invoke_key.h"
 
@@ -8,20 +10,46 @@ namespace lumeno::shell {
 std::string bridge_script(std::string_view invoke_key) {
   const std::string key = nlohmann::json(std::string(invoke_key)).dump(-1, ' ', true);
   const std::string handler = nlohmann::json(std::string(kMessageHandler)).dump();
-  // The handler is taken once, now, so a page script that later replaces window.webkit cannot
-  // see the key go by; the binding itself can be neither replaced nor changed.
-  return "(() => {\n"
-         "  if (window.top !== window) return;\n"
-         "  const port = window.webkit.messageHandlers[" + handler + "];\n"
-         "  const post = port.postMessage.bind(port);\n"
-         "  const key = " + key + ";\n"
-         "  const ipc = Object.freeze({\n"
-         "    invoke(name, args) {\n"
-         "      return post({ key, name, args: args === undefined ? {} : args });\n"
-         "    },\n"
-         "  });\n"
-         "  Object.defineProperty(window, \"__LUMENO_IPC__\", { value: ipc, writable: false, configurable: false });\n"
-         "})();\n";
+  const std::string channel = nlohmann::json(std::string(kChannelUri)).dump();
+  const std::string threshold = std::to_string(kLongTextUnits);
+  // Everything the script uses is taken once, now, before any page script runs: a page script
+  // that later replaces window.webkit, fetch or JSON cannot see the key go by, and the binding
+  // itself can be neither replaced nor changed.
+  // A call with a long, well-formed text argument (a library file) goes over the command
+  // channel instead, its text raw after one line of JSON: the script message path would turn
+  // megabytes into JSON in the host's script context and back, at many times the cost.
+  return R"JS((() => {
+  if (window.top !== window) return;
+  const port = window.webkit.messageHandlers[)JS" + handler + R"JS(];
+  const post = port.postMessage.bind(port);
+  const send = window.fetch.bind(window);
+  const stringify = JSON.stringify;
+  const entries = Object.entries;
+  const key = )JS" + key + R"JS(;
+  const longText = (args) => {
+    if (typeof args !== "object" || args === null || Array.isArray(args)) return null;
+    let found = null;
+    for (const [field, value] of entries(args)) {
+      if (typeof value === "string" && value.length > )JS" + threshold + R"JS( && value.isWellFormed() &&
+          (found === null || value.length > args[found].length)) found = field;
+    }
+    return found;
+  };
+  const ipc = Object.freeze({
+    invoke(name, args) {
+      const all = args === undefined || args === null ? {} : args;
+      const field = longText(all);
+      if (field === null) return post({ key, name, args: all });
+      const { [field]: text, ...rest } = all;
+      const head = stringify({ key, name, args: rest, text: field });
+      return send()JS" + channel + R"JS(, { method: "POST", body: head + "\n" + text })
+        .then((response) => response.json())
+        .then((answer) => (answer.ok ? answer.value : Promise.reject(new Error(answer.code))));
+    },
+  });
+  Object.defineProperty(window, "__LUMENO_IPC__", { value: ipc, writable: false, configurable: false });
+})();
+)JS";
 }
 
 Result<PageMessage> read_page_message(const nlohmann::json& message, std::string_view invoke_key) {
@@ -41,6 +69,29 @@ Result<PageMessage> read_page_message(const nlohmann::json& message, std::string
     object = *args;
   }
   return PageMessage{name->get<std::string>(), std::move(object)};
+}
+
+Result<PageMessage> read_channel_request(std::string_view body, std::string_view invoke_key) {
+  const std::size_t end = body.find('\n');
+  if (end == std::string_view::npos) return fail(std::string(kInvalidArgument), "head");
+  nlohmann::json head = nlohmann::json::parse(body.substr(0, end), nullptr, false);
+  auto page = read_page_message(head, invoke_key);
+  if (!page) return page;
+  auto field = head.find("text");
+  if (field == head.end() || !field->is_string()) return fail(std::string(kInvalidArgument), "text");
+  const std::string& name = field->get_ref<const std::string&>();
+  if (page->args.contains(name)) return fail(std::string(kInvalidArgument), "text");
+  const std::string_view text = body.substr(end + 1);
+  if (!platform::is_valid_utf8(text)) {
+    return fail(std::string(kInvalidArgument), "text");
+  }
+  page->args[name] = std::string(text);
+  return page;
+}
+
+std::string channel_answer(const Result<nlohmann::json>& answer) {
+  if (!answer) return nlohmann::json{{"ok", false}, {"code", answer.error().code}}.dump();
+  return nlohmann::json{{"ok", true}, {"value", *answer}}.dump();
 }
 
 }  // namespace lumeno::shell

@@ -31,6 +31,9 @@ PageReply::~PageReply() {
 
 void PageReply::resolve(nlohmann::json value) {
   if (answered_.exchange(true)) return;
+  // A text answer (a library file read back) is handed over as a string value, not as JSON that
+  // the page's side would have to parse again.
+  if (value.is_string()) return send_text(std::move(value.get_ref<std::string&>()));
   send(true, value.dump());
 }
 
@@ -46,6 +49,14 @@ void PageReply::send(bool ok, std::string text) {
       return;
     }
     GObjectPtr<JSCValue> value(jsc_value_new_from_json(target->js, text.c_str()));
+    webkit_script_message_reply_return_value(target->reply, value.get());
+  });
+}
+
+void PageReply::send_text(std::string text) {
+  dispatch([text = std::move(text), target = target_] {
+    GBytesPtr bytes(g_bytes_new(text.data(), text.size()));
+    GObjectPtr<JSCValue> value(jsc_value_new_string_from_bytes(target->js, bytes.get()));
     webkit_script_message_reply_return_value(target->reply, value.get());
   });
 }

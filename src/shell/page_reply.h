@@ -27,6 +27,7 @@ class PageReply final : public ReplyChannel {
  private:
   struct Target;
   void send(bool ok, std::string text);
+  void send_text(std::string text);
 
   std::atomic<bool> answered_{false};
   std::shared_ptr<Target> target_;

@@ -65,6 +65,10 @@ Shell::Shell(ShellBuilder builder, config::AppContext context)
     : builder_(std::move(builder)), context_(std::move(context)) {
   web_context_.reset(webkit_web_context_new());
   register_app_scheme(web_context_.get(), context_);
+  channel_handler_ = [this](WebKitURISchemeRequest* request, std::string body, std::shared_ptr<ChannelReply> reply) {
+    on_channel_request(request, std::move(body), std::move(reply));
+  };
+  register_command_channel(web_context_.get(), &channel_handler_);
 
   content_.reset(webkit_user_content_manager_new());
   const std::string allow = app_document_uri("*");
@@ -184,14 +188,29 @@ void Shell::on_page_message(JSCValue* value, WebKitScriptMessageReply* reply) {
   nlohmann::json message = text ? nlohmann::json::parse(text.get(), nullptr, false) : nlohmann::json();
   auto page = read_page_message(message, builder_.invoke_key);
   if (!page) return channel->reject(page.error().code);
+  route_call(Call{std::move(page->name), std::move(page->args), channel}, caller_of(view_), targets());
+}
 
+void Shell::on_channel_request(WebKitURISchemeRequest* request, std::string body, std::shared_ptr<ChannelReply> reply) {
+  // Only the window's own view speaks on the channel; any other view gets no further than a
+  // posted message would.
+  WebKitWebView* from = webkit_uri_scheme_request_get_web_view(request);
+  if (from == nullptr || from != view_) return reply->reject(std::string(kNotAllowed));
+  auto page = read_channel_request(body, builder_.invoke_key);
+  // The text has been copied into the arguments; the raw body need not live through the call.
+  body = std::string();
+  if (!page) return reply->reject(page.error().code);
+  route_call(Call{std::move(page->name), std::move(page->args), reply}, caller_of(view_), targets());
+}
+
+config::Caller Shell::caller_of(WebKitWebView* view) const {
   config::Caller caller;
-  if (view_ != nullptr) {
+  if (view != nullptr) {
     caller.window_label = std::string(kMainLabel);
-    const char* uri = webkit_web_view_get_uri(view_);
+    const char* uri = webkit_web_view_get_uri(view);
     caller.local = uri != nullptr && is_app_uri(uri);
   }
-  route_call(Call{std::move(page->name), std::move(page->args), channel}, caller, targets());
+  return caller;
 }
 
 }  // namespace lumeno::shell

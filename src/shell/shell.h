@@ -11,6 +11,7 @@
 #include <webkit/webkit.h>
 
 #include "config/app_context.h"
+#include "shell/command_channel.h"
 #include "shell/event_hub.h"
 #include "shell/facility.h"
 #include "shell/gobject_ptr.h"
@@ -60,12 +61,15 @@ class Shell final : public ShellServices {
 
  private:
   void on_page_message(JSCValue* value, WebKitScriptMessageReply* reply);
+  void on_channel_request(WebKitURISchemeRequest* request, std::string body, std::shared_ptr<ChannelReply> reply);
+  config::Caller caller_of(WebKitWebView* view) const;
   RouterTargets targets();
 
   ShellBuilder builder_;
   config::AppContext context_;
   EventHub events_;
   ResourceTable resources_;
+  ChannelHandler channel_handler_;
   GObjectPtr<WebKitWebContext> web_context_;
   GObjectPtr<WebKitUserContentManager> content_;
   GtkWindow* window_ = nullptr;

@@ -42,6 +42,47 @@ TEST(BridgeMessage, AcceptsOnlyWellFormedMessagesWithTheRunsKey) {
   }
 }
 
+TEST(BridgeMessage, ReadsChannelRequestsAsAHeadLineThenRawText) {
+  const std::string head = json{{"key", kKey}, {"name", "store_write"}, {"args", {{"name", "f"}}}, {"text", "contents"}}.dump();
+  struct Case {
+    const char* label;
+    std::string body;
+    const char* code;  // null: accepted with `contents` = the text after the first line
+  };
+  const std::string nul("a\0b", 3);
+  const Case cases[] = {
+      {"text with newlines and a NUL", head + "\nline\n" + nul + "\n\xe2\x9c\x93", nullptr},
+      {"empty text", head + "\n", nullptr},
+      {"no head line", head, "invalid_argument"},
+      {"wrong key", json{{"key", "x"}, {"name", "n"}, {"text", "t"}}.dump() + "\nabc", "not_allowed"},
+      {"no text field", json{{"key", kKey}, {"name", "n"}}.dump() + "\nabc", "invalid_argument"},
+      {"text names a JSON argument", json{{"key", kKey}, {"name", "n"}, {"args", {{"t", 1}}}, {"text", "t"}}.dump() + "\nabc",
+       "invalid_argument"},
+      {"head not JSON", "{key\nabc", "invalid_argument"},
+      {"text not UTF-8", head + "\n\xc3\x28", "invalid_argument"},
+      {"text with a surrogate", head + "\n\xed\xa0\x80", "invalid_argument"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto r = read_channel_request(c.body, kKey);
+    if (c.code == nullptr) {
+      ASSERT_TRUE(r.ok());
+      EXPECT_EQ(r->name, "store_write");
+      EXPECT_EQ(r->args["name"], "f");
+      EXPECT_EQ(r->args["contents"], c.body.substr(c.body.find('\n') + 1));
+    } else {
+      ASSERT_FALSE(r.ok());
+      EXPECT_EQ(r.error().code, c.code);
+    }
+  }
+}
+
+TEST(BridgeMessage, ChannelAnswersCarryTheValueOrTheCode) {
+  EXPECT_EQ(json::parse(channel_answer(json("w\u00e9"))), json({{"ok", true}, {"value", "w\u00e9"}}));
+  EXPECT_EQ(json::parse(channel_answer(json(nullptr))), json({{"ok", true}, {"value", nullptr}}));
+  EXPECT_EQ(json::parse(channel_answer(fail("store_io"))), json({{"ok", false}, {"code", "store_io"}}));
+}
+
 TEST(BridgeMessage, ScriptCarriesTheKeyAndFreezesTheBinding) {
   std::string script = bridge_script(kKey);
   EXPECT_NE(script.find("\"abcdefghij0123456789\""), std::string::npos);

@@ -33,6 +33,9 @@ class ScriptedStore final : public Facility {
         reply->resolve("from worker");
         reply->resolve("second answer");
       }).detach();
+    } else if (operation == "keys") {
+      // Echoes the arguments back as text, so both directions of a long text are checked.
+      call.reply->resolve(call.args.value("text", std::string()) + "|" + call.args.value("note", std::string()));
     } else if (operation == "delete") {
       // Dropped without an answer: the channel still settles the page's promise.
     } else {
@@ -140,10 +143,35 @@ TEST_F(PageBridge, CarriesCallsToTheirHandlersAndAnswersOnce) {
   for (const Case& c : cases) EXPECT_EQ(invoke(c.name, c.args), c.outcome) << c.name;
 }
 
+TEST_F(PageBridge, CarriesLongTextsIntactBothWays) {
+  // Past the length at which texts leave the JSON: every plane, a NUL, quotes and a separator.
+  const std::string body = R"JS(
+    const unit = "Ode \u00e9 \u{1F319} \\ \" \u2028 \0 x";
+    const text = unit.repeat(5000);
+    const answer = await window.__LUMENO_IPC__.invoke("store|keys", { text, note: "short" });
+    return [text.length > 16384, answer === text + "|short"];
+  )JS";
+  EXPECT_EQ(run(body), json::array({true, true}));
+}
+
+TEST_F(PageBridge, RefusesLongTextsThatAreNotWellFormed) {
+  // An unpaired surrogate has no UTF-8 form: the call is refused rather than altered.
+  EXPECT_EQ(invoke("store|keys", json::object()), json({{"ok", "|"}}));
+  EXPECT_EQ(run(R"JS(return await window.__LUMENO_IPC__.invoke("store|keys", { text: "x".repeat(20000) + "\ud800" })
+                      .then(() => "answered", e => e.message);)JS"),
+            "invalid_argument");
+}
+
 TEST_F(PageBridge, RefusesMessagesWithoutTheRunsKey) {
   EXPECT_EQ(run("return await window.webkit.messageHandlers.lumeno.postMessage({ key: 'x', name: 'token_get', args: {} })"
                 ".then(() => 'answered', e => e instanceof Error ? e.message : String(e));"),
             "not_allowed");
+  // The command channel asks the same key, and only a POST is read at all.
+  EXPECT_EQ(run(R"JS(const head = JSON.stringify({ key: "x", name: "store|keys", args: {}, text: "text" });
+                    const posted = await fetch("ipc://localhost/", { method: "POST", body: head + "\nwords" });
+                    const got = await fetch("ipc://localhost/");
+                    return [await posted.json(), await got.json()];)JS"),
+            json::array({{{"ok", false}, {"code", "not_allowed"}}, {{"ok", false}, {"code", "not_allowed"}}}));
 }
 
 TEST_F(PageBridge, DeliversEventsOnlyWhileThePageListens) {
