@@ -22,3 +22,4 @@ export { applyRhymeTint, lumenoRhymeTint, RhymeFamily, RhymeTintSpan, rhymeTintK
 export { sceneBreakPaste, setSceneBreak } from "./sceneBreak";
 export { HEADING_LEVELS, schemaForKind } from "./schema";
 export { PREVENT_UPDATE_META, SEED_META } from "./transactionMeta";
+export * from "./analysis";

@@ -1,0 +1,102 @@
+/// When the poem analysis runs: one run in flight, only the newest request waiting behind it, a
+/// quiet delay after the saved words change, and no repeat of a signature that already ran.
+///
+///   idle ──schedule(s)──▶ armed ──1,200 ms──▶ request(s) ──▶ running(s) ──settles──▶ idle
+///                                    runNow(s) ─┘          request while running ─▶ queued (newest wins)
+///
+/// A failed run is not repeated for the same signature until something forces it or the
+/// signature changes.
+
+export const ANALYSIS_DELAY_MS = 1_200;
+
+export type AnalysisRunnerOptions = {
+  /// Runs the analysis for a signature; true when it succeeded.
+  run: (signature: string) => Promise<boolean>;
+  delayMs?: number;
+  setTimer: (callback: () => void, ms: number) => unknown;
+  clearTimer: (handle: unknown) => void;
+};
+
+export type AnalysisRunner = {
+  schedule(signature: string): void;
+  runNow(signature: string): void;
+  busy(): boolean;
+  cancel(): void;
+};
+
+export function createAnalysisRunner(options: AnalysisRunnerOptions): AnalysisRunner {
+  const delayMs = options.delayMs ?? ANALYSIS_DELAY_MS;
+  let timer: { handle: unknown } | null = null;
+  let inFlight: string | null = null;
+  let queued: { signature: string; forced: boolean } | null = null;
+  let done: string | null = null;
+  let generation = 0;
+
+  function clearTimer(): void {
+    if (timer === null) return;
+    options.clearTimer(timer.handle);
+    timer = null;
+  }
+
+  function attempt(signature: string): Promise<boolean> {
+    try {
+      return options.run(signature);
+    } catch (error) {
+      return Promise.reject(error);
+    }
+  }
+
+  function start(signature: string): void {
+    const started = generation;
+    inFlight = signature;
+    attempt(signature)
+      .then(
+        (ok) => ok === true,
+        // The caller keeps the failure it cares about (the refusal); to the runner a rejected run
+        // is simply one that did not succeed.
+        () => false,
+      )
+      .then((ok) => {
+        if (started !== generation) return;
+        inFlight = null;
+        if (ok) done = signature;
+        const next = queued;
+        queued = null;
+        if (next !== null && (next.forced || next.signature !== done)) start(next.signature);
+      });
+  }
+
+  function request(signature: string, forced: boolean): void {
+    if (!forced && signature === done && inFlight === null) return;
+    if (!forced && signature === inFlight) return;
+    if (inFlight !== null) {
+      queued = { signature, forced };
+      return;
+    }
+    start(signature);
+  }
+
+  return {
+    schedule(signature) {
+      if (signature === done && inFlight === null) return;
+      clearTimer();
+      const handle = options.setTimer(() => {
+        timer = null;
+        request(signature, false);
+      }, delayMs);
+      timer = { handle };
+    },
+    runNow(signature) {
+      clearTimer();
+      request(signature, true);
+    },
+    busy: () => inFlight !== null,
+    cancel() {
+      clearTimer();
+      generation += 1;
+      inFlight = null;
+      queued = null;
+      done = null;
+    },
+  };
+}

@@ -1,0 +1,37 @@
+/// Keeps the Trash listing and the shell's trash notice, read through `useTrash`.
+
+import { useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from "react";
+import { useCapability } from "../../session/useCapability";
+import { useDeskApi } from "../../session/useDeskApi";
+import { useEngine } from "../../writing-core/provider/useEngine";
+import { TrashContext, type TrashOperations, type TrashState } from "./trashState";
+import { TrashStore } from "./trashStore";
+
+/// Mounted by the app shell inside the engine and account providers. The listing reloads when
+/// the provider mounts, whenever the capability, the online flag or the desk client change, and
+/// after every pull of the engine.
+export function TrashProvider({ children }: { children?: ReactNode }) {
+  const client = useDeskApi();
+  const served = useCapability("trash") === "available";
+  const { online, lastPullAt } = useEngine();
+  const [store] = useState(() => new TrashStore(client, served, online));
+  const view = useSyncExternalStore(
+    (listener) => store.subscribe(listener),
+    () => store.view,
+  );
+
+  useEffect(() => {
+    store.configure(client, served, online);
+    void store.refresh();
+  }, [store, client, served, online, lastPullAt]);
+
+  const [operations] = useState<TrashOperations>(() => ({
+    refresh: () => store.refresh(),
+    showNotice: (notice) => store.showNotice(notice),
+    say: (text, tone, restoreBookId, takeFocus) => store.say(text, tone, restoreBookId, takeFocus),
+    clearNotice: (key) => store.clearNotice(key),
+    clearMovedFor: (target) => store.clearMovedFor(target),
+  }));
+  const value = useMemo<TrashState>(() => ({ ...view, ...operations }), [view, operations]);
+  return <TrashContext.Provider value={value}>{children}</TrashContext.Provider>;
+}
