@@ -4,8 +4,11 @@
 
 #include "facilities/deep_link_facility.h"
 #include "facilities/http_facility.h"
+#include "facilities/menu_facility.h"
 #include "facilities/opener_facility.h"
+#include "facilities/process_facility.h"
 #include "facilities/store_facility.h"
+#include "facilities/updater_facility.h"
 #include "facilities/window_facility.h"
 
 namespace lumeno::facilities {
@@ -29,15 +32,17 @@ std::unique_ptr<shell::Facility> empty(const char* name) { return std::make_uniq
 std::vector<std::unique_ptr<shell::Facility>> make_facilities() {
   std::vector<std::unique_ptr<shell::Facility>> list;
   list.push_back(make_store_facility());
-  list.push_back(empty("process"));
+  list.push_back(make_process_facility());
   list.push_back(make_http_facility());
   list.push_back(make_opener_facility());
   list.push_back(empty("dialog"));
   list.push_back(empty("fs"));
   list.push_back(make_deep_link_facility());
-  list.push_back(empty("updater"));
+  list.push_back(make_updater_facility());
   list.push_back(make_window_facility());
-  for (const char* name : {"webview", "app", "path", "image", "menu", "tray"}) list.push_back(empty(name));
+  for (const char* name : {"webview", "app", "path", "image"}) list.push_back(empty(name));
+  list.push_back(make_menu_facility());
+  list.push_back(empty("tray"));
   return list;
 }
 

@@ -5,7 +5,9 @@
 
 import { hooks as contractHooks } from "./hooks/contract";
 import { hooks as hostHooks } from "./hooks/host";
+import { hooks as menuHooks } from "./hooks/menu";
 import { hooks as syncHooks } from "./hooks/sync";
+import { hooks as updateHooks } from "./hooks/update";
 
 export type PageHooks = Record<string, unknown>;
 
@@ -16,5 +18,5 @@ declare global {
 }
 
 export function installPageHooks(): void {
-  window.__lumenoTest = { ...contractHooks, ...hostHooks, ...syncHooks };
+  window.__lumenoTest = { ...contractHooks, ...hostHooks, ...menuHooks, ...syncHooks, ...updateHooks };
 }
