@@ -1,7 +1,6 @@
-import { afterEach, describe, expect, it } from "vitest";
-import { startDesktop, type Desktop } from "./harness/desktop";
-import { callHook, openDriven } from "./harness/page";
-import { stopEverything } from "./harness/processes";
+import { describe, expect, it } from "vitest";
+import { callHook } from "./harness/page";
+import { useScene } from "./harness/scene";
 import { hooks } from "../interface/src/testing/hooks/contract";
 
 // The web view's JavaScript engine is not the one the units run on; the service's times and
@@ -22,18 +21,12 @@ const cases = {
   titles: ["", "   ", "  Title  ", "x".repeat(199) + "😀", "😀".repeat(120)],
 };
 
-let desktop: Desktop | null = null;
-
-afterEach(async () => {
-  await stopEverything();
-  await desktop?.stop();
-  desktop = null;
-});
+const scene = useScene();
 
 describe("the contract in the real web view", () => {
   it("reads times, converts text and checks records exactly as the units' engine does", async () => {
-    desktop = await startDesktop();
-    const { session } = await openDriven(desktop);
+    await scene.startDesktop();
+    const { session } = await scene.open();
     const inWebView = await callHook<ReturnType<typeof hooks.contractReadings>>(session, "contractReadings", cases);
     const inNode = hooks.contractReadings(cases);
     expect(inWebView).toEqual(JSON.parse(JSON.stringify(inNode)));

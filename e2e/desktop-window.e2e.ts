@@ -1,31 +1,18 @@
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { afterEach, describe, expect, it } from "vitest";
-import { startDesktop, type Desktop } from "./harness/desktop";
-import { callHook, openDriven } from "./harness/page";
-import { stopEverything, waitFor } from "./harness/processes";
-import { keepScreenshot, type Driver, type Session } from "./harness/webdriver";
+import { describe, expect, it } from "vitest";
+import { callHook } from "./harness/page";
+import { waitFor } from "./harness/processes";
+import { useScene } from "./harness/scene";
+import type { Driver, Session } from "./harness/webdriver";
 import { focus, moveWindow, pressKey, resizeWindow, theWindowTitled, windowOrigin, windowsTitled } from "./harness/x11";
 
-let desktop: Desktop | null = null;
-let openSession: Session | null = null;
-
-afterEach(async (context) => {
-  if (context.task.result?.state === "fail" && openSession) await keepScreenshot(openSession, context.task.name);
-  openSession = null;
-  openDriver = null;
-  await stopEverything();
-  await desktop?.stop();
-  desktop = null;
-});
-
+const scene = useScene();
 let openDriver: Driver | null = null;
 
 async function open(): Promise<Session> {
-  desktop ??= await startDesktop({ keyring: true });
-  const { driver, session } = await openDriven(desktop);
+  const { driver, session } = await scene.open();
   openDriver = driver;
-  openSession = session;
   return session;
 }
 
@@ -33,8 +20,8 @@ async function open(): Promise<Session> {
 /// driver; the desktop, with its data folder, stays for the next launch.
 async function close(session: Session): Promise<void> {
   await session.delete();
-  openSession = null;
-  await waitFor("the window to go", async () => ((await windowsTitled(desktop!, "Lumeno", false)).length === 0 ? true : undefined));
+  scene.watch(null);
+  await waitFor("the window to go", async () => ((await windowsTitled(scene.desktop, "Lumeno", false)).length === 0 ? true : undefined));
   await openDriver?.stop();
   openDriver = null;
 }
@@ -103,10 +90,10 @@ describe("the window's place and size across restarts", () => {
   it("comes back where the writer left it, three launches in a row", async () => {
     let session = await open();
     const moved = { x: 137, y: 91, width: 1024, height: 700 };
-    const first = await theWindowTitled(desktop!, "Lumeno");
-    await resizeWindow(desktop!, first, moved.width, moved.height);
-    await moveWindow(desktop!, first, moved.x, moved.y);
-    const prefsFile = join(desktop!.env.XDG_DATA_HOME!, "com.lumeno.desktop", "lumeno-prefs.json");
+    const first = await theWindowTitled(scene.desktop, "Lumeno");
+    await resizeWindow(scene.desktop, first, moved.width, moved.height);
+    await moveWindow(scene.desktop, first, moved.x, moved.y);
+    const prefsFile = join(scene.desktop.env.XDG_DATA_HOME!, "com.lumeno.desktop", "lumeno-prefs.json");
     const stored = await waitFor("the bounds in the preferences file", async () => {
       const bounds = JSON.parse(readFileSync(prefsFile, "utf8")).prefs?.windowBounds;
       return bounds && bounds.x === moved.x && bounds.width === moved.width ? bounds : undefined;
@@ -123,7 +110,7 @@ describe("the window's place and size across restarts", () => {
       }, 15_000);
       expect({ launch, ...back }).toEqual({ launch, ...left });
       // The X server agrees: the window itself stands where the writer left it.
-      expect(await windowOrigin(desktop!, await theWindowTitled(desktop!, "Lumeno"))).toEqual({ x: moved.x, y: moved.y });
+      expect(await windowOrigin(scene.desktop, await theWindowTitled(scene.desktop, "Lumeno"))).toEqual({ x: moved.x, y: moved.y });
       // Nothing drifted into the file either: what was tracked is what was restored.
       expect(JSON.parse(readFileSync(prefsFile, "utf8")).prefs.windowBounds).toEqual(moved);
       await close(session);
@@ -136,10 +123,10 @@ describe("Ctrl+S in the real window", () => {
     const session = await open();
     await callHook(session, "countSaveNow");
     await session.execute(`window.__keys = []; window.addEventListener("keydown", (e) => window.__keys.push(e.key));`);
-    const window = await theWindowTitled(desktop!, "Lumeno");
-    await focus(desktop!, window);
-    await pressKey(desktop!, "ctrl+s");
-    await pressKey(desktop!, "a");
+    const window = await theWindowTitled(scene.desktop, "Lumeno");
+    await focus(scene.desktop, window);
+    await pressKey(scene.desktop, "ctrl+s");
+    await pressKey(scene.desktop, "a");
     // "a" comes after Ctrl+S: once it has arrived, every delivery of Ctrl+S has too.
     await waitFor("the keys to reach the page", async () =>
       (await session.execute<string[]>("return window.__keys;")).includes("a") ? true : undefined);

@@ -1,38 +1,24 @@
-import { createServer, type Server } from "node:http";
+import { createServer } from "node:http";
 import { readFileSync, statSync, existsSync } from "node:fs";
 import { join } from "node:path";
-import { afterEach, describe, expect, it } from "vitest";
-import { run, startDesktop, type Desktop } from "./harness/desktop";
-import { callHook, openDriven, type Outcome } from "./harness/page";
-import { sleep, stopEverything } from "./harness/processes";
-import { keepScreenshot, type Session } from "./harness/webdriver";
+import { describe, expect, it } from "vitest";
+import { run } from "./harness/desktop";
+import { callHook, type Outcome } from "./harness/page";
+import { sleep } from "./harness/processes";
+import { closeServer, useScene } from "./harness/scene";
+import type { Session } from "./harness/webdriver";
 
 const SERVICE_ORIGIN = "http://localhost:3022";
 const KEYCHAIN = ["service", "com.lumeno.desktop", "account", `lumeno.session_token@${SERVICE_ORIGIN}`];
 const LIBRARY = "lumeno-desk-0000abcd-0000ef01.json";
 
-let desktop: Desktop | null = null;
-let openSession: Session | null = null;
-let server: Server | null = null;
-
-afterEach(async (context) => {
-  if (context.task.result?.state === "fail" && openSession) await keepScreenshot(openSession, context.task.name);
-  openSession = null;
-  await stopEverything();
-  await desktop?.stop();
-  desktop = null;
-  await new Promise<void>((resolve) => (server ? server.close(() => resolve()) : resolve()));
-  server = null;
-});
+const scene = useScene();
 
 async function open(): Promise<Session> {
-  desktop = await startDesktop({ keyring: true });
-  const { session } = await openDriven(desktop);
-  openSession = session;
-  return session;
+  return (await scene.open()).session;
 }
 
-const dataDir = () => join(desktop!.env.XDG_DATA_HOME!, "com.lumeno.desktop");
+const dataDir = () => join(scene.desktop.env.XDG_DATA_HOME!, "com.lumeno.desktop");
 
 describe("the token commands from the real page", () => {
   it("keep the token in the desktop's keychain under the service's entry, and clear it", async () => {
@@ -41,12 +27,12 @@ describe("the token commands from the real page", () => {
     expect(await callHook<Outcome<null>>(session, "tokenSet", SERVICE_ORIGIN, token)).toEqual({ ok: true, value: null });
 
     // The keychain itself, read by another program on the same bus, holds exactly the token.
-    const lookup = await run(desktop!, "secret-tool", ["lookup", ...KEYCHAIN]);
+    const lookup = await run(scene.desktop, "secret-tool", ["lookup", ...KEYCHAIN]);
     expect(lookup).toEqual({ code: 0, stdout: token });
     expect(await callHook(session, "tokenGet", SERVICE_ORIGIN)).toEqual({ ok: true, value: token });
 
     expect(await callHook(session, "tokenClear", SERVICE_ORIGIN)).toEqual({ ok: true, value: null });
-    expect((await run(desktop!, "secret-tool", ["lookup", ...KEYCHAIN])).stdout).toBe("");
+    expect((await run(scene.desktop, "secret-tool", ["lookup", ...KEYCHAIN])).stdout).toBe("");
   });
 
   it("refuse an origin outside the allow-list and store nothing for it", async () => {
@@ -54,7 +40,7 @@ describe("the token commands from the real page", () => {
     for (const origin of ["http://localhost:3023", "https://localhost:3022", "http://evil.example"]) {
       expect(await callHook(session, "tokenSet", origin, "stolen")).toEqual({ ok: false, code: "invalid_origin" });
     }
-    const search = await run(desktop!, "secret-tool", ["search", "--all", "service", "com.lumeno.desktop"]);
+    const search = await run(scene.desktop, "secret-tool", ["search", "--all", "service", "com.lumeno.desktop"]);
     expect(search.stdout).not.toContain("stolen");
   });
 });
@@ -88,11 +74,12 @@ describe("the window keeps to the embedded document", () => {
   /// A loopback server that records every request: a refused navigation never reaches it.
   async function recordingServer(): Promise<{ url: string; requests: string[] }> {
     const requests: string[] = [];
-    server = createServer((request, response) => {
+    const server = createServer((request, response) => {
       requests.push(request.url ?? "");
       response.end("<html><body>elsewhere</body></html>");
     });
-    await new Promise<void>((resolve) => server!.listen(0, "127.0.0.1", resolve));
+    scene.onTeardown(() => closeServer(server));
+    await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
     const address = server.address();
     if (!address || typeof address !== "object") throw new Error("no address");
     return { url: `http://127.0.0.1:${address.port}/`, requests };

@@ -1,37 +1,22 @@
-import { createServer, type Server, type ServerResponse } from "node:http";
+import { createServer, type ServerResponse } from "node:http";
 import { join } from "node:path";
-import { afterEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { appBinary } from "./harness/app";
-import { run, startDesktop, type Desktop } from "./harness/desktop";
-import { callHook, openDriven } from "./harness/page";
-import { groupMembers, start, stopEverything, waitFor } from "./harness/processes";
-import { keepScreenshot, type Session } from "./harness/webdriver";
+import { run } from "./harness/desktop";
+import { callHook } from "./harness/page";
+import { groupMembers, start, waitFor } from "./harness/processes";
+import { closeServer, useScene } from "./harness/scene";
 import { windowsTitled } from "./harness/x11";
 
 // The development build lets the page's HTTP reach the service origin only.
 const SERVICE_PORT = 3022;
 
-let desktop: Desktop | null = null;
-let openSession: Session | null = null;
-let server: Server | null = null;
-
-afterEach(async (context) => {
-  if (context.task.result?.state === "fail" && openSession) await keepScreenshot(openSession, context.task.name);
-  openSession = null;
-  await stopEverything();
-  await desktop?.stop();
-  desktop = null;
-  if (server) {
-    server.closeAllConnections();
-    await new Promise<void>((resolve) => server!.close(() => resolve()));
-  }
-  server = null;
-});
+const scene = useScene();
 
 /// A reply on the service port whose pieces go out one at a time, each when the journey says.
 async function steppedServer(): Promise<{ next(text: string): void; end(): void }> {
   let reply: ServerResponse | null = null;
-  server = createServer((request, response) => {
+  const server = createServer((request, response) => {
     if (request.url !== "/stream") {
       response.writeHead(404).end();
       return;
@@ -44,16 +29,17 @@ async function steppedServer(): Promise<{ next(text: string): void; end(): void 
   await waitFor(`port ${SERVICE_PORT} to be free`, () =>
     new Promise<true | undefined>((resolve, reject) => {
       const refused = (error: NodeJS.ErrnoException) => {
-        server!.removeAllListeners("listening");
+        server.removeAllListeners("listening");
         if (error.code === "EADDRINUSE") resolve(undefined);
         else reject(error);
       };
-      server!.once("error", refused);
-      server!.listen(SERVICE_PORT, "127.0.0.1", () => {
-        server!.off("error", refused);
+      server.once("error", refused);
+      server.listen(SERVICE_PORT, "127.0.0.1", () => {
+        server.off("error", refused);
         resolve(true);
       });
     }), 120_000, 500);
+  scene.onTeardown(() => closeServer(server));
   const open = () => {
     if (!reply) throw new Error("the page has not asked for the stream");
     return reply;
@@ -63,10 +49,9 @@ async function steppedServer(): Promise<{ next(text: string): void; end(): void 
 
 describe("the fetch-shaped function in the real page", () => {
   it("reads a streamed reply piece by piece, each before the next is sent", async () => {
-    desktop = await startDesktop({ keyring: true });
+    await scene.startDesktop({ keyring: true });
     const stream = await steppedServer();
-    const { session } = await openDriven(desktop);
-    openSession = session;
+    const { session } = await scene.open();
 
     const head = await callHook(session, "openStream", `http://localhost:${SERVICE_PORT}/stream`);
     expect(head).toEqual({ status: 200, contentType: "text/plain; charset=utf-8" });
@@ -83,12 +68,11 @@ describe("the fetch-shaped function in the real page", () => {
 
 describe("a lumeno: link opened on the desktop while the application runs", () => {
   it("reaches the page's listener as that one URL and opens nothing else", async () => {
-    desktop = await startDesktop({ keyring: true });
+    const desktop = await scene.startDesktop({ keyring: true });
     const installed = await run(desktop, "bash", [join(import.meta.dirname, "..", "scripts", "install-desktop-entry.sh"), appBinary()]);
     expect(installed.code).toBe(0);
     // Driven, but keeping the single-instance guard, so the link's launch is forwarded here.
-    const { session } = await openDriven(desktop, ["--automation-unique"]);
-    openSession = session;
+    const { session } = await scene.open(["--automation-unique"]);
     await session.execute("window.__kept = true;");
     await callHook(session, "watchDeepLinks");
 

@@ -1,26 +1,15 @@
-import { afterEach, describe, expect, it } from "vitest";
-import { startDesktop, type Desktop } from "./harness/desktop";
-import { callHook, openDriven } from "./harness/page";
-import { stopEverything, waitFor } from "./harness/processes";
-import { keepScreenshot, type Session } from "./harness/webdriver";
+import { describe, expect, it } from "vitest";
+import { callHook } from "./harness/page";
+import { waitFor } from "./harness/processes";
+import { useScene } from "./harness/scene";
+import type { Session } from "./harness/webdriver";
 import { focus, pressKey, theWindowTitled } from "./harness/x11";
 
-let desktop: Desktop | null = null;
-let openSession: Session | null = null;
-
-afterEach(async (context) => {
-  if (context.task.result?.state === "fail" && openSession) await keepScreenshot(openSession, context.task.name);
-  openSession = null;
-  await stopEverything();
-  await desktop?.stop();
-  desktop = null;
-});
+const scene = useScene();
 
 async function open(): Promise<Session> {
-  desktop ??= await startDesktop({ keyring: false });
-  const { session } = await openDriven(desktop);
-  openSession = session;
-  return session;
+  await scene.startDesktop({ keyring: false });
+  return (await scene.open()).session;
 }
 
 const runs = (session: Session) => callHook<Record<string, number>>(session, "commandRuns");
@@ -30,12 +19,12 @@ describe("the application menu in the real window", () => {
     const session = await open();
     await callHook(session, "installCountingMenu", ["save-now", "close-window", "new"]);
     await session.execute(`window.__keys = []; window.addEventListener("keydown", (e) => window.__keys.push(e.key));`);
-    await focus(desktop!, await theWindowTitled(desktop!, "Lumeno"));
+    await focus(scene.desktop, await theWindowTitled(scene.desktop, "Lumeno"));
 
     // Ctrl+S is the page's shortcut; Ctrl+W is the menu's, taken before the page sees it.
-    await pressKey(desktop!, "ctrl+s");
-    await pressKey(desktop!, "ctrl+w");
-    await pressKey(desktop!, "a");
+    await pressKey(scene.desktop, "ctrl+s");
+    await pressKey(scene.desktop, "ctrl+w");
+    await pressKey(scene.desktop, "a");
     // "a" comes last: once it has arrived, every delivery of the two before it has too.
     const keys = await waitFor("the keys to reach the page", async () => {
       const seen = await session.execute<string[]>("return window.__keys;");
@@ -49,11 +38,11 @@ describe("the application menu in the real window", () => {
   it("chooses an item from the menu bar with the keyboard, as a writer can", async () => {
     const session = await open();
     await callHook(session, "installCountingMenu", ["new", "save-now"]);
-    await focus(desktop!, await theWindowTitled(desktop!, "Lumeno"));
+    await focus(scene.desktop, await theWindowTitled(scene.desktop, "Lumeno"));
 
     // F10 opens the first menu, File, whose first item is "New…".
-    await pressKey(desktop!, "F10");
-    await pressKey(desktop!, "Return");
+    await pressKey(scene.desktop, "F10");
+    await pressKey(scene.desktop, "Return");
     const seen = await waitFor("the item's command to run", async () => {
       const now = await runs(session);
       return now.new ? now : undefined;

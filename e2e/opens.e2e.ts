@@ -1,7 +1,7 @@
-import { afterEach, describe, expect, it } from "vitest";
-import { appBinary, launchApp } from "./harness/app";
-import { startDesktop, type Desktop } from "./harness/desktop";
-import { alive, groupMembers, stopEverything, waitFor } from "./harness/processes";
+import { describe, expect, it } from "vitest";
+import { launchApp } from "./harness/app";
+import { alive, groupMembers, waitFor } from "./harness/processes";
+import { useScene } from "./harness/scene";
 import {
   activeWindow,
   clickAt,
@@ -17,27 +17,13 @@ import {
   windowsTitled,
   wmState,
 } from "./harness/x11";
-import { Driver, elementCentre, keepScreenshot, type Session } from "./harness/webdriver";
+import { elementCentre, type Session } from "./harness/webdriver";
 
-let desktop: Desktop | null = null;
-let openSession: Session | null = null;
-
-afterEach(async (context) => {
-  if (context.task.result?.state === "fail" && openSession) await keepScreenshot(openSession, context.task.name);
-  openSession = null;
-  await stopEverything();
-  await desktop?.stop();
-  desktop = null;
-});
+const scene = useScene();
 
 /// Starts the application under the driver and waits for the interface to boot.
 async function openWithDriver(): Promise<Session> {
-  desktop = await startDesktop({ keyring: true });
-  const driver = await Driver.start(desktop);
-  const session = await driver.session(appBinary());
-  openSession = session;
-  await session.waitForReady();
-  return session;
+  return (await scene.open()).session;
 }
 
 describe("the window, read through the driver", () => {
@@ -70,7 +56,7 @@ describe("the window, read through the driver", () => {
     expect(fetched.violated).toEqual([["connect-src", "http://127.0.0.1:9/"]]);
 
     await session.delete();
-    await waitFor("the window to go", async () => ((await windowsTitled(desktop!, "Lumeno", false)).length === 0 ? true : undefined));
+    await waitFor("the window to go", async () => ((await windowsTitled(scene.desktop, "Lumeno", false)).length === 0 ? true : undefined));
   });
 });
 
@@ -106,11 +92,11 @@ describe("real input in the window", () => {
       window.__keys = [];
       document.addEventListener("keydown", (e) => { if (!["Control", "Shift", "Alt", "Meta"].includes(e.key)) window.__keys.push(e.key); });
     `);
-    const window = await theWindowTitled(desktop!, "Lumeno");
-    await focus(desktop!, window);
-    await pressKey(desktop!, "F5");
-    await pressKey(desktop!, "ctrl+r");
-    await pressKey(desktop!, "a");
+    const window = await theWindowTitled(scene.desktop, "Lumeno");
+    await focus(scene.desktop, window);
+    await pressKey(scene.desktop, "F5");
+    await pressKey(scene.desktop, "ctrl+r");
+    await pressKey(scene.desktop, "a");
     // "a" comes last: once it has arrived, so have the reload keys before it.
     await waitFor("the keys to reach the page", async () =>
       (await session.execute<string[]>("return window.__keys ?? [];")).includes("a") ? true : undefined);
@@ -135,14 +121,14 @@ describe("real input in the window, typed and clicked", () => {
       button.addEventListener("click", () => window.__clicks++);
       document.body.append(field, button);
     `);
-    const window = await theWindowTitled(desktop!, "Lumeno");
-    const centre = await elementCentre(session, "#probe-button", await windowOrigin(desktop!, window));
-    await clickAt(desktop!, centre.x, centre.y);
+    const window = await theWindowTitled(scene.desktop, "Lumeno");
+    const centre = await elementCentre(session, "#probe-button", await windowOrigin(scene.desktop, window));
+    await clickAt(scene.desktop, centre.x, centre.y);
     await waitFor("the click", async () => ((await session.execute<number>("return window.__clicks;")) === 1 ? true : undefined));
 
     await session.execute("document.getElementById('probe-field').focus();");
-    await focus(desktop!, window);
-    await typeText(desktop!, "A line, typed.");
+    await focus(scene.desktop, window);
+    await typeText(scene.desktop, "A line, typed.");
     await waitFor("the typed line", async () =>
       (await session.execute<string>("return document.getElementById('probe-field').value;")) === "A line, typed." ? true : undefined);
   });
@@ -150,7 +136,7 @@ describe("real input in the window, typed and clicked", () => {
 
 describe("the process, launched on its own", () => {
   it("ends with status 0 when its window is closed, leaving no process", async () => {
-    desktop = await startDesktop({ keyring: true });
+    const desktop = await scene.startDesktop({ keyring: true });
     const app = launchApp(desktop);
     const window = await theWindowTitled(desktop, "Lumeno");
     await requestClose(desktop, window);
@@ -162,19 +148,19 @@ describe("the process, launched on its own", () => {
   });
 
   it("comes forward on a second launch while minimised, and the second process exits", async () => {
-    desktop = await startDesktop({ keyring: true, windowManager: true });
+    const desktop = await scene.startDesktop({ keyring: true, windowManager: true });
     const first = launchApp(desktop);
     const window = await theWindowTitled(desktop, "Lumeno");
     await minimise(desktop, window);
-    await waitFor("the window to be minimised", async () => ((await wmState(desktop!, window)) === "Iconic" ? true : undefined));
+    await waitFor("the window to be minimised", async () => ((await wmState(desktop, window)) === "Iconic" ? true : undefined));
 
     const second = launchApp(desktop, { args: ["lumeno://auth/callback?code=ignored", "--unknown-extra"] });
     expect((await second.exitWithin(30_000)).code).toBe(0);
 
     await waitFor("the window to come forward", async () => {
-      const normal = (await wmState(desktop!, window)) === "Normal";
-      const shown = await viewable(desktop!, window);
-      const focused = (await activeWindow(desktop!)) === window;
+      const normal = (await wmState(desktop, window)) === "Normal";
+      const shown = await viewable(desktop, window);
+      const focused = (await activeWindow(desktop)) === window;
       return normal && shown && focused ? true : undefined;
     });
     expect(await windowsTitled(desktop, "Lumeno")).toEqual([window]);
@@ -185,7 +171,7 @@ describe("the process, launched on its own", () => {
   });
 
   it("exits with status 101 and one line on standard error when the context cannot be built, with no window", async () => {
-    desktop = await startDesktop();
+    const desktop = await scene.startDesktop();
     const maps = await watchMaps(desktop);
     const app = launchApp(desktop, { env: { LUMENO_TEST_FAIL_CONTEXT: "1" } });
     const exit = await app.exitWithin(30_000);

@@ -1,36 +1,18 @@
 import { generateKeyPairSync, randomBytes, sign, type KeyObject } from "node:crypto";
 import { chmodSync, copyFileSync, mkdtempSync, readFileSync, readlinkSync, readdirSync, rmSync } from "node:fs";
-import { createServer, type Server } from "node:http";
+import { createServer } from "node:http";
 import type { AddressInfo } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { afterEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { appBinary } from "./harness/app";
-import { startDesktop, type Desktop } from "./harness/desktop";
 import { callHook } from "./harness/page";
-import { start, stopEverything, waitFor } from "./harness/processes";
-import { Driver, keepScreenshot, type Session } from "./harness/webdriver";
+import { start, waitFor } from "./harness/processes";
+import { closeServer, useScene } from "./harness/scene";
+import { Driver } from "./harness/webdriver";
 import { windowsTitled } from "./harness/x11";
 
-let desktop: Desktop | null = null;
-let openSession: Session | null = null;
-let server: Server | null = null;
-let scratch: string | null = null;
-
-afterEach(async (context) => {
-  if (context.task.result?.state === "fail" && openSession) await keepScreenshot(openSession, context.task.name);
-  openSession = null;
-  await stopEverything();
-  await desktop?.stop();
-  desktop = null;
-  if (server) {
-    server.closeAllConnections();
-    await new Promise<void>((resolve) => server!.close(() => resolve()));
-  }
-  server = null;
-  if (scratch) rmSync(scratch, { recursive: true, force: true });
-  scratch = null;
-});
+const scene = useScene();
 
 const b64 = (bytes: Buffer | string) => Buffer.from(bytes).toString("base64");
 
@@ -58,8 +40,8 @@ function signingKey(): { publicKey: string; signPackage(bytes: Buffer): string }
 
 /// Serves the manifest and the package on a loopback port of its own.
 async function updateServer(manifest: (origin: string) => unknown, pkg: Buffer): Promise<string> {
-  server = createServer((request, response) => {
-    const origin = `http://127.0.0.1:${(server!.address() as AddressInfo).port}`;
+  const server = createServer((request, response) => {
+    const origin = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
     if (request.url === "/desktop/latest.json") {
       response.writeHead(200, { "content-type": "application/json" }).end(JSON.stringify(manifest(origin)));
     } else if (request.url === "/lumeno-1.0.1") {
@@ -68,7 +50,8 @@ async function updateServer(manifest: (origin: string) => unknown, pkg: Buffer):
       response.writeHead(404).end();
     }
   });
-  await new Promise<void>((resolve) => server!.listen(0, "127.0.0.1", resolve));
+  scene.onTeardown(() => closeServer(server));
+  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
   return `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
 }
 
@@ -90,7 +73,8 @@ function runningFrom(path: string): number[] {
 describe("an update found by a manual check", () => {
   it("is verified, installed over the executable, and restarts into exactly one instance", async () => {
     // The journey installs over a copy of its own, never over the build under test.
-    scratch = mkdtempSync(join(tmpdir(), "lumeno-update-"));
+    const scratch = mkdtempSync(join(tmpdir(), "lumeno-update-"));
+    scene.onTeardown(() => rmSync(scratch, { recursive: true, force: true }));
     const installed = join(scratch, "lumeno");
     copyFileSync(appBinary(), installed);
     chmodSync(installed, 0o755);
@@ -108,11 +92,11 @@ describe("an update found by a manual check", () => {
       pkg,
     );
 
-    desktop = await startDesktop({ keyring: true });
+    const desktop = await scene.startDesktop({ keyring: true });
     const env = { ...desktop.env, LUMENO_TEST_UPDATE_ENDPOINT: `${origin}/desktop/latest.json`, LUMENO_TEST_UPDATE_PUBLIC_KEY: key.publicKey };
     const driver = await Driver.start({ ...desktop, env });
     const session = await driver.session(installed);
-    openSession = session;
+    scene.watch(session);
     await session.waitForReady();
     const [pid] = runningFrom(installed);
     expect(pid).toBeGreaterThan(0);
@@ -123,11 +107,11 @@ describe("an update found by a manual check", () => {
     expect(readFileSync(installed).subarray(-marker.length).toString()).not.toBe(marker);
 
     await callHook(session, "updateRestart");
-    openSession = null;
+    scene.watch(null);
     await waitFor("the update to be installed", async () =>
       readFileSync(installed).subarray(-marker.length).toString() === marker ? true : undefined);
     // The same process, now running the installed file, with a window of its own.
-    await waitFor("the restarted window", async () => ((await windowsTitled(desktop!, "Lumeno")).length === 1 ? true : undefined), 60_000);
+    await waitFor("the restarted window", async () => ((await windowsTitled(desktop, "Lumeno")).length === 1 ? true : undefined), 60_000);
     expect(runningFrom(installed)).toEqual([pid]);
 
     // It holds the single-instance name: a second launch hands over and ends.
