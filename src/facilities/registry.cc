@@ -3,6 +3,8 @@
 #include <string>
 
 #include "facilities/deep_link_facility.h"
+#include "facilities/dialog_facility.h"
+#include "facilities/fs_facility.h"
 #include "facilities/http_facility.h"
 #include "facilities/menu_facility.h"
 #include "facilities/opener_facility.h"
@@ -35,8 +37,9 @@ std::vector<std::unique_ptr<shell::Facility>> make_facilities() {
   list.push_back(make_process_facility());
   list.push_back(make_http_facility());
   list.push_back(make_opener_facility());
-  list.push_back(empty("dialog"));
-  list.push_back(empty("fs"));
+  auto save_grants = std::make_shared<SaveGrants>();
+  list.push_back(make_dialog_facility(save_grants));
+  list.push_back(make_fs_facility(save_grants));
   list.push_back(make_deep_link_facility());
   list.push_back(make_updater_facility());
   list.push_back(make_window_facility());

@@ -4,6 +4,7 @@
 /// file of its own under ./hooks/.
 
 import { hooks as contractHooks } from "./hooks/contract";
+import { hooks as exportHooks } from "./hooks/export";
 import { hooks as hostHooks } from "./hooks/host";
 import { hooks as menuHooks } from "./hooks/menu";
 import { hooks as syncHooks } from "./hooks/sync";
@@ -18,5 +19,5 @@ declare global {
 }
 
 export function installPageHooks(): void {
-  window.__lumenoTest = { ...contractHooks, ...hostHooks, ...menuHooks, ...syncHooks, ...updateHooks };
+  window.__lumenoTest = { ...contractHooks, ...exportHooks, ...hostHooks, ...menuHooks, ...syncHooks, ...updateHooks };
 }

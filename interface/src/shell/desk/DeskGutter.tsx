@@ -1,0 +1,59 @@
+/// The sheet's poetry furniture below the editor: the form's ghost hints, the measuring element
+/// the layout reads, the gutter lane and the per-word correction dialog.
+
+import type { EditorView } from "prosemirror-view";
+
+import { GhostHints, ghostHints, GutterLane, SyllableCorrectionDialog, type CraftAnalysisState } from "../../editor";
+import { Modal } from "../common";
+import type { DeskGutterState } from "./useDeskGutter";
+
+export type DeskGutterProps = {
+  gutter: DeskGutterState;
+  editor: EditorView | null;
+  isPoem: boolean;
+  screenText: string;
+  online: boolean;
+  craft: CraftAnalysisState;
+};
+
+function writtenLines(text: string): number {
+  return text.split("\n").filter((line) => line.trim() !== "").length;
+}
+
+export function DeskGutter({ gutter, editor, isPoem, screenText, online, craft }: DeskGutterProps) {
+  const scaffold = isPoem ? craft.scaffolds?.find((candidate) => candidate.slug === craft.formSlug) : undefined;
+  const hints = scaffold ? ghostHints(scaffold.lineTemplate, writtenLines(screenText)) : null;
+  const { layout, cells, caretLine, correction } = gutter;
+  const caretCell = caretLine !== null && cells.some((cell) => cell.line === caretLine + 1) ? caretLine + 1 : null;
+  const correctionCell = correction === null ? undefined : cells.find((cell) => cell.line === correction.line);
+
+  return (
+    <>
+      {hints && <GhostHints hints={hints.visible} more={hints.more} />}
+      <div ref={gutter.measureRef} className="writing__measure" aria-hidden="true" />
+      {gutter.shows && (
+        <GutterLane
+          cells={cells}
+          form={layout.form}
+          edge={layout.laneEdge}
+          width={layout.laneWidth}
+          focusLine={caretCell}
+          onOpen={gutter.openCorrection}
+          onMeasure={gutter.onLaneMeasure}
+          onLeave={() => editor?.focus()}
+        />
+      )}
+      {correction !== null && correctionCell !== undefined && (
+        <SyllableCorrectionDialog
+          line={correction.line}
+          analysis={correctionCell.analysis}
+          anchor={correction.anchor}
+          online={online}
+          onSave={craft.setScansion}
+          onClose={gutter.closeCorrection}
+          frame={Modal}
+        />
+      )}
+    </>
+  );
+}

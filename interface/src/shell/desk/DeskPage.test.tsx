@@ -1,0 +1,353 @@
+// @vitest-environment jsdom
+import { act, cleanup, fireEvent, screen } from "@testing-library/react";
+import { undo } from "prosemirror-history";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+import { docToText, textToDoc } from "../../contract";
+import { localDoc, saveOp, serverDoc, T0 } from "../../writing-core/testing/fixtures";
+import { GONE_TEXT } from "./goneCopy";
+import { SAVE_FAILED_SENTENCE } from "./DeskPage";
+import { deskWorld } from "./testing/deskWorld";
+
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+});
+afterEach(() => {
+  cleanup();
+  vi.unstubAllEnvs();
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+const poem = (over = {}) => localDoc({ contentJson: textToDoc("the moon"), body: "the moon", ...over });
+const storedText = (d: ReturnType<typeof deskWorld>) => docToText(d.stored()!.contentJson);
+const screenText = (d: ReturnType<typeof deskWorld>) => docToText(d.view().state.doc.toJSON());
+
+async function open(over = {}, options: Parameters<typeof deskWorld>[0] = {}) {
+  const d = deskWorld({ documents: [poem(over)], ...options });
+  await d.ready();
+  return d;
+}
+
+describe("committing the writer's words", () => {
+  it("commits into the engine 400 ms after the last keystroke, not before", async () => {
+    const d = await open();
+    await d.type(" rose");
+    await d.advance(399);
+    expect(storedText(d)).toBe("the moon");
+    await d.advance(1);
+    expect(d.stored()!.dirty).toBe(true);
+    expect(storedText(d)).toBe("the moon rose");
+  });
+
+  it("survives StrictMode's second mount: commits, keeps its lease and says the gone arrival once", async () => {
+    const d = await open({ serverGoneAt: T0 }, { strict: true });
+    await d.advance(0);
+    expect(d.trace.filter((line) => line.startsWith("arrival:"))).toHaveLength(1);
+    await d.type(" rose");
+    await d.advance(400);
+    expect(storedText(d)).toBe("the moon rose");
+    expect(d.registry.get("local-0001")).not.toBeNull();
+  });
+
+  it("recognises its own echo: the editor is untouched, the caret stays and undo still works", async () => {
+    const d = await open();
+    const before = d.view();
+    await d.type(" rose");
+    const caret = d.view().state.selection.from;
+    await d.advance(400);
+    expect(d.view()).toBe(before);
+    expect(d.view().state.selection.from).toBe(caret);
+    act(() => {
+      expect(undo(d.view().state, d.view().dispatch)).toBe(true);
+    });
+    expect(screenText(d)).toBe("the moon");
+  });
+
+  it("adopts other stored words when idle, without an undo step", async () => {
+    const d = await open();
+    await act(() => d.world.value().edit("local-0001", { contentJson: textToDoc("the sun") }));
+    await d.world.flushAll();
+    expect(screenText(d)).toBe("the sun");
+    expect(undo(d.view().state)).toBe(false);
+  });
+
+  it("holds a stored change back while keystrokes are pending, then commits the screen's words", async () => {
+    const d = await open();
+    await d.type(" rose");
+    await act(() => d.world.value().edit("local-0001", { contentJson: textToDoc("the sun") }));
+    await d.world.flushAll();
+    expect(screenText(d)).toBe("the moon rose");
+    await d.advance(400);
+    expect(screenText(d)).toBe("the moon rose");
+    expect(storedText(d)).toBe("the moon rose");
+  });
+
+  it("does not overwrite the title field while the writer types in it, and trims it once they leave", async () => {
+    const d = await open();
+    const input = d.titleInput();
+    expect(input.getAttribute("aria-label")).toBe("Poem title");
+    fireEvent.focus(input);
+    fireEvent.change(input, { target: { value: "Tide " } });
+    await d.advance(400);
+    expect(d.stored()!.title).toBe("Tide");
+    expect(input.value).toBe("Tide ");
+    fireEvent.blur(input);
+    await d.world.flushAll();
+    expect(input.value).toBe("Tide");
+  });
+
+  it("takes a stored title from elsewhere into the field, blank for the default title", async () => {
+    const d = await open({ title: "Untitled draft" });
+    expect(d.titleInput().value).toBe("");
+    await act(() => d.world.value().edit("local-0001", { title: "Ebb" }));
+    await d.world.flushAll();
+    expect(d.titleInput().value).toBe("Ebb");
+  });
+
+  it("registers its hand-over, and on leaving commits the words before the registry lets waiters on", async () => {
+    const d = await open();
+    expect(d.registry.get("local-0001")).not.toBeNull();
+    await d.type(" rose");
+    let departed = false;
+    void d.registry.departed("local-0001").then(() => {
+      departed = true;
+    });
+    d.go("/");
+    await d.world.flushAll();
+    expect(departed).toBe(true);
+    expect(storedText(d)).toBe("the moon rose");
+    expect(d.registry.get("local-0001")).toBeNull();
+  });
+
+  it("hands the shell a rename that commits at once, and withdraws it on leaving", async () => {
+    const d = await open();
+    let renamed = false;
+    act(() => {
+      renamed = d.titleField()!.rename("Untitled draft");
+    });
+    expect(renamed).toBe(true);
+    expect(d.titleInput().value).toBe("");
+    await d.world.flushAll();
+    expect(d.stored()!.title).toBe("Untitled draft");
+    cleanup();
+    expect(d.titleField()).toBeNull();
+  });
+});
+
+describe("focus requests from the shell", () => {
+  it("focuses the title with its text selected for a title request of this draft", async () => {
+    const d = await open({}, { titleFocusRequest: { localId: "local-0001", token: 5 } });
+    const input = d.titleInput();
+    expect(document.activeElement).toBe(input);
+    expect([input.selectionStart, input.selectionEnd]).toEqual([0, "Tide".length]);
+  });
+
+  it("puts the caret at the end of the body for an editor request, and ignores another draft's", async () => {
+    const d = await open({}, { editorFocusRequest: { localId: "local-0001", token: 5 } });
+    expect(d.view().state.selection.from).toBe(d.view().state.doc.content.size - 1);
+    cleanup();
+    const e = await open({}, { titleFocusRequest: { localId: "elsewhere", token: 5 } });
+    expect(document.activeElement).not.toBe(e.titleInput());
+  });
+});
+
+describe("commands on the desk", () => {
+  it("answers above the shell's handlers: save-now commits the words, then flushes", async () => {
+    const d = await open();
+    const shellSave = vi.fn();
+    d.bus.register({ "save-now": shellSave, bold: shellSave });
+    await d.type(" rose");
+    d.world.log.length = 0;
+    // The flush waits on a service that never answers here, so the command is only started.
+    act(() => d.bus.run("save-now"));
+    await d.world.flushAll();
+    expect(shellSave).not.toHaveBeenCalled();
+    expect(storedText(d)).toBe("the moon rose");
+    expect(d.world.log).toEqual(["flush"]);
+  });
+
+  it("new-poem commits the open words first, then opens the new poem with its title focused", async () => {
+    const d = await open();
+    await d.type(" rose");
+    await act(() => d.bus.runAsync("new-poem"));
+    await d.world.flushAll();
+    expect(storedText(d)).toBe("the moon rose");
+    const created = d.world.value().documents.find((doc) => doc.localId !== "local-0001")!;
+    expect(created.kind).toBe("poem");
+    expect(d.location()).toBe(`/desk/${created.localId}`);
+    expect(d.trace).toContain(`title-focus:${created.localId}`);
+  });
+
+  it("commits pending words into a conflict that arrives under them, then turns read-only", async () => {
+    const d = await open({ dirty: true, syncState: "pending" }, { pendingOps: [saveOp({}, "the moon")] });
+    const transport = d.world.transports[0]!;
+    transport.service.drafts.set(7, serverDoc({ id: 7, rev: 5, contentJson: textToDoc("the sun"), body: "the sun" }));
+    await d.type(" rose");
+    await act(() => transport.next().answer());
+    await d.world.flushAll();
+    expect(d.stored()!.syncState).toBe("conflict");
+    expect(storedText(d)).toBe("the moon rose");
+    expect(d.view().editable).toBe(false);
+  });
+
+  it("on a conflicted draft, bold and scene-break change nothing and the title is locked", async () => {
+    const d = await open({ kind: "story", syncState: "conflict" });
+    const before = d.view().state.doc;
+    act(() => {
+      d.bus.run("bold");
+      d.bus.run("scene-break");
+    });
+    expect(d.view().state.doc.eq(before)).toBe(true);
+    expect(d.view().editable).toBe(false);
+    expect(d.titleInput().readOnly).toBe(true);
+    expect(d.titleField()!.editable).toBe(false);
+    expect(d.titleField()!.rename("New")).toBe(false);
+  });
+
+  it("has no scansion-line handler while the gutter does not show", async () => {
+    const d = await open();
+    expect(d.bus.has("scansion-line")).toBe(false);
+    expect(d.bus.has("bold")).toBe(true);
+    cleanup();
+    expect(d.bus.has("bold")).toBe(false);
+  });
+});
+
+describe("what the desk shows", () => {
+  it("shows the save-failed banner while a write fails, and clears it on the retry that succeeds", async () => {
+    const d = await open();
+    d.world.io.refuseNextWrite("store_failed");
+    await d.type(" rose");
+    await d.advance(400);
+    expect(screen.getByText(SAVE_FAILED_SENTENCE)).toBeTruthy();
+    await d.advance(2_000);
+    expect(screen.queryByText(SAVE_FAILED_SENTENCE)).toBeNull();
+    expect(storedText(d)).toBe("the moon rose");
+  });
+
+  it("shows a poem it cannot hold read-only, with the formatting banner and no editor", async () => {
+    vi.stubEnv("VITE_LUMENO_APP_ENV", "development");
+    const held = { type: "doc", content: [{ type: "heading", attrs: { level: 2 }, content: [{ type: "text", text: "Odd" }] }] };
+    const d = await open({ contentJson: held, body: "Odd" });
+    expect(screen.getByRole("note").textContent).toMatch(/^This poem has formatting this app cannot hold/);
+    expect(screen.queryByRole("textbox", { name: "Poem body" })).toBeNull();
+    expect(screen.getByText("Odd")).toBeTruthy();
+    expect(d.titleInput().readOnly).toBe(true);
+  });
+
+  it.each([
+    { name: "within the limit: read-only, not trimming", length: 30, trimming: false, editable: false },
+    { name: "over the limit: editable for shortening, trimming reported", length: 20_001, trimming: true, editable: true },
+  ])("shows a conflicted draft $name", async ({ length, trimming, editable }) => {
+    const text = "y".repeat(length);
+    const d = await open({ syncState: "conflict", contentJson: textToDoc(text) }, { capabilities: { books: "absent" } });
+    expect(d.trace.includes("trimming:local-0001:true")).toBe(trimming);
+    expect(d.view().editable).toBe(editable);
+    expect(d.titleField()!.editable).toBe(false);
+  });
+
+  it("publishes the desk to the analysis state and registers an insert that edits at the caret", async () => {
+    const d = await open();
+    expect(d.trace).toContain("publish:local-0001:true");
+    act(() => {
+      d.inserter()!("a new line");
+    });
+    expect(screenText(d)).toContain("a new line");
+  });
+});
+
+describe("the syllable gutter", () => {
+  const line = (text: string, syllables: number, rhymeLetter: string) => ({
+    index: 0,
+    text,
+    syllables,
+    words: [{ word: "moon", syllables: 1, stress: "/", unknown: false, overridden: false }],
+    pattern: "",
+    meterHint: null,
+    rhymeLetter,
+    endWord: "moon",
+  });
+  const analysis = { lines: [line("the moon", 2, "A")], meterSummary: null, rhymeScheme: null };
+
+  it("shows the lane beside an analysed poem, counts it on the status line, and opens the caret line's correction", async () => {
+    const d = await open({}, { craft: { analysis } });
+    expect(screen.getByRole("list", { name: "Gutter" })).toBeTruthy();
+    expect(d.bus.has("scansion-line")).toBe(true);
+    await d.select(3, 3);
+    act(() => d.bus.run("scansion-line"));
+    expect(screen.getByRole("dialog", { name: "Correct syllable counts" })).toBeTruthy();
+  });
+
+  it.each([
+    { name: "a story", over: { kind: "story" as const }, options: {} },
+    { name: "a draft in conflict", over: { syncState: "conflict" as const }, options: {} },
+    { name: "an account without craft", over: {}, options: { capabilities: { craft: "absent" as const } } },
+  ])("hides the lane and its command for $name", async ({ over, options }) => {
+    const d = await open(over, { craft: { analysis }, ...options });
+    expect(screen.queryByRole("list", { name: "Gutter" })).toBeNull();
+    expect(d.bus.has("scansion-line")).toBe(false);
+  });
+});
+
+describe("passage notes", () => {
+  const long = "the moon rose over the quiet harbour";
+  const feedback = { observations: ["A held image."], suggestions: ["Cut the adverb."], passageRole: "Sets the scene.", integrity: false };
+
+  it("asks for a note on the selected passage by command and shows its card", async () => {
+    const requestPassageNote = vi.fn(async () => ({ cached: false, result: feedback }));
+    const d = await open({ contentJson: textToDoc(long) }, { tools: { requestPassageNote } });
+    await d.select(1, long.length + 1);
+    expect(d.bus.has("passage-note")).toBe(true);
+    await act(async () => d.bus.run("passage-note"));
+    await d.world.flushAll();
+    expect(requestPassageNote).toHaveBeenCalledWith({ lineStart: 1, lineEnd: 1 }, long);
+    expect(screen.getByRole("region", { name: "Passage note" })).toBeTruthy();
+    expect(screen.getByText("Sets the scene.")).toBeTruthy();
+  });
+
+  it("offers no command on a draft in conflict, or when the service does not give passage notes", async () => {
+    const d = await open({ syncState: "conflict" });
+    expect(d.bus.has("passage-note")).toBe(false);
+    cleanup();
+    const e = await open({}, { capabilities: { passage_feedback: "absent" } });
+    expect(e.bus.has("passage-note")).toBe(false);
+  });
+});
+
+describe("a draft gone from the service", () => {
+  const gone = { serverGoneAt: T0, dirty: true, syncState: "pending" as const };
+
+  it("says the arrival sentence once, after a 0 ms delay, and passes Keep to the shell", async () => {
+    const d = await open(gone);
+    expect(d.trace.filter((line) => line.startsWith("arrival:"))).toEqual([]);
+    await d.advance(0);
+    expect(d.trace.filter((line) => line.startsWith("arrival:"))).toEqual([`arrival:${GONE_TEXT.arrival}`]);
+    expect(screen.getByText(GONE_TEXT.bodyUnsent)).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Keep as a new piece" }));
+    expect(d.trace).toContain("keep:local-0001");
+  });
+
+  it("closes to the library home once the words are handed over", async () => {
+    const d = await open(gone);
+    await d.type(" rose");
+    fireEvent.click(screen.getByRole("button", { name: "Close" }));
+    await d.world.flushAll();
+    expect(d.location()).toBe("/");
+    expect(storedText(d)).toBe("the moon rose");
+  });
+
+  it("stays with the can't-be-closed sentence when the pending words are over the limit", async () => {
+    const long = "z".repeat(20_010);
+    const d = await open({ ...gone, contentJson: textToDoc(long) }, { capabilities: { books: "absent" } });
+    act(() => {
+      const v = d.view();
+      v.dispatch(v.state.tr.delete(1, 2));
+    });
+    await d.advance(400);
+    fireEvent.click(screen.getByRole("button", { name: "Close" }));
+    await d.world.flushAll();
+    expect(d.location()).toBe("/desk/local-0001");
+    expect(screen.getAllByRole("alert").map((alert) => alert.textContent)).toContain(GONE_TEXT.closeTooLong);
+  });
+});

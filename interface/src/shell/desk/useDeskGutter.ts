@@ -1,0 +1,249 @@
+/// The desk page's syllable gutter: whether it shows, the sheet's geometry around it, its
+/// measured cells, the rhyme tints and the per-word correction line.
+
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type RefObject } from "react";
+import type { EditorView } from "prosemirror-view";
+
+import type { DocumentKind } from "../../contract";
+import {
+  applyRhymeTint,
+  computeSheetLayout,
+  createTintDispatcher,
+  docLines,
+  gutterCells,
+  gutterVisible,
+  lineAtPos,
+  rhymeTintSpans,
+  sameSheetLayout,
+  type CorrectionAnchor,
+  type CraftAnalysisState,
+  type GutterCell,
+  type LaneWidths,
+  type SheetLayout,
+} from "../../editor";
+import type { CapabilityState } from "../../session/accountState";
+
+export type DeskGutterInputs = {
+  kind: DocumentKind;
+  editor: EditorView | null;
+  screenText: string;
+  editableForTools: boolean;
+  locked: boolean;
+  gutterOn: boolean;
+  rhymeColours: boolean;
+  craftCapability: CapabilityState;
+  craft: CraftAnalysisState;
+  sheet: RefObject<HTMLDivElement | null>;
+};
+
+export type DeskGutterState = {
+  shows: boolean;
+  lifted: boolean;
+  layout: SheetLayout;
+  cells: GutterCell[];
+  /// Index of the `DocLine` holding the caret, or null.
+  caretLine: number | null;
+  correction: { line: number; anchor: CorrectionAnchor } | null;
+  sheetStyle: CSSProperties;
+  columnRef: RefObject<HTMLDivElement | null>;
+  measureRef: RefObject<HTMLDivElement | null>;
+  onSelectionChange: () => void;
+  onLaneMeasure: (widths: LaneWidths) => void;
+  openCorrection: (line: number) => void;
+  /// Opens the correction of the caret's line when that line has a cell.
+  openCaretCorrection: () => void;
+  closeCorrection: () => void;
+};
+
+/// The standard sheet width before the first measure.
+const STANDARD_SHEET = 666;
+
+/// The screen box of a document position; null where the view cannot measure (not laid out).
+function coordsOf(editor: EditorView, pos: number): { top: number; bottom: number } | null {
+  try {
+    return editor.coordsAtPos(pos);
+  } catch {
+    // The view throws for a position it has no layout for; such a line has no place to show.
+    return null;
+  }
+}
+
+function innerBox(element: HTMLElement | null): { top: number; left: number } {
+  if (element === null) return { top: 0, left: 0 };
+  const rect = element.getBoundingClientRect();
+  return { top: rect.top + element.clientTop, left: rect.left + element.clientLeft };
+}
+
+function horizontalPadding(element: HTMLElement): number {
+  const style = getComputedStyle(element);
+  return (parseFloat(style.paddingLeft) || 0) + (parseFloat(style.paddingRight) || 0);
+}
+
+export function useDeskGutter(inputs: DeskGutterInputs): DeskGutterState {
+  const { editor, craft, sheet } = inputs;
+  const analysis = craft.analysis;
+  const shows = gutterVisible({
+    gutterOn: inputs.gutterOn,
+    kind: inputs.kind,
+    readOnly: !inputs.editableForTools,
+    capability: inputs.craftCapability,
+    overCap: craft.overCap,
+    unsupportedKind: craft.refusal === "unsupported_kind",
+    hasAnalysis: analysis !== null,
+  });
+
+  const columnRef = useRef<HTMLDivElement>(null);
+  const measureRef = useRef<HTMLDivElement>(null);
+  const [laneWidths, setLaneWidths] = useState<LaneWidths | null>(null);
+  const [layout, setLayout] = useState<SheetLayout>(() =>
+    computeSheetLayout({ column: typeof window === "undefined" ? 1_100 : window.innerWidth, baseSheet: STANDARD_SHEET, widths: null }),
+  );
+  const [cells, setCells] = useState<GutterCell[]>([]);
+  const [caretLine, setCaretLine] = useState<number | null>(null);
+  const [correctionLine, setCorrectionLine] = useState<number | null>(null);
+  const [anchor, setAnchor] = useState<CorrectionAnchor | null>(null);
+
+  const widths = shows ? laneWidths : null;
+  const relayout = useCallback(() => {
+    const column = columnRef.current;
+    const measure = measureRef.current;
+    if (column === null || measure === null) return;
+    const next = computeSheetLayout({
+      column: column.clientWidth - horizontalPadding(column),
+      frame: column.offsetWidth,
+      baseSheet: measure.getBoundingClientRect().width || STANDARD_SHEET,
+      widths,
+    });
+    setLayout((current) => (sameSheetLayout(current, next) ? current : next));
+  }, [widths]);
+
+  useLayoutEffect(relayout, [relayout, shows, editor]);
+
+  const editorRef = useRef(editor);
+  editorRef.current = editor;
+  const [tints] = useState(() => createTintDispatcher((spans) => applyRhymeTint(editorRef.current, spans)));
+
+  const recompute = useCallback(() => {
+    if (!shows || editor === null || analysis === null) {
+      setCells((current) => (current.length === 0 ? current : []));
+      tints.update([]);
+      return;
+    }
+    const lines = docLines(editor.state.doc);
+    const top = innerBox(sheet.current).top;
+    const measured: GutterCell[] = [];
+    for (const cell of gutterCells(lines, analysis.lines)) {
+      const box = coordsOf(editor, cell.pos);
+      measured.push({ line: cell.line, analysis: cell.analysis, top: box === null ? 0 : box.top - top });
+    }
+    setCells(measured);
+    tints.update(rhymeTintSpans({ gutterShows: shows, rhymeColours: inputs.rhymeColours, form: layout.form, cells: measured, lines }));
+  }, [shows, editor, analysis, sheet, tints, inputs.rhymeColours, layout.form]);
+
+  useEffect(recompute, [recompute, inputs.screenText]);
+
+  const anchorFor = useCallback(
+    (line: number): CorrectionAnchor | null => {
+      if (editor === null) return null;
+      const docLine = docLines(editor.state.doc)[line - 1];
+      const box = docLine === undefined ? null : coordsOf(editor, docLine.pos);
+      if (box === null) return null;
+      return { lineTop: box.top, lineBottom: box.bottom, left: innerBox(sheet.current).left + layout.laneEdge };
+    },
+    [editor, sheet, layout.laneEdge],
+  );
+
+  // Window resizes, sheet and column size changes and column scrolls move everything measured.
+  const latest = useRef({ relayout, recompute, anchorFor, correctionLine });
+  latest.current = { relayout, recompute, anchorFor, correctionLine };
+  useEffect(() => {
+    let frame: number | null = null;
+    const remeasure = () => {
+      if (frame !== null) return;
+      frame = requestAnimationFrame(() => {
+        frame = null;
+        latest.current.recompute();
+        const line = latest.current.correctionLine;
+        if (line !== null) setAnchor(latest.current.anchorFor(line));
+      });
+    };
+    const onResize = () => {
+      latest.current.relayout();
+      remeasure();
+    };
+    window.addEventListener("resize", onResize);
+    const column = columnRef.current;
+    column?.addEventListener("scroll", remeasure, { passive: true });
+    const observer =
+      typeof ResizeObserver === "undefined"
+        ? null
+        : new ResizeObserver(() => {
+            latest.current.relayout();
+            remeasure();
+          });
+    if (observer && column) observer.observe(column);
+    if (observer && sheet.current) observer.observe(sheet.current);
+    return () => {
+      window.removeEventListener("resize", onResize);
+      column?.removeEventListener("scroll", remeasure);
+      observer?.disconnect();
+      if (frame !== null) cancelAnimationFrame(frame);
+    };
+  }, [sheet]);
+
+  const onSelectionChange = useCallback(() => {
+    const view = editorRef.current;
+    if (view === null || inputs.locked) {
+      setCaretLine(null);
+      return;
+    }
+    setCaretLine(lineAtPos(docLines(view.state.doc), view.state.selection.from));
+  }, [inputs.locked]);
+
+  const openCorrection = useCallback(
+    (line: number) => {
+      setCorrectionLine(line);
+      setAnchor(anchorFor(line));
+    },
+    [anchorFor],
+  );
+  const openCaretCorrection = useCallback(() => {
+    if (caretLine === null) return;
+    const line = caretLine + 1;
+    if (cells.some((cell) => cell.line === line)) openCorrection(line);
+  }, [caretLine, cells, openCorrection]);
+  const closeCorrection = useCallback(() => setCorrectionLine(null), []);
+
+  const lineHasCell = correctionLine !== null && cells.some((cell) => cell.line === correctionLine);
+  useEffect(() => {
+    if (correctionLine !== null && !lineHasCell && !craft.analysing) setCorrectionLine(null);
+  }, [correctionLine, lineHasCell, craft.analysing]);
+
+  const sheetStyle = useMemo(
+    () =>
+      ({
+        "--lane-widen": `${layout.widenBy}px`,
+        "--sheet-inset-l": `${layout.insetLeft}px`,
+        "--sheet-inset-r": `${layout.insetRight}px`,
+        "--mark-offset": `${layout.markOffset}px`,
+      }) as CSSProperties,
+    [layout],
+  );
+
+  return {
+    shows,
+    lifted: layout.lifted,
+    layout,
+    cells,
+    caretLine,
+    correction: lineHasCell && anchor !== null ? { line: correctionLine, anchor } : null,
+    sheetStyle,
+    columnRef,
+    measureRef,
+    onSelectionChange,
+    onLaneMeasure: setLaneWidths,
+    openCorrection,
+    openCaretCorrection,
+    closeCorrection,
+  };
+}

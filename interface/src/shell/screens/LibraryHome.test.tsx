@@ -1,0 +1,98 @@
+// @vitest-environment jsdom
+import { fireEvent, screen, within } from "@testing-library/react";
+import { describe, expect, it } from "vitest";
+import { localDoc } from "../../writing-core/testing/fixtures";
+import { LibraryHome, homeLists } from "./LibraryHome";
+import { here, makeEngine, makeShell, makeWorld, renderScreen } from "./testing/world";
+
+const GONE_AT = "2026-01-05T09:00:00.000Z";
+
+describe("homeLists", () => {
+  it("keeps engine order, leaves Trash out but keeps gone drafts, and puts set-aside ones apart", () => {
+    const a = localDoc({ localId: "a" });
+    const trashed = localDoc({ localId: "t", deletedAt: GONE_AT });
+    const goneTrashed = localDoc({ localId: "g", deletedAt: GONE_AT, serverGoneAt: GONE_AT });
+    const aside = localDoc({ localId: "s", archivedAt: GONE_AT });
+    const b = localDoc({ localId: "b" });
+    const lists = homeLists([a, trashed, goneTrashed, aside, b]);
+    expect(lists.main.map((d) => d.localId)).toEqual(["a", "g", "b"]);
+    expect(lists.archived.map((d) => d.localId)).toEqual(["s"]);
+  });
+});
+
+describe("LibraryHome", () => {
+  it("lists drafts with preview and chip, and opens a draft's desk", () => {
+    const world = makeWorld();
+    world.engine = makeEngine({
+      documents: [
+        localDoc({ localId: "a", title: "Harbour", body: "gulls over the quay" }),
+        localDoc({ localId: "b", title: "Moor", body: "heather", syncState: "pending", dirty: true }),
+      ],
+    });
+    renderScreen(world, <LibraryHome />);
+    const harbour = screen.getByRole("button", { name: /^Harbour/ });
+    expect(harbour.textContent).toContain("gulls over the quay");
+    expect(harbour.querySelector(".sync-chip")).toBeNull();
+    expect(screen.getByRole("button", { name: /^Moor/ }).textContent).toContain("Unsent");
+    fireEvent.click(harbour);
+    expect(here(world)).toBe("/desk/a");
+  });
+
+  it("shows the empty state only once the engine is ready", () => {
+    const world = makeWorld();
+    world.engine = makeEngine({ status: "starting" });
+    const view = renderScreen(world, <LibraryHome />);
+    expect(screen.queryByText("Nothing here yet.")).toBeNull();
+    expect((screen.getByRole("button", { name: "New" }) as HTMLButtonElement).disabled).toBe(true);
+    world.engine = makeEngine({ status: "ready" });
+    view.rerender();
+    expect(screen.getByText("Nothing here yet.")).toBeTruthy();
+    expect(screen.getByText(/to start a poem, a story or a book/)).toBeTruthy();
+  });
+
+  it("opens the New menu at its own button", () => {
+    const world = makeWorld();
+    renderScreen(world, <LibraryHome />);
+    const button = screen.getByRole("button", { name: "New" });
+    fireEvent.click(button);
+    expect(world.shell.openNew).toHaveBeenCalledWith(button);
+  });
+
+  it("shows the engine's error as an alert", () => {
+    const world = makeWorld();
+    world.engine = makeEngine({ status: "unavailable", error: "This library could not be read." });
+    renderScreen(world, <LibraryHome />);
+    expect(screen.getAllByRole("alert").some((el) => el.textContent === "This library could not be read.")).toBe(true);
+  });
+
+  it("opens the Archived list with its count", () => {
+    const world = makeWorld();
+    world.engine = makeEngine({ documents: [localDoc({ localId: "s", title: "Old", archivedAt: GONE_AT })] });
+    renderScreen(world, <LibraryHome />);
+    expect(screen.queryByText("Old")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Archived · 1" }));
+    expect(within(screen.getByRole("list", { name: "Archived" })).getByText("Old")).toBeTruthy();
+  });
+
+  it("offers keep and delete under a gone draft, disabled while a gone flow runs", () => {
+    const world = makeWorld();
+    const gone = localDoc({ localId: "g", title: "Lost", serverGoneAt: GONE_AT });
+    world.engine = makeEngine({ documents: [gone] });
+    const view = renderScreen(world, <LibraryHome />);
+    expect(screen.getByRole("button", { name: /^Lost/ }).textContent).toContain("Words only on this desk");
+    fireEvent.click(screen.getByRole("button", { name: "Keep as a new piece: Lost" }));
+    fireEvent.click(screen.getByRole("button", { name: "Delete from this desk: Lost" }));
+    expect(world.shell.gone.keep).toHaveBeenCalledWith(gone);
+    expect(world.shell.gone.remove).toHaveBeenCalledWith(gone);
+    world.shell = makeShell({ gone: { ...world.shell.gone, busy: true } });
+    view.rerender();
+    expect((screen.getByRole("button", { name: "Keep as a new piece: Lost" }) as HTMLButtonElement).disabled).toBe(true);
+  });
+
+  it("passes the shell's sentence to its status line", () => {
+    const world = makeWorld();
+    world.shell = makeShell({ sentence: { text: "Saved report.pdf.", tone: "polite" } });
+    renderScreen(world, <LibraryHome />);
+    expect(screen.getByText("Saved report.pdf.")).toBeTruthy();
+  });
+});

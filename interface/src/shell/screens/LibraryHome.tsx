@@ -1,0 +1,147 @@
+/// The library home (`/`): the drafts on this desk, the progress region, and the set-aside
+/// drafts behind a toggle.
+
+import { useMemo, useState } from "react";
+import { useNavigate } from "react-router-dom";
+import { firstLinePreview, shortcutLabel } from "../../contract";
+import { ProgressRegion, progressRegionView, useProgress } from "../../progress";
+import { displaySyncState, isGoneOnServer, type LocalDocument } from "../../writing-core";
+import { useEngine } from "../../writing-core/provider";
+import { SyncChip, displayTitle, editTimeLabel } from "../common";
+import { useShellContext, type ShellGone } from "../shellContext";
+import { StatusLine } from "../status";
+import { deskPath } from "./paths";
+
+const PREVIEW_WIDTH = 90;
+const GONE_MARKER = "Words only on this desk";
+
+/// The drafts the home lists: everything not in Trash, and drafts gone from the service
+/// wherever they were; set-aside ones apart. Engine order is kept.
+export function homeLists(documents: readonly LocalDocument[]): { main: LocalDocument[]; archived: LocalDocument[] } {
+  const shown = documents.filter((doc) => !doc.deletedAt || isGoneOnServer(doc));
+  return { main: shown.filter((doc) => !doc.archivedAt), archived: shown.filter((doc) => doc.archivedAt) };
+}
+
+export function LibraryHome() {
+  const engine = useEngine();
+  const shell = useShellContext();
+  const progress = useProgress();
+  const [archivedOpen, setArchivedOpen] = useState(false);
+  const lists = useMemo(() => homeLists(engine.documents), [engine.documents]);
+  const ready = engine.status === "ready";
+  const progressView = progressRegionView({
+    capability: progress.capability,
+    snapshot: progress.snapshot,
+    stale: progress.stale,
+    online: engine.online,
+  });
+  const focus = shell.regionFocus;
+
+  return (
+    <main className="library-home" aria-labelledby="library-home-heading">
+      <header className="main-head">
+        <h1 id="library-home-heading">Your desk</h1>
+        <button
+          type="button"
+          className="btn btn--filled"
+          data-new-button="true"
+          aria-haspopup="menu"
+          disabled={!ready}
+          onClick={(event) => shell.openNew(event.currentTarget)}
+        >
+          New
+        </button>
+      </header>
+      <div className="library-home__body">
+        {engine.error ? (
+          <p className="banner banner--error" role="alert">
+            {engine.error}
+          </p>
+        ) : null}
+        <ProgressRegion
+          view={progressView}
+          setGoal={progress.setGoal}
+          archiveGoal={progress.archiveGoal}
+          onSay={shell.saySentence}
+          focusToken={focus?.region === "progress" ? focus.token : null}
+        />
+        {ready && lists.main.length === 0 && lists.archived.length === 0 ? (
+          <div className="library-home__empty">
+            <p>Nothing here yet.</p>
+            <p className="meta">
+              Press <strong>New</strong> ({shortcutLabel("N")}) to start a poem, a story or a book. It is saved on this
+              machine as you write, and sent to Lumeno when you are online.
+            </p>
+          </div>
+        ) : null}
+        <HomeList drafts={lists.main} gone={shell.gone} />
+        {lists.archived.length > 0 ? (
+          <section className="library-home__archived">
+            <button
+              type="button"
+              className="text-button"
+              aria-expanded={archivedOpen}
+              onClick={() => setArchivedOpen((open) => !open)}
+            >
+              {`Archived · ${lists.archived.length}`}
+            </button>
+            {archivedOpen ? <HomeList drafts={lists.archived} gone={shell.gone} label="Archived" /> : null}
+          </section>
+        ) : null}
+      </div>
+      <StatusLine sentence={shell.sentence} online={engine.online} />
+    </main>
+  );
+}
+
+function HomeList({ drafts, gone, label }: { drafts: readonly LocalDocument[]; gone: ShellGone; label?: string }) {
+  if (drafts.length === 0) return null;
+  return (
+    <ul className="home-list" aria-label={label}>
+      {drafts.map((draft) => (
+        <HomeRow key={draft.localId} draft={draft} gone={gone} />
+      ))}
+    </ul>
+  );
+}
+
+function HomeRow({ draft, gone }: { draft: LocalDocument; gone: ShellGone }) {
+  const navigate = useNavigate();
+  const title = displayTitle(draft);
+  const isGone = isGoneOnServer(draft);
+  const state = displaySyncState(draft);
+  return (
+    <li className="home-row">
+      <button type="button" className="home-row__main" onClick={() => navigate(deskPath(draft.localId))}>
+        <span className="home-row__title">{title}</span>
+        <span className="home-row__preview">
+          {isGone ? GONE_MARKER : firstLinePreview(draft.body, PREVIEW_WIDTH)}
+        </span>
+        <span className="home-row__time meta">{editTimeLabel(draft.editedAt)}</span>
+        <span className="home-row__chip">{state === "synced" ? null : <SyncChip state={state} />}</span>
+      </button>
+      {isGone ? (
+        <div className="home-row__gone">
+          <button
+            type="button"
+            className="text-button"
+            aria-label={`Keep as a new piece: ${title}`}
+            disabled={gone.busy}
+            onClick={() => gone.keep(draft)}
+          >
+            Keep as a new piece
+          </button>
+          <button
+            type="button"
+            className="text-button"
+            aria-label={`Delete from this desk: ${title}`}
+            disabled={gone.busy}
+            onClick={() => gone.remove(draft)}
+          >
+            Delete from this desk…
+          </button>
+        </div>
+      ) : null}
+    </li>
+  );
+}

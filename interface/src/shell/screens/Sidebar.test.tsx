@@ -1,0 +1,300 @@
+// @vitest-environment jsdom
+import { act, fireEvent, screen, within } from "@testing-library/react";
+import { describe, expect, it, vi } from "vitest";
+import { localDoc } from "../../writing-core/testing/fixtures";
+import { book } from "../library/testing/books";
+import { Sidebar, type SidebarProps } from "./Sidebar";
+import { here, makeEngine, makePrefs, makeWorld, renderScreen, type World } from "./testing/world";
+
+function sidebarProps(over: Partial<SidebarProps> = {}): SidebarProps {
+  return {
+    activeLocalId: null,
+    activeProjectId: null,
+    onRequestRename: vi.fn(),
+    onShowVersions: vi.fn(),
+    onDeletePiece: vi.fn(),
+    onDeleteProject: vi.fn(),
+    onRestoreTrashed: vi.fn(),
+    onKeepGone: vi.fn(),
+    onDeleteGone: vi.fn(),
+    goneBusy: false,
+    trashOpen: false,
+    onOpenNew: vi.fn(),
+    ...over,
+  };
+}
+
+function drawSidebar(world: World, props: SidebarProps = sidebarProps()) {
+  return renderScreen(world, <Sidebar {...props} />, { routePath: "*", at: "/" });
+}
+
+const BOOK = book(40, { title: "Tides", pieceCount: 2 });
+const inBook = (n: number, title: string) => localDoc({ id: n, localId: `local-${n}`, title, body: `${title} line`, projectId: 40 });
+
+describe("Sidebar grouping", () => {
+  it("lists an expanded book's drafts under it in position order, and loose drafts apart", () => {
+    const world = makeWorld();
+    world.engine = makeEngine({
+      documents: [inBook(2, "Second"), inBook(1, "First"), localDoc({ id: 9, localId: "local-9", title: "Stray" })],
+    });
+    world.projects = { ...world.projects, active: [BOOK], positions: new Map([[1, 0], [2, 1]]), ensurePositions: vi.fn(async () => undefined) };
+    world.prefs = makePrefs({ expandedProjectIds: [40] });
+    drawSidebar(world);
+
+    const books = screen.getByText("Books").parentElement!;
+    const titles = within(books).getAllByRole("button", { current: false }).map((b) => b.textContent);
+    expect(titles.filter((t) => t?.startsWith("First") || t?.startsWith("Second"))).toEqual(["FirstFirst line", "SecondSecond line"]);
+    expect(within(screen.getByText("Loose drafts").parentElement!).getByText("Stray")).toBeTruthy();
+    expect(world.projects.ensurePositions).toHaveBeenCalledWith(BOOK);
+  });
+
+  it("lists every draft as loose without the projects capability", () => {
+    const world = makeWorld();
+    world.capabilities.projects = "absent";
+    world.engine = makeEngine({ documents: [inBook(1, "First")] });
+    world.projects = { ...world.projects, active: [BOOK] };
+    drawSidebar(world);
+    expect(screen.queryByText("Books")).toBeNull();
+    expect(within(screen.getByText("Loose drafts").parentElement!).getByText("First")).toBeTruthy();
+  });
+
+  it("toggles a book's expansion in the preference and opens its page", () => {
+    const world = makeWorld();
+    world.projects = { ...world.projects, active: [BOOK] };
+    world.prefs = makePrefs({ expandedProjectIds: [7] });
+    drawSidebar(world);
+    fireEvent.click(screen.getByRole("button", { name: "Tides, Poetry collection, 2 pieces" }));
+    expect(world.prefs.setPrefs).toHaveBeenCalledWith({ expandedProjectIds: [7, 40] });
+    fireEvent.click(screen.getByText("Tides"));
+    expect(here(world)).toBe("/project/40");
+  });
+
+  it("says there is nothing yet once the engine is ready with every draft in Trash", () => {
+    const world = makeWorld();
+    world.engine = makeEngine({ documents: [localDoc({ deletedAt: "2026-01-05T09:00:00.000Z" })] });
+    drawSidebar(world);
+    expect(screen.getByText("No drafts yet")).toBeTruthy();
+    expect(screen.getByText("In Trash — unsent changes")).toBeTruthy();
+  });
+
+  it("opens the set-aside list with its count", () => {
+    const world = makeWorld();
+    world.engine = makeEngine({ documents: [localDoc({ title: "Old", archivedAt: "2026-01-05T09:00:00.000Z" })] });
+    world.projects = { ...world.projects, archived: [book(41, { title: "Shelved", archivedAt: "2026-01-05T09:00:00.000Z" })] };
+    drawSidebar(world);
+    expect(screen.queryByRole("list", { name: "Set aside" })).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Set aside · 2" }));
+    const list = screen.getByRole("list", { name: "Set aside" });
+    expect(within(list).getByText("Old")).toBeTruthy();
+    expect(within(list).getByText("Shelved")).toBeTruthy();
+  });
+
+  it.each([
+    [true, 3, false, "Trash (3)"],
+    [true, null, false, "Trash"],
+  ])("shows the Trash button while served (%s, count %s)", (served, count, open, label) => {
+    const world = makeWorld();
+    world.trash = { ...world.trash, served, count };
+    drawSidebar(world, sidebarProps({ trashOpen: open }));
+    fireEvent.click(screen.getByRole("button", { name: label }));
+    expect(here(world)).toBe("/trash");
+  });
+});
+
+describe("Sidebar rows", () => {
+  it("renames with F2, sets aside with Ctrl+Backspace and opens on click", async () => {
+    const world = makeWorld();
+    const draft = localDoc({ title: "Tide", body: "\n  the sea at night  \nmore" });
+    world.engine = makeEngine({ documents: [draft] });
+    const props = sidebarProps();
+    drawSidebar(world, props);
+    const main = screen.getByRole("button", { name: /^Tide/ });
+    expect(main.textContent).toContain("the sea at night");
+    fireEvent.keyDown(main, { key: "F2" });
+    expect(props.onRequestRename).toHaveBeenCalledWith("local-0001");
+    await act(async () => {
+      fireEvent.keyDown(main, { key: "Backspace", ctrlKey: true });
+    });
+    expect(world.engine.archive).toHaveBeenCalledWith("local-0001", true);
+    fireEvent.click(main);
+    expect(here(world)).toBe("/desk/local-0001");
+  });
+
+  it("gives a gone draft its marker and menu, and ignores its rename and set-aside keys", () => {
+    const world = makeWorld();
+    const gone = localDoc({ serverGoneAt: "2026-01-05T09:00:00.000Z", dirty: true, syncState: "pending" });
+    world.engine = makeEngine({ documents: [gone] });
+    const props = sidebarProps();
+    drawSidebar(world, props);
+    const main = screen.getByRole("button", { name: /^Tide/ });
+    expect(main.textContent).toContain("Words only on this desk");
+    fireEvent.keyDown(main, { key: "F2" });
+    fireEvent.keyDown(main, { key: "Backspace", metaKey: true });
+    expect(props.onRequestRename).not.toHaveBeenCalled();
+    expect(world.engine.archive).not.toHaveBeenCalled();
+    fireEvent.keyDown(main, { key: "F10", shiftKey: true });
+    fireEvent.click(screen.getByRole("menuitem", { name: "Keep as a new piece" }));
+    expect(props.onKeepGone).toHaveBeenCalledWith(gone);
+  });
+
+  it("moves a draft through the menu and says a refused move in the note line", async () => {
+    const world = makeWorld();
+    const draft = localDoc({ id: 7, projectId: null });
+    world.engine = makeEngine({ documents: [draft] });
+    const movePiece = vi.fn(async () => {
+      throw new Error("refused");
+    });
+    world.projects = { ...world.projects, active: [BOOK], movePiece };
+    drawSidebar(world);
+    fireEvent.click(screen.getByRole("button", { name: "Actions for Tide" }));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Move to" }));
+    await act(async () => {
+      fireEvent.click(screen.getByRole("menuitem", { name: "Tides" }));
+    });
+    expect(movePiece).toHaveBeenCalledWith(7, 40, null, null);
+    expect(screen.getByRole("alert").textContent).toBe("That piece could not be moved.");
+  });
+
+  it("hands over the open draft's words before moving it", async () => {
+    const world = makeWorld();
+    const draft = localDoc({ id: 7, projectId: 40 });
+    world.engine = makeEngine({ documents: [draft] });
+    const movePiece = vi.fn(async () => undefined);
+    world.projects = { ...world.projects, active: [BOOK], movePiece };
+    world.prefs = makePrefs({ expandedProjectIds: [40] });
+    const handOver = vi.fn(async () => undefined);
+    drawSidebar(world, sidebarProps({ activeLocalId: "local-0001", handOverFor: () => handOver }));
+    fireEvent.click(screen.getByRole("button", { name: "Actions for Tide" }));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Move to" }));
+    await act(async () => {
+      fireEvent.click(screen.getByRole("menuitem", { name: "Loose drafts" }));
+    });
+    expect(movePiece).toHaveBeenCalledWith(7, null, 40, handOver);
+  });
+
+  it("says a set-aside that the library could not keep", async () => {
+    const world = makeWorld();
+    world.engine = makeEngine({ documents: [localDoc()], archive: vi.fn(async () => Promise.reject(new Error("disk"))) });
+    drawSidebar(world);
+    fireEvent.click(screen.getByRole("button", { name: "Actions for Tide" }));
+    await act(async () => {
+      fireEvent.click(screen.getByRole("menuitem", { name: "Set aside" }));
+    });
+    expect(screen.getByRole("alert").textContent).toBe("That change could not be saved on this device.");
+  });
+
+  it("sets a book aside through its menu", async () => {
+    const world = makeWorld();
+    const archiveProject = vi.fn(async () => BOOK);
+    world.projects = { ...world.projects, active: [BOOK], archiveProject };
+    drawSidebar(world);
+    fireEvent.click(screen.getByRole("button", { name: "Actions for Tides" }));
+    await act(async () => {
+      fireEvent.click(screen.getByRole("menuitem", { name: "Set aside" }));
+    });
+    expect(archiveProject).toHaveBeenCalledWith(40, true);
+  });
+
+  it("restores a draft in Trash through its menu", () => {
+    const world = makeWorld();
+    const trashed = localDoc({ deletedAt: "2026-01-05T09:00:00.000Z" });
+    world.engine = makeEngine({ documents: [trashed] });
+    const props = sidebarProps();
+    drawSidebar(world, props);
+    fireEvent.click(screen.getByRole("button", { name: "Actions for Tide" }));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Restore" }));
+    expect(props.onRestoreTrashed).toHaveBeenCalledWith(trashed);
+  });
+});
+
+describe("Sidebar menus", () => {
+  const draft = localDoc({ id: 7 });
+  it.each([
+    ["Rename", (p: SidebarProps) => expect(p.onRequestRename).toHaveBeenCalledWith("local-0001")],
+    ["Show versions", (p: SidebarProps) => expect(p.onShowVersions).toHaveBeenCalledWith("local-0001")],
+    ["Move to Trash", (p: SidebarProps) => expect(p.onDeletePiece).toHaveBeenCalledWith(draft)],
+  ])("a draft's %s goes to the shell", (label, check) => {
+    const world = makeWorld();
+    world.trash = { ...world.trash, served: true };
+    world.engine = makeEngine({ documents: [draft] });
+    const props = sidebarProps();
+    drawSidebar(world, props);
+    fireEvent.contextMenu(screen.getByRole("button", { name: /^Tide/ }), { clientX: 20, clientY: 30 });
+    fireEvent.click(screen.getByRole("menuitem", { name: label }));
+    check(props);
+  });
+
+  it("renames a book on its page and sends a set-aside book to Trash", () => {
+    const world = makeWorld();
+    world.trash = { ...world.trash, served: true };
+    const shelved = book(41, { title: "Shelved", archivedAt: "2026-01-05T09:00:00.000Z" });
+    world.projects = { ...world.projects, active: [BOOK], archived: [shelved] };
+    const props = sidebarProps();
+    drawSidebar(world, props);
+    fireEvent.click(screen.getByRole("button", { name: "Set aside · 1" }));
+    fireEvent.click(screen.getByRole("button", { name: "Actions for Shelved" }));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Move to Trash" }));
+    expect(props.onDeleteProject).toHaveBeenCalledWith(shelved);
+    fireEvent.click(screen.getByRole("button", { name: "Actions for Tides" }));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Rename…" }));
+    expect(here(world)).toBe("/project/40?rename=1");
+  });
+});
+
+describe("Sidebar head and foot", () => {
+  it("opens the New menu from its button once the engine is ready", () => {
+    const world = makeWorld();
+    world.engine = makeEngine({ status: "starting" });
+    const props = sidebarProps();
+    const view = drawSidebar(world, props);
+    expect((screen.getByRole("button", { name: "New" }) as HTMLButtonElement).disabled).toBe(true);
+    world.engine = makeEngine({ status: "ready" });
+    view.rerender();
+    const button = screen.getByRole("button", { name: "New" });
+    fireEvent.click(button);
+    expect(props.onOpenNew).toHaveBeenCalledWith(button);
+  });
+
+  it("signs out at once when nothing waits", () => {
+    const world = makeWorld();
+    drawSidebar(world);
+    fireEvent.click(screen.getByRole("button", { name: "Sign out" }));
+    expect(world.auth.signOut).toHaveBeenCalled();
+  });
+
+  it("asks first with two edits waiting and keeps asking when Sync first fails", async () => {
+    const world = makeWorld();
+    let failFlush!: (error: Error) => void;
+    world.engine = makeEngine({
+      waitingToSend: 2,
+      flush: vi.fn(() => new Promise<void>((_, reject) => (failFlush = reject))),
+    });
+    drawSidebar(world);
+    fireEvent.click(screen.getByRole("button", { name: "Sign out" }));
+    expect(world.auth.signOut).not.toHaveBeenCalled();
+    expect(screen.getByText("2 edits haven't reached Lumeno yet.")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Sync first" }));
+    const sending = screen.getByRole("button", { name: "Sending…" }) as HTMLButtonElement;
+    expect(sending.disabled).toBe(true);
+    expect((screen.getByRole("button", { name: "Sign out anyway" }) as HTMLButtonElement).disabled).toBe(true);
+    await act(async () => failFlush(new Error("offline")));
+    expect(screen.getByText(/Lumeno could not be reached just now/)).toBeTruthy();
+    expect(world.auth.signOut).not.toHaveBeenCalled();
+    fireEvent.click(screen.getByRole("button", { name: "Sign out anyway" }));
+    expect(world.auth.signOut).toHaveBeenCalledTimes(1);
+  });
+
+  it("syncs then signs out, and names the drafts only on this desk", async () => {
+    const world = makeWorld();
+    world.engine = makeEngine({ waitingToSend: 1, documents: [localDoc({ serverGoneAt: "2026-01-05T09:00:00.000Z" })] });
+    drawSidebar(world);
+    fireEvent.click(screen.getByRole("button", { name: "Sign out" }));
+    expect(screen.getByText("1 edit hasn't reached Lumeno yet.")).toBeTruthy();
+    expect(screen.getByText("1 deleted-forever piece stays only on this desk.")).toBeTruthy();
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Sync first" }));
+    });
+    expect(world.engine.flush).toHaveBeenCalled();
+    expect(world.auth.signOut).toHaveBeenCalled();
+  });
+});

@@ -1,0 +1,329 @@
+/// The sidebar: the writer's books, loose drafts, set-aside items and drafts in Trash, the
+/// connection, and signing out.
+
+import { useEffect, useMemo, useState } from "react";
+import { useNavigate } from "react-router-dom";
+import { shortcutLabel, type Project } from "../../contract";
+import { usePrefs } from "../../desktop/usePrefs";
+import { useAuth, useCapability } from "../../session";
+import { hasUnsentWork, isGoneOnServer, type LocalDocument } from "../../writing-core";
+import { useEngine } from "../../writing-core/provider";
+import {
+  TRASH_TEXT,
+  bookErrorSentence,
+  bookMenuItems,
+  draftMenuItems,
+  goneDraftMenuItems,
+  groupLibrary,
+  setAsideCount,
+  trashedDraftMenuItems,
+  type MenuConditions,
+} from "../common";
+import type { HandOver } from "../library";
+import { useProjects, useTrash } from "../library";
+import { BookRow } from "./BookRow";
+import { DraftRow } from "./DraftRow";
+import { deskPath, projectPath } from "./paths";
+import { SignOutConfirmation } from "./SignOutConfirmation";
+
+export interface SidebarProps {
+  readonly activeLocalId: string | null;
+  readonly activeProjectId: number | null;
+  readonly onRequestRename: (localId: string) => void;
+  readonly onShowVersions: (localId: string) => void;
+  readonly onDeletePiece: (draft: LocalDocument) => void;
+  readonly onDeleteProject: (book: Project) => void;
+  readonly onRestoreTrashed: (draft: LocalDocument) => void;
+  readonly onKeepGone: (draft: LocalDocument) => void;
+  readonly onDeleteGone: (draft: LocalDocument) => void;
+  readonly goneBusy: boolean;
+  /// `/trash` is the route.
+  readonly trashOpen: boolean;
+  readonly onOpenNew: (anchor: HTMLElement) => void;
+  /// The open desk page's hand-over of a draft, so moving the open draft commits its words first.
+  readonly handOverFor?: (localId: string) => HandOver | null;
+}
+
+const ARCHIVE_FAILED = "That change could not be saved on this device.";
+const MOVE_FAILED = "That piece could not be moved.";
+const BOOK_FAILED = "That book could not be changed.";
+const GONE_UNSENT = "Words only on this desk";
+const GONE_SENT = "Only on this desk";
+
+interface SignOutState {
+  readonly flushing: boolean;
+  readonly flushFailed: boolean;
+}
+
+export function Sidebar(props: SidebarProps) {
+  const { activeLocalId, activeProjectId, goneBusy, trashOpen, onOpenNew } = props;
+  const engine = useEngine();
+  const { signOut } = useAuth();
+  const projectsCapability = useCapability("projects");
+  const deleteCapability = useCapability("delete");
+  const projects = useProjects();
+  const trash = useTrash();
+  const { prefs, setPrefs } = usePrefs();
+  const navigate = useNavigate();
+  const [setAsideOpen, setSetAsideOpen] = useState(false);
+  const [note, setNote] = useState<string | null>(null);
+  const [signOutAsk, setSignOutAsk] = useState<SignOutState | null>(null);
+
+  const groups = useMemo(
+    () =>
+      groupLibrary({
+        documents: engine.documents,
+        projectsCapability,
+        activeBooks: projects.active,
+        setAsideBooks: projects.archived,
+        positions: projects.positions,
+      }),
+    [engine.documents, projectsCapability, projects.active, projects.archived, projects.positions],
+  );
+  const expandedIds = prefs.expandedProjectIds;
+  const { ensurePositions } = projects;
+
+  useEffect(() => {
+    for (const group of groups.projects) {
+      if (expandedIds.includes(group.project.id)) void ensurePositions(group.project);
+    }
+    // Cheap to repeat: a book is loaded again only when it changed since its last load.
+  }, [groups.projects, expandedIds, ensurePositions]);
+
+  const conditions: MenuConditions = {
+    projects: projectsCapability,
+    delete: deleteCapability,
+    online: engine.online,
+    trashServed: trash.served,
+  };
+  const goneCount = engine.documents.filter(isGoneOnServer).length;
+
+  const openDraft = (draft: LocalDocument) => navigate(deskPath(draft.localId));
+  const openBook = (book: Project) => navigate(projectPath(book.id));
+
+  const toggleDraftAside = (draft: LocalDocument) => {
+    setNote(null);
+    engine.archive(draft.localId, !draft.archivedAt).catch(() => setNote(ARCHIVE_FAILED));
+  };
+  const moveDraft = (draft: LocalDocument, bookId: number | null) => {
+    setNote(null);
+    if (draft.id === null) return;
+    const handOver = draft.localId === activeLocalId ? (props.handOverFor?.(draft.localId) ?? null) : null;
+    projects.movePiece(draft.id, bookId, draft.projectId, handOver).catch((error: unknown) => setNote(bookErrorSentence(error) ?? MOVE_FAILED));
+  };
+  const toggleBookAside = (book: Project) => {
+    setNote(null);
+    projects.archiveProject(book.id, book.archivedAt === null).catch((error: unknown) => setNote(bookErrorSentence(error) ?? BOOK_FAILED));
+  };
+  const toggleExpanded = (book: Project) => {
+    const next = expandedIds.includes(book.id) ? expandedIds.filter((id) => id !== book.id) : [...expandedIds, book.id];
+    setPrefs({ expandedProjectIds: next });
+  };
+
+  const requestSignOut = () => {
+    setNote(null);
+    if (engine.waitingToSend > 0 || goneCount > 0) setSignOutAsk({ flushing: false, flushFailed: false });
+    else void signOut();
+  };
+  const syncFirst = async () => {
+    setSignOutAsk({ flushing: true, flushFailed: false });
+    try {
+      await engine.flush();
+    } catch {
+      setSignOutAsk({ flushing: false, flushFailed: true });
+      return;
+    }
+    await signOut();
+  };
+
+  const draftRow = (draft: LocalDocument) => {
+    const active = draft.localId === activeLocalId;
+    if (isGoneOnServer(draft)) {
+      return (
+        <DraftRow
+          key={draft.localId}
+          draft={draft}
+          active={active}
+          marker={hasUnsentWork(draft) ? GONE_UNSENT : GONE_SENT}
+          menuItems={goneDraftMenuItems({
+            open: () => openDraft(draft),
+            keep: () => props.onKeepGone(draft),
+            remove: () => props.onDeleteGone(draft),
+            busy: goneBusy,
+          })}
+          onOpen={() => openDraft(draft)}
+          onRename={() => undefined}
+          onSetAside={() => undefined}
+        />
+      );
+    }
+    return (
+      <DraftRow
+        key={draft.localId}
+        draft={draft}
+        active={active}
+        menuItems={draftMenuItems(draft, projects.active, conditions, {
+          open: () => openDraft(draft),
+          rename: () => props.onRequestRename(draft.localId),
+          moveTo: (bookId) => moveDraft(draft, bookId),
+          toggleSetAside: () => toggleDraftAside(draft),
+          showVersions: () => props.onShowVersions(draft.localId),
+          delete: () => props.onDeletePiece(draft),
+        })}
+        onOpen={() => openDraft(draft)}
+        onRename={() => props.onRequestRename(draft.localId)}
+        onSetAside={() => toggleDraftAside(draft)}
+      />
+    );
+  };
+
+  const bookMenu = (book: Project) =>
+    bookMenuItems(book, conditions, {
+      open: () => openBook(book),
+      rename: () => navigate(`${projectPath(book.id)}?rename=1`),
+      toggleSetAside: () => toggleBookAside(book),
+      delete: () => props.onDeleteProject(book),
+    });
+
+  const asideCount = setAsideCount(groups);
+  const nothingListed =
+    engine.status === "ready" && groups.projects.length === 0 && groups.trashed.length === engine.documents.length;
+  const showTrash = trash.served || groups.trashed.length > 0;
+
+  return (
+    <nav className="sidebar" aria-label="Your drafts">
+      <div className="sidebar__head">
+        <button type="button" className="sidebar__home" title="Your desk" onClick={() => navigate("/")}>
+          Lumeno
+        </button>
+        <button
+          type="button"
+          className="btn btn--small"
+          data-new-button="true"
+          aria-haspopup="menu"
+          title={`New (${shortcutLabel("N")})`}
+          disabled={engine.status !== "ready"}
+          onClick={(event) => onOpenNew(event.currentTarget)}
+        >
+          New
+        </button>
+      </div>
+
+      <div className="sidebar__library">
+        {groups.projects.length > 0 ? (
+          <section className="sidebar__group">
+            <h2 className="label">Books</h2>
+            <ul className="sidebar__rows">
+              {groups.projects.map(({ project, pieces }) => (
+                <BookRow
+                  key={project.id}
+                  book={project}
+                  expanded={expandedIds.includes(project.id)}
+                  selected={project.id === activeProjectId}
+                  menuItems={bookMenu(project)}
+                  onToggle={() => toggleExpanded(project)}
+                  onOpen={() => openBook(project)}
+                >
+                  {pieces.length > 0 ? pieces.map((entry) => draftRow(entry.doc)) : null}
+                </BookRow>
+              ))}
+            </ul>
+          </section>
+        ) : null}
+
+        {groups.loose.length > 0 || groups.looseAlways ? (
+          <section className="sidebar__group">
+            <h2 className="label">Loose drafts</h2>
+            <ul className="sidebar__rows">{groups.loose.map((entry) => draftRow(entry.doc))}</ul>
+          </section>
+        ) : null}
+
+        {asideCount > 0 ? (
+          <section className="sidebar__group">
+            <button type="button" className="sidebar__toggle" aria-expanded={setAsideOpen} onClick={() => setSetAsideOpen((open) => !open)}>
+              {`Set aside · ${asideCount}`}
+            </button>
+            {setAsideOpen ? (
+              <ul className="sidebar__rows" aria-label="Set aside">
+                {groups.setAside.projects.map((book) => (
+                  <BookRow
+                    key={book.id}
+                    book={book}
+                    expanded={false}
+                    selected={book.id === activeProjectId}
+                    menuItems={bookMenu(book)}
+                    onToggle={() => openBook(book)}
+                    onOpen={() => openBook(book)}
+                  />
+                ))}
+                {groups.setAside.pieces.map((entry) => draftRow(entry.doc))}
+              </ul>
+            ) : null}
+          </section>
+        ) : null}
+
+        {nothingListed ? <p className="meta sidebar__empty">No drafts yet</p> : null}
+
+        {showTrash ? (
+          <section className="sidebar__group">
+            {trash.served ? (
+              <button
+                type="button"
+                className="sidebar__trash"
+                aria-current={trashOpen ? "page" : undefined}
+                onClick={() => navigate("/trash")}
+              >
+                {trash.count === null ? TRASH_TEXT.title : TRASH_TEXT.buttonWithCount(trash.count)}
+              </button>
+            ) : (
+              <h2 className="label">{TRASH_TEXT.title}</h2>
+            )}
+            {groups.trashed.length > 0 ? (
+              <ul className="sidebar__rows">
+                {groups.trashed.map(({ doc }) => (
+                  <DraftRow
+                    key={doc.localId}
+                    draft={doc}
+                    active={doc.localId === activeLocalId}
+                    marker={TRASH_TEXT.unsentMarker}
+                    menuItems={trashedDraftMenuItems(doc, engine.online, {
+                      open: () => openDraft(doc),
+                      restore: () => props.onRestoreTrashed(doc),
+                    })}
+                    onOpen={() => openDraft(doc)}
+                    onRename={() => undefined}
+                    onSetAside={() => undefined}
+                  />
+                ))}
+              </ul>
+            ) : null}
+          </section>
+        ) : null}
+      </div>
+
+      {note === null ? null : (
+        <p className="sidebar__note" role="alert">
+          {note}
+        </p>
+      )}
+
+      <div className="sidebar__foot">
+        <span className="meta">{engine.online ? "Online" : "Offline"}</span>
+        <button type="button" className="text-button" onClick={requestSignOut}>
+          Sign out
+        </button>
+      </div>
+      {signOutAsk === null ? null : (
+        <SignOutConfirmation
+          waiting={engine.waitingToSend}
+          gone={goneCount}
+          flushing={signOutAsk.flushing}
+          flushFailed={signOutAsk.flushFailed}
+          onSyncFirst={() => void syncFirst()}
+          onSignOut={() => void signOut()}
+          onCancel={() => setSignOutAsk(null)}
+        />
+      )}
+    </nav>
+  );
+}
