@@ -26,7 +26,7 @@ export type SessionMark = "signed-in" | "signed-out";
 /// Waits for the screen the session gate shows.
 export function waitForSession(session: Session, mark: SessionMark, ms = 30_000): Promise<true> {
   return waitFor(`the window to show ${mark}`, async () =>
-    (await session.execute<boolean>("return document.querySelector(`main[data-session='${arguments[0]}']`) !== null;", [mark])) ? true : undefined, ms);
+    (await session.execute<boolean>("return document.querySelector(`[data-session='${arguments[0]}']`) !== null;", [mark])) ? true : undefined, ms);
 }
 
 /// Signs in with e-mail and password through the live session, as the sign-in form does.

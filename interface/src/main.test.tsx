@@ -13,6 +13,7 @@ afterEach(() => {
   vi.unstubAllEnvs();
   document.body.innerHTML = "";
   delete document.documentElement.dataset.ready;
+  window.history.replaceState(null, "", window.location.pathname);
   vi.resetModules();
 });
 
@@ -31,6 +32,18 @@ describe("the interface's entry", { timeout: 30_000 }, () => {
     });
     expect(document.getElementById("root")!.textContent).toContain("Lumeno");
     expect(document.documentElement.dataset.ready).toBe("true");
+  });
+
+  it("keeps the route in the address's fragment, the document staying where it is", async () => {
+    document.body.innerHTML = '<div id="root"></div>';
+    const path = window.location.pathname;
+    await act(async () => {
+      await import("./main");
+    });
+    // Outside the host no keychain answers, so the session ends signed out at the sign-in route.
+    await vi.waitFor(() => expect(window.location.hash).toBe("#/sign-in"));
+    expect(window.location.pathname).toBe(path);
+    expect(document.querySelector("[data-session]")?.getAttribute("data-session")).toBe("signed-out");
   });
 
   it("keeps F5 and Ctrl+R from reloading the page, before anything else runs", async () => {

@@ -6,7 +6,7 @@ import "../../assets/styles/index.css";
 import { blockReloadKeys } from "./desktop/reloadKeys";
 import "./host/bridge";
 import { HostBindingsProvider } from "./host/bindings";
-import { AppRoot } from "./shell/AppRoot";
+import { AppRoutes } from "./shell/AppRoutes";
 import { installPageHooks } from "./testing/pageHooks";
 
 export const MISSING_ROOT = "index.html is missing #root";
@@ -31,10 +31,7 @@ if (!root) throw new Error(MISSING_ROOT);
 createRoot(root).render(
   <StrictMode>
     <HostBindingsProvider>
-      <AppRoot
-        signedIn={<main className="app-placeholder" data-session="signed-in"><h1>Lumeno</h1></main>}
-        signedOut={<main className="app-placeholder" data-session="signed-out"><h1>Lumeno</h1></main>}
-      />
+      <AppRoutes />
       <ReadyMark />
     </HostBindingsProvider>
   </StrictMode>,

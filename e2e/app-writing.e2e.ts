@@ -1,0 +1,76 @@
+import { afterEach, describe, expect, it } from "vitest";
+import { DEMO, waitForWordsOnService } from "./harness/deskService";
+import { Journey } from "./harness/journey";
+import { waitFor } from "./harness/processes";
+import { elementCentre, type Session } from "./harness/webdriver";
+import { waitForSession } from "./harness/writer";
+import { clickAt, focus, pressKey, theWindowTitled, typeText, windowOrigin } from "./harness/x11";
+
+let journey: Journey | null = null;
+
+afterEach(async (context) => {
+  await journey?.stop(context.task.result?.state === "fail" ? context.task.name : null);
+  journey = null;
+});
+
+/// Clicks the page element matching `selector` with the real pointer.
+async function click(session: Session, selector: string): Promise<void> {
+  const window = await theWindowTitled(journey!.desktop, "Lumeno");
+  const centre = await elementCentre(session, selector, await windowOrigin(journey!.desktop, window));
+  await clickAt(journey!.desktop, centre.x, centre.y);
+}
+
+/// Puts the caret in a field (the driver can focus, not type) and types into it with the real keyboard.
+async function typeInto(session: Session, selector: string, text: string): Promise<void> {
+  await session.execute("document.querySelector(arguments[0]).focus();", [selector]);
+  await typeText(journey!.desktop, text);
+  await waitFor(`${selector} to hold what was typed`, async () =>
+    (await session.execute<string>("return document.querySelector(arguments[0]).value;", [selector])) === text ? true : undefined);
+}
+
+const shown = (session: Session, selector: string) =>
+  waitFor(`${selector} to show`, async () =>
+    (await session.execute<boolean>("const el = document.querySelector(arguments[0]); return el !== null && el.getClientRects().length > 0;", [selector]))
+      ? true
+      : undefined);
+
+const routeOf = (session: Session) => session.execute<string>("return window.location.hash;");
+
+describe("writing in the app shell", () => {
+  it("signs in on the sign-in screen, starts a poem from the keyboard and sends its first line", async () => {
+    journey = await Journey.start();
+    const session = await journey.open();
+    await waitForSession(session, "signed-out");
+    await focus(journey.desktop, await theWindowTitled(journey.desktop, "Lumeno"));
+
+    await shown(session, "input[type=email]");
+    await typeInto(session, "input[type=email]", DEMO.email);
+    await typeInto(session, "input[type=password]", DEMO.password);
+    await pressKey(journey.desktop, "Return");
+
+    await waitForSession(session, "signed-in");
+    await shown(session, "[data-new-button]");
+    expect(await routeOf(session)).toBe("#/");
+
+    // Ctrl+N opens the New menu at the New button; its first item, "Poem", has focus.
+    await pressKey(journey.desktop, "ctrl+n");
+    await shown(session, "[role=menu]");
+    await pressKey(journey.desktop, "Return");
+    const route = await waitFor("the new poem's desk", async () => {
+      const hash = await routeOf(session);
+      return hash.startsWith("#/desk/") ? hash : undefined;
+    });
+
+    // The new poem's title takes focus first; the writer then clicks into the body.
+    await waitFor("the title to take focus", async () =>
+      (await session.execute<boolean>("return document.activeElement?.matches('.writing__title') ?? false;")) ? true : undefined);
+    await click(session, ".ProseMirror");
+    await waitFor("the caret in the body", async () =>
+      (await session.execute<boolean>("return document.activeElement?.closest('.ProseMirror') != null;")) ? true : undefined);
+    await typeText(journey.desktop, "The tide came in at noon");
+
+    const id = await waitForWordsOnService(journey.desk, "The tide came in at noon");
+    expect(journey.desk.control.draft(id)?.kind).toBe("poem");
+    expect(await routeOf(session)).toBe(route);
+  });
+});

@@ -1,0 +1,103 @@
+// @vitest-environment jsdom
+import { act, cleanup, render, screen } from "@testing-library/react";
+import { useEffect, type ReactNode } from "react";
+import { createMemoryRouter, Outlet, RouterProvider, useLocation } from "react-router-dom";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+import { DEFAULT_PREFS } from "../desktop/prefs";
+import { PrefsContext } from "../desktop/PrefsProvider";
+import { AuthContext, type AuthValue } from "../session/authContext";
+import type { SessionStatus } from "../session/sessionController";
+import { AppRouteTable } from "./AppRoutes";
+import { OPENING_SENTENCE } from "./SessionGate";
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+// The sign-in screen names the service, which it reads from the build's environment.
+beforeEach(() => vi.stubEnv("VITE_LUMENO_APP_ENV", "development"));
+afterEach(() => {
+  cleanup();
+  vi.unstubAllEnvs();
+});
+
+const prefs = { prefs: DEFAULT_PREFS, ready: true, setPrefs: () => undefined, flush: async () => undefined };
+
+/// Stands in for the app shell; the library home itself is left out, it needs a whole engine.
+function ShellProbe() {
+  const { pathname } = useLocation();
+  return (
+    <>
+      <p>the shell</p>
+      {pathname !== "/" && <Outlet />}
+    </>
+  );
+}
+
+function session(status: SessionStatus, userId: string | null = null): AuthValue {
+  return { status, userId, error: null, clearError: () => undefined, signIn: async () => undefined } as unknown as AuthValue;
+}
+
+function mount(path: string, auth: AuthValue) {
+  const frames: string[] = [];
+  function Frame({ userId, children }: { userId: string; children: ReactNode }) {
+    useEffect(() => {
+      frames.push(`mount ${userId}`);
+      return () => void frames.push(`unmount ${userId}`);
+    }, [userId]);
+    return <div data-frame={userId}>{children}</div>;
+  }
+  let current = auth;
+  const tree = () => (
+    <PrefsContext.Provider value={prefs}>
+      <AuthContext.Provider value={current}>
+        <RouterProvider router={router} />
+      </AuthContext.Provider>
+    </PrefsContext.Provider>
+  );
+  const router = createMemoryRouter([{ path: "*", element: <AppRouteTable gate={{ frame: Frame, shell: <ShellProbe /> }} /> }], {
+    initialEntries: [path],
+  });
+  const view = render(tree());
+  return {
+    router,
+    frames,
+    session: () => document.querySelector("[data-session]")?.getAttribute("data-session"),
+    change(next: AuthValue) {
+      current = next;
+      act(() => view.rerender(tree()));
+    },
+  };
+}
+
+describe("the routes and the session gate", () => {
+  it("shows only the opening sentence while the session loads", () => {
+    const app = mount("/", session("loading"));
+    expect(screen.getByText(OPENING_SENTENCE)).toBeTruthy();
+    expect(screen.queryByText("the shell")).toBeNull();
+    expect(app.session()).toBe("opening");
+  });
+
+  it("sends a signed-out writer at a desk route to the sign-in screen, replacing the entry", () => {
+    const app = mount("/desk/abc", session("anon"));
+    expect(app.router.state.location.pathname).toBe("/sign-in");
+    expect(app.router.state.historyAction).toBe("REPLACE");
+    expect(app.session()).toBe("signed-out");
+  });
+
+  it("lands any address outside the table on the library home without an entry of its own", () => {
+    const app = mount("/no/such/place", session("authed", "u1"));
+    expect(app.router.state.location.pathname).toBe("/");
+    expect(app.router.state.historyAction).toBe("REPLACE");
+    expect(screen.getByText("the shell")).toBeTruthy();
+    expect(app.session()).toBe("signed-in");
+  });
+
+  it("builds the engine, account and shell afresh for another user and tears them down on sign-out", () => {
+    const app = mount("/", session("authed", "u1"));
+    app.change(session("authed", "u1"));
+    app.change(session("authed", "u2"));
+    app.change(session("anon"));
+    expect(app.frames).toEqual(["mount u1", "unmount u1", "mount u2", "unmount u2"]);
+    expect(app.router.state.location.pathname).toBe("/sign-in");
+  });
+});

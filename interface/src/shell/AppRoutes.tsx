@@ -1,0 +1,64 @@
+/// The route tree: the router keeps the route in the address's fragment (the document stays
+/// index.html), the session, browser hand-over and preference providers sit around the routes,
+/// and every route but the sign-in screen lives in the session gate's app shell.
+
+import type { ReactNode } from "react";
+import { HashRouter, Navigate, Route, Routes } from "react-router-dom";
+
+import { hostBoundsWindow, openHostKeyValueFile } from "../desktop/hostPorts";
+import { PrefsProvider } from "../desktop/PrefsProvider";
+import { AuthProvider } from "../session/AuthProvider";
+import { hostNativeAuthProps, hostSessionDeps } from "../session/hostWiring";
+import { NativeAuthProvider } from "../session/NativeAuthProvider";
+import { useAuth } from "../session/useAuth";
+import { HookProbe } from "../testing/HookProbe";
+import { DeskRoute } from "./desk";
+import { BookRoute, LibraryHome, SignInScreen, TrashedDraftView, TrashView } from "./screens";
+import { SessionGate, type SessionGateProps } from "./SessionGate";
+
+// Compiled out (with the probe) unless the bundle is built for a test-hook host.
+const testHooks = import.meta.env.VITE_LUMENO_TEST_HOOKS === "1";
+
+/// The window's one outer element. It names the session, so a journey can tell the screens apart.
+function AppFrame({ children }: { children: ReactNode }) {
+  const { status } = useAuth();
+  const session = status === "authed" ? "signed-in" : status === "anon" ? "signed-out" : "opening";
+  return (
+    <div className="app-frame" data-session={session}>
+      {children}
+    </div>
+  );
+}
+
+/// The routes without their router and providers, so tests can mount them in a memory router.
+export function AppRouteTable({ gate }: { gate?: SessionGateProps }) {
+  return (
+    <AppFrame>
+      <Routes>
+        <Route path="/sign-in" element={<SignInScreen />} />
+        <Route element={<SessionGate {...gate} />}>
+          <Route index element={<LibraryHome />} />
+          <Route path="desk/:localId" element={<DeskRoute TrashedView={TrashedDraftView} />} />
+          <Route path="project/:projectId" element={<BookRoute />} />
+          <Route path="trash" element={<TrashView />} />
+          <Route path="*" element={<Navigate to="/" replace />} />
+        </Route>
+      </Routes>
+    </AppFrame>
+  );
+}
+
+export function AppRoutes() {
+  return (
+    <HashRouter>
+      <AuthProvider deps={hostSessionDeps()}>
+        <NativeAuthProvider {...hostNativeAuthProps()}>
+          <PrefsProvider openStore={openHostKeyValueFile} window={hostBoundsWindow}>
+            {testHooks && <HookProbe />}
+            <AppRouteTable />
+          </PrefsProvider>
+        </NativeAuthProvider>
+      </AuthProvider>
+    </HashRouter>
+  );
+}

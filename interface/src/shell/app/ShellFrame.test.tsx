@@ -1,0 +1,230 @@
+// @vitest-environment jsdom
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { useMemo, useState, type ReactNode } from "react";
+import { createMemoryRouter, RouterProvider } from "react-router-dom";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+import { CommandBus } from "../../desktop/commandBus";
+import { DEFAULT_PREFS, type Prefs } from "../../desktop/prefs";
+import { PrefsContext } from "../../desktop/PrefsProvider";
+import { AccountContext, DeskApiContext, type AccountValue } from "../../session/accountContext";
+import type { CapabilityState } from "../../session/accountState";
+import { EngineContext, type EngineContextValue } from "../../writing-core/provider/engineContext";
+import type { LocalDocument } from "../../writing-core/records";
+import { localDoc, serverDoc, T0, T1 } from "../../writing-core/testing/fixtures";
+import { HandOverRegistry } from "../library";
+import { makeFakeDeskClient } from "../library/testing/fakeDeskClient";
+import { useShellContext, type ShellContext } from "../shellContext";
+import { openDraftOf } from "./layout";
+import { ShellFrame, type ShellViews } from "./ShellFrame";
+import type { SentenceTimers } from "./useShellSentence";
+import { useShellRoute } from "./useShellRoute";
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+beforeEach(() => {
+  vi.stubEnv("VITE_LUMENO_APP_ENV", "development");
+});
+afterEach(() => {
+  cleanup();
+  vi.unstubAllEnvs();
+  Object.defineProperty(window, "innerWidth", { configurable: true, value: 1024 });
+});
+
+const views: ShellViews = {
+  Sidebar: ({ activeLocalId }) => <nav aria-label="Your drafts">sidebar {activeLocalId ?? "none"}</nav>,
+  SidebarHandle: () => <div role="separator" aria-label="Sidebar width" />,
+  ConflictPanel: ({ doc }) => <section aria-label="Conflict">conflict {doc.localId}</section>,
+};
+
+const conflicted = (localId: string) =>
+  localDoc({
+    localId,
+    syncState: "conflict",
+    conflict: {
+      server: serverDoc(),
+      mine: { contentJson: { type: "doc", content: [] }, title: "Tide", editedAt: T0 },
+      preserved: true,
+      conflictVersionId: null,
+      detectedAt: T1,
+    },
+  });
+
+interface World {
+  documents: LocalDocument[];
+  prefs: Partial<Prefs>;
+  caps?: Record<string, CapabilityState>;
+  path?: string;
+  width?: number;
+}
+
+const manualTimers: SentenceTimers = { setTimeout: () => 0, clearTimeout: () => undefined };
+
+function mount(world: World) {
+  Object.defineProperty(window, "innerWidth", { configurable: true, value: world.width ?? 1024 });
+  const trace: string[] = [];
+  const seen: { context: ShellContext | null; prefs: Prefs | null } = { context: null, prefs: null };
+  const bus = new CommandBus();
+  const desk = makeFakeDeskClient(trace);
+  const registry = new HandOverRegistry();
+
+  const engine = {
+    status: "ready",
+    error: null,
+    documents: world.documents,
+    online: true,
+    queueDepth: 0,
+    waitingToSend: 0,
+    lastPullAt: null,
+    refreshing: false,
+    flush: async () => void trace.push("flush"),
+    createDocument: async (kind: string) => {
+      trace.push(`create ${kind}`);
+      return localDoc({ localId: "fresh" });
+    },
+    closeWindow: async () => void trace.push("closeWindow"),
+    archive: async () => undefined,
+    registerBeforeClose: () => () => undefined,
+    trashEngine: () => null,
+  } as unknown as EngineContextValue;
+  const account = {
+    status: "ready",
+    account: null,
+    capability: (word: string) => world.caps?.[word] ?? "available",
+    refresh: async () => undefined,
+  } as unknown as AccountValue;
+
+  function Prefs({ children }: { children: ReactNode }) {
+    const [prefs, setState] = useState<Prefs>({ ...DEFAULT_PREFS, ...world.prefs });
+    seen.prefs = prefs;
+    const value = useMemo(
+      () => ({ prefs, ready: true, setPrefs: (changes: Partial<Prefs>) => setState((p) => ({ ...p, ...changes })), flush: async () => undefined }),
+      [prefs],
+    );
+    return <PrefsContext.Provider value={value}>{children}</PrefsContext.Provider>;
+  }
+
+  function Shell() {
+    const route = useShellRoute();
+    const open = openDraftOf(world.documents, route.localId);
+    return <ShellFrame bus={bus} registry={registry} route={route} open={open} views={views} timers={manualTimers} />;
+  }
+
+  function Page({ name }: { name: string }) {
+    seen.context = useShellContext();
+    return <p>page {name}</p>;
+  }
+
+  const router = createMemoryRouter(
+    [
+      {
+        element: <Shell />,
+        children: [
+          { index: true, element: <Page name="home" /> },
+          { path: "desk/:localId", element: <Page name="desk" /> },
+        ],
+      },
+    ],
+    { initialEntries: [world.path ?? "/"] },
+  );
+  render(
+    <DeskApiContext.Provider value={desk.client}>
+      <AccountContext.Provider value={account}>
+        <EngineContext.Provider value={engine}>
+          <Prefs>
+            <RouterProvider router={router} />
+          </Prefs>
+        </EngineContext.Provider>
+      </AccountContext.Provider>
+    </DeskApiContext.Provider>,
+  );
+  return { bus, router, trace, seen };
+}
+
+describe("the app shell's frame", () => {
+  it("reopens the last open draft once, replacing the history entry", async () => {
+    const app = mount({ documents: [localDoc({ localId: "d1" })], prefs: { lastOpenLocalId: "d1" } });
+    expect(app.router.state.location.pathname).toBe("/desk/d1");
+    expect(app.router.state.historyAction).toBe("REPLACE");
+    await act(() => app.router.navigate("/"));
+    expect(app.router.state.location.pathname).toBe("/");
+  });
+
+  it("stays home when the last open draft is no longer on the desk", () => {
+    const app = mount({ documents: [localDoc({ localId: "d2" })], prefs: { lastOpenLocalId: "d1" } });
+    expect(app.router.state.location.pathname).toBe("/");
+    expect(screen.getByText("page home")).toBeTruthy();
+  });
+
+  it("remembers the open draft in the preferences", () => {
+    const app = mount({ documents: [localDoc({ localId: "d2" })], prefs: {}, path: "/desk/d2" });
+    expect(app.seen.prefs?.lastOpenLocalId).toBe("d2");
+  });
+
+  it("opens a new poem on its desk with the title asked to take focus", async () => {
+    const app = mount({ documents: [], prefs: {} });
+    await act(() => app.bus.runAsync("new-poem"));
+    expect(app.trace).toEqual(["create poem"]);
+    expect(app.router.state.location.pathname).toBe("/desk/fresh");
+    expect(app.seen.context?.titleFocusRequest?.localId).toBe("fresh");
+  });
+
+  it.each([
+    [1280, "480px"],
+    [1279, "360px"],
+  ])("shows the conflict panel over the inspector preference, at %i px %s wide", (width, expected) => {
+    mount({ documents: [conflicted("c1")], prefs: { inspectorOpen: true }, path: "/desk/c1", width });
+    const panel = screen.getByLabelText("Conflict").parentElement!;
+    expect(panel.style.width).toBe(expected);
+  });
+
+  it("draws the sidebar as a rail below 900 px, and Escape closes the overlay it opens", () => {
+    const app = mount({ documents: [], prefs: {}, width: 800 });
+    expect(screen.queryByLabelText("Your drafts")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: /^Show your drafts/ }));
+    expect(screen.getByLabelText("Your drafts")).toBeTruthy();
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(screen.queryByLabelText("Your drafts")).toBeNull();
+    act(() => app.bus.run("toggle-sidebar"));
+    expect(screen.getByLabelText("Your drafts")).toBeTruthy();
+  });
+
+  it("leaves an Escape that something else handled alone", () => {
+    const app = mount({ documents: [], prefs: {}, width: 800 });
+    act(() => app.bus.run("toggle-sidebar"));
+    const handled = new KeyboardEvent("keydown", { key: "Escape", cancelable: true });
+    handled.preventDefault();
+    act(() => void window.dispatchEvent(handled));
+    expect(screen.getByLabelText("Your drafts")).toBeTruthy();
+  });
+
+  it("says the empty progress sentence at home instead of jumping", async () => {
+    const app = mount({ documents: [localDoc({ localId: "d1" })], prefs: {}, path: "/desk/d1" });
+    await act(async () => app.bus.run("go-progress"));
+    expect(app.router.state.location.pathname).toBe("/");
+    expect(app.seen.context?.sentence).toEqual({
+      text: "Nothing to show yet — write today and your progress appears here.",
+      tone: "polite",
+      owner: "shell",
+    });
+  });
+
+  it("sets the paper and stores the writer's choice on the service", async () => {
+    const app = mount({ documents: [], prefs: {} });
+    await act(async () => app.bus.run("theme-dark"));
+    expect(app.seen.prefs?.theme).toBe("dark");
+    expect(app.trace).toContain('setPreferences({"paper":"dark"})');
+  });
+
+  it("offers the export of an open draft the service has", () => {
+    const app = mount({ documents: [localDoc({ localId: "d1" })], prefs: {}, path: "/desk/d1" });
+    expect(app.bus.has("export-pdf")).toBe(true);
+  });
+
+  it("runs the close flow for the close and quit commands", async () => {
+    const app = mount({ documents: [], prefs: {} });
+    await act(() => app.bus.runAsync("close-window"));
+    await act(() => app.bus.runAsync("quit"));
+    expect(app.trace).toEqual(["closeWindow", "closeWindow"]);
+  });
+});

@@ -1,0 +1,570 @@
+/// The inside of the app shell, under its provider slots: the screen-wide state, the command
+/// handlers, shortcuts, menu and before-close hook, the update flow, Escape, and the regions of
+/// the window with the route's page given the `ShellContext`.
+
+import { useCallback, useEffect, useMemo, useRef, useState, type ComponentType, type CSSProperties } from "react";
+import { Outlet, useNavigate } from "react-router-dom";
+
+import { bodyLimitFor, shortcutLabel, type Project } from "../../contract";
+import type { CommandBus } from "../../desktop/commandBus";
+import { useDraftExport, usePaperSync, useTimeZoneReport } from "../../desktop/export";
+import { installAppMenu, type MenuState } from "../../desktop/menu";
+import { closeFlowBeforeInstall, updateNoticeView, useUpdater } from "../../desktop/update";
+import { useShortcuts } from "../../desktop/shortcuts";
+import { usePrefs } from "../../desktop/usePrefs";
+import { useCraftAnalysisState } from "../../editor/analysis";
+import { goProgressStep, progressRegionView, useProgress } from "../../progress";
+import { capabilityBlockReason } from "../../session/capabilityBlockReason";
+import { useAccount } from "../../session/useAccount";
+import { useDeskApi } from "../../session/useDeskApi";
+import { useNativeAuth } from "../../session/useNativeAuth";
+import { buildSubmitBlock, draftFacts, readAloudGate, reviewToolKey, useReports } from "../../tools/reports";
+import { isGoneOnServer } from "../../writing-core/listing";
+import { useEngine } from "../../writing-core/provider/useEngine";
+import type { LocalDocument } from "../../writing-core/records";
+import { ConfirmDialog } from "../common/ConfirmDialog";
+import { ContextMenu } from "../common/ContextMenu";
+import { NewBookDialog } from "../common/NewBookDialog";
+import { QuickOpen } from "../common/QuickOpen";
+import { serviceHostName } from "../common/serviceHost";
+import { keepMyVersion, keepServerVersion, type HandOverRegistry, type MovedTarget } from "../library";
+import { useProjects } from "../library/useProjects";
+import { useTrash } from "../library/useTrash";
+import type { FocusRequest, RegionFocus, ShellContext } from "../shellContext";
+import { TrashNotice, UpdateNotice } from "../status";
+import { shellCommandHandlers, type ReviewAction, type ShellCommandPort } from "./commandHandlers";
+import { escapeStep } from "./escape";
+import { inspectorTabReady } from "./inspectorTabs";
+import {
+  conflictDraftOf,
+  inspectorWidth,
+  layoutVariables,
+  panelChoice,
+  panelsOverlay,
+  panelWidth,
+  PANELS_OVERLAY_BELOW,
+  railShown,
+  SIDEBAR_OVERLAY_BELOW,
+  wordsWaiting,
+} from "./layout";
+import { shellMenuState } from "./menuState";
+import { newMenuAt, newMenuItems, visibleNewButton, type NewMenuAt } from "./newMenu";
+import { useReopenLastDraft } from "./useReopenLastDraft";
+import { useShellSentence, type SentenceTimers } from "./useShellSentence";
+import { deleteConfirmationWords, goneDeleteWords, useLibraryFlows } from "./useLibraryFlows";
+import type { ShellRoute } from "./useShellRoute";
+import { deskPath } from "./useShellRoute";
+import { useTitleCoordination } from "./useTitleCoordination";
+import { useWindowWidth } from "./useWindowWidth";
+
+const NEEDS_CONNECTION = "Needs a connection";
+
+/// What the sidebar is given by the shell.
+export interface ShellSidebarProps {
+  activeLocalId: string | null;
+  activeProjectId: number | null;
+  onRequestRename: (localId: string) => void;
+  onShowVersions: (localId: string) => void;
+  onDeletePiece: (draft: LocalDocument) => void;
+  onDeleteProject: (book: Project) => void;
+  onRestoreTrashed: (draft: LocalDocument) => void;
+  onKeepGone: (draft: LocalDocument) => void;
+  onDeleteGone: (draft: LocalDocument) => void;
+  goneBusy: boolean;
+  trashOpen: boolean;
+  onOpenNew: (anchor: HTMLElement) => void;
+  handOverFor: (localId: string) => (() => Promise<void>) | null;
+}
+
+export interface ShellConflictPanelProps {
+  doc: LocalDocument;
+  bodyLimit: number;
+  editorOpen: boolean;
+  onResolve: (choice: "keep_mine" | "keep_server") => Promise<void>;
+}
+
+/// The views the shell places in its regions, from the screens and the desk.
+export interface ShellViews {
+  Sidebar: ComponentType<ShellSidebarProps>;
+  SidebarHandle: ComponentType<{ width: number; onPreview: (width: number) => void; onCommit: (width: number) => void }>;
+  ConflictPanel: ComponentType<ShellConflictPanelProps>;
+}
+
+export interface ShellFrameProps {
+  bus: CommandBus;
+  registry: HandOverRegistry;
+  route: ShellRoute;
+  open: LocalDocument | null;
+  views: ShellViews;
+  /// Must be stable; the page's timers unless a test gives its own.
+  timers?: SentenceTimers;
+}
+
+export function ShellFrame({ bus, registry, route, open, views, timers }: ShellFrameProps) {
+  const engine = useEngine();
+  const { prefs, ready: prefsReady, setPrefs, flush: flushPrefs } = usePrefs();
+  const account = useAccount();
+  const client = useDeskApi();
+  const projects = useProjects();
+  const trash = useTrash();
+  const progress = useProgress();
+  const reports = useReports();
+  const craft = useCraftAnalysisState();
+  const nativeAuth = useNativeAuth();
+  const navigate = useNavigate();
+  const windowWidth = useWindowWidth();
+  const { capability } = account;
+
+  const [versionsOpen, setVersionsOpen] = useState(false);
+  const [quickOpen, setQuickOpen] = useState(false);
+  const [overlaySidebar, setOverlaySidebar] = useState(false);
+  const [webNotice, setWebNotice] = useState(false);
+  const [sidebarPreview, setSidebarPreview] = useState<number | null>(null);
+  const [newMenu, setNewMenu] = useState<NewMenuAt | null>(null);
+  const [trimming, setTrimming] = useState<string | null>(null);
+  const [titleFocusRequest, setTitleFocusRequest] = useState<FocusRequest | null>(null);
+  const [editorFocusRequest, setEditorFocusRequest] = useState<FocusRequest | null>(null);
+  const [regionFocus, setRegionFocus] = useState<RegionFocus | null>(null);
+
+  const { sentence, say: saySentence } = useShellSentence({ editedAt: open?.editedAt ?? null, routeKey: route.key, timers });
+  const { reportTitleField } = useTitleCoordination(open);
+  const requestTitleFocus = useCallback((localId: string) => setTitleFocusRequest({ localId, token: Date.now() }), []);
+  const focusEditor = useCallback((localId: string) => setEditorFocusRequest({ localId, token: Date.now() }), []);
+  const saveNow = useCallback(() => bus.runAsync("save-now"), [bus]);
+
+  const flows = useLibraryFlows({
+    client,
+    engine,
+    projects,
+    trash,
+    registry,
+    saveNow,
+    navigate,
+    requestTitleFocus,
+    focusEditor,
+    saySentence,
+    routeLocalId: route.localId,
+    routeProjectId: route.projectId,
+    booksAvailable: capability("books") === "available",
+  });
+
+  const updater = useUpdater({
+    autoCheck: prefs.autoCheckUpdates,
+    beforeInstall: useMemo(
+      () => closeFlowBeforeInstall({ beforeClose: [saveNow], flush: engine.flush, persistPrefs: flushPrefs }),
+      [saveNow, engine.flush, flushPrefs],
+    ),
+  });
+
+  const draftExport = useDraftExport({
+    open,
+    capability: capability("export"),
+    online: engine.online,
+    saveNow,
+    fetchDraft: (id, format) => client.exportDraft(id, format),
+    say: (said) => saySentence(said),
+  });
+  const paper = usePaperSync({
+    prefsReady,
+    localPaper: prefs.theme,
+    setLocalPaper: (theme) => setPrefs({ theme }),
+    account: account.account,
+    capability: capability("preferences"),
+    online: engine.online,
+    sendPaper: (chosen) => client.setPreferences({ paper: chosen }),
+  });
+  useTimeZoneReport({
+    progressStatus: progress.status,
+    knownZone: progress.snapshot?.timeZone ?? null,
+    lastPullAt: engine.lastPullAt,
+    sendZone: (timeZone) => client.setTimeZone({ timeZone }),
+    refreshProgress: () => progress.refresh(),
+  });
+
+  // Derived values.
+  const conflictDraft = conflictDraftOf(open);
+  const choice = panelChoice({ open, versionsOpen, inspectorOpen: prefs.inspectorOpen });
+  // The versions panel and the inspector are not part of this build, so only a conflict fills
+  // the panel slot; their preferences still follow the commands.
+  const panel = choice === "conflict" ? choice : null;
+  const inspectorShown = false;
+  const width = panelWidth(panel, windowWidth, inspectorWidth(prefs.inspectorWidth, windowWidth, null));
+  const rail = railShown(windowWidth, prefs.sidebarCollapsed);
+  const overlay = panelsOverlay(windowWidth);
+  const narrow = windowWidth < SIDEBAR_OVERLAY_BELOW;
+  const sidebarWidth = sidebarPreview ?? prefs.sidebarWidth;
+  const waiting = wordsWaiting(engine.waitingToSend, engine.documents);
+
+  const live = useRef({ open, windowWidth, progress, capability, online: engine.online, reports, flows, trash });
+  live.current = { open, windowWidth, progress, capability, online: engine.online, reports, flows, trash };
+
+  const openNew = useCallback((anchor?: HTMLElement | null) => {
+    setNewMenu(newMenuAt(anchor ?? visibleNewButton()));
+  }, []);
+
+  // Command handlers: one table per change of the inputs they read.
+  const reportsReady = capability("reports") !== "absent";
+  const port = useMemo<ShellCommandPort>(
+    () => ({
+      createDocument: (kind) => engine.createDocument(kind),
+      flush: () => engine.flush(),
+      closeWindow: () => engine.closeWindow(),
+      archive: (localId, archived) => engine.archive(localId, archived),
+      setPrefs,
+      navigate: (path) => navigate(path),
+      requestTitleFocus,
+      openNewMenu: () => openNew(),
+      openNewBookDialog: () => flows.openNewBook(),
+      toggleOverlaySidebar: () => setOverlaySidebar((shown) => !shown),
+      setVersionsOpen,
+      toggleQuickOpen: () => setQuickOpen((shown) => !shown),
+      tabReady: (tab) => inspectorTabReady(tab, capability),
+      submitReview: (action: ReviewAction, draft) => void live.current.reports.submit(reviewToolKey(draft.kind, action)),
+      readAloud: () => void live.current.reports.readAloud(),
+      choosePaper: paper.choosePaper,
+      openWebNotice: () => setWebNotice(true),
+      checkUpdates: () => updater.checkNow(),
+      exportDraft: draftExport.exportDraft,
+      deletePiece: (draft) => {
+        if (live.current.trash.served) void live.current.flows.trashDraft(draft);
+        else live.current.flows.askDeleteDraft(draft);
+      },
+      goProgress: () => {
+        navigate("/");
+        const { progress: state, online } = live.current;
+        const step = goProgressStep(progressRegionView({ capability: state.capability, snapshot: state.snapshot, stale: state.stale, online }));
+        if (step.kind === "say") saySentence({ text: step.text, tone: "polite", owner: "shell" }, "");
+        else setRegionFocus({ region: "progress", token: Date.now() });
+      },
+      goArc: () => {
+        navigate("/");
+        setRegionFocus({ region: "arc", token: Date.now() });
+      },
+    }),
+    [engine, setPrefs, navigate, requestTitleFocus, openNew, flows.openNewBook, capability, updater.checkNow, saySentence, paper.choosePaper, draftExport.exportDraft],
+  );
+  const handlers = useMemo(
+    () =>
+      shellCommandHandlers(
+        {
+          open,
+          windowWidth,
+          prefs: {
+            sidebarCollapsed: prefs.sidebarCollapsed,
+            inspectorOpen: prefs.inspectorOpen,
+            gutterOn: prefs.gutterOn,
+            rhymeColours: prefs.rhymeColours,
+            autoCheckUpdates: prefs.autoCheckUpdates,
+          },
+        },
+        reportsReady ? port : { ...port, submitReview: undefined, readAloud: undefined },
+      ),
+    [open, windowWidth, prefs.sidebarCollapsed, prefs.inspectorOpen, prefs.gutterOn, prefs.rhymeColours, prefs.autoCheckUpdates, port, reportsReady],
+  );
+  useEffect(() => bus.register(handlers), [bus, handlers]);
+
+  useShortcuts(bus);
+
+  const { registerBeforeClose } = engine;
+  useEffect(() => registerBeforeClose(() => bus.runAsync("save-now")), [registerBeforeClose, bus]);
+
+  // The menu follows its record; an equal record is not installed again.
+  const reportsSlot = reports.state;
+  const menuState = useMemo<MenuState>(() => {
+    const facts = open === null ? null : draftFacts(open);
+    const pendingSubmit = reportsSlot.pending?.kind === "submit" ? reportsSlot.pending.toolKey : null;
+    const block =
+      open === null || facts === null
+        ? null
+        : buildSubmitBlock({
+            kind: open.kind,
+            online: engine.online,
+            capability: capability("submit_review"),
+            facts,
+            pendingSubmit,
+            otherRunPending: reportsSlot.pending !== null && reportsSlot.pending.kind !== "submit",
+            confirmFor: reportsSlot.confirmFor,
+            accountLoaded: account.status === "ready",
+          });
+    const cell = (action: ReviewAction) => block?.cells.some((c) => c.tool === action && !c.disabled) ?? false;
+    const gate =
+      facts === null ? null : readAloudGate({ online: engine.online, capability: capability("read_aloud"), facts, busy: reportsSlot.pending !== null });
+    return shellMenuState({
+      theme: prefs.theme,
+      open,
+      inspectorShown,
+      capability,
+      online: engine.online,
+      gutterOn: prefs.gutterOn,
+      rhymeColours: prefs.rhymeColours,
+      desk: craft.desk,
+      reviewCells: block === null ? null : { rate: cell("rate"), check: cell("check"), analyze: cell("analyze") },
+      readAloud: gate === null ? null : { changed: reportsSlot.playback.phase === "changed", enabled: !gate.disabled },
+      revisionsReady: inspectorTabReady("revisions", capability),
+      exportAllowed: draftExport.gate.canExport,
+      exporting: draftExport.running,
+      trashBusy: flows.trashBusy,
+      trashServed: trash.served,
+      autoCheckUpdates: prefs.autoCheckUpdates,
+    });
+  }, [open, engine.online, capability, account.status, reportsSlot, prefs.theme, prefs.gutterOn, prefs.rhymeColours, prefs.autoCheckUpdates, craft.desk, inspectorShown, flows.trashBusy, trash.served, draftExport.gate.canExport, draftExport.running]);
+  const installed = useRef<string | null>(null);
+  useEffect(() => {
+    const record = JSON.stringify(menuState);
+    if (installed.current === record) return;
+    installed.current = record;
+    installAppMenu(bus, menuState);
+  }, [bus, menuState]);
+
+  useReopenLastDraft({
+    ready: prefsReady && engine.status === "ready",
+    lastOpenLocalId: prefs.lastOpenLocalId,
+    routeLocalId: route.localId,
+    documents: engine.documents,
+    open: (localId) => navigate(deskPath(localId), { replace: true }),
+  });
+
+  // Following the open draft.
+  useEffect(() => {
+    if (route.localId !== null && route.localId !== prefs.lastOpenLocalId) setPrefs({ lastOpenLocalId: route.localId });
+  }, [route.localId, prefs.lastOpenLocalId, setPrefs]);
+  useEffect(() => setOverlaySidebar(false), [route.localId]);
+
+  // A notice of the browser sign-in hand-over goes to the status line.
+  const { notice: authNotice, clearNotice: clearAuthNotice } = nativeAuth;
+  useEffect(() => {
+    if (authNotice === null) return;
+    saySentence({ text: authNotice.text, tone: authNotice.tone, owner: "shell" });
+    clearAuthNotice();
+  }, [authNotice, clearAuthNotice, saySentence]);
+
+  // Escape closes the nearest thing the shell opened, unless something else handled it.
+  const escapeInputs = useRef({ quickOpen, webNotice, overlaySidebar, versionsOpen, windowWidth });
+  escapeInputs.current = { quickOpen, webNotice, overlaySidebar, versionsOpen, windowWidth };
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key !== "Escape" || event.defaultPrevented) return;
+      const now = escapeInputs.current;
+      const step = escapeStep({
+        quickOpen: now.quickOpen,
+        webNotice: now.webNotice,
+        overlaySidebar: now.overlaySidebar,
+        versionsPanel: now.versionsOpen,
+        inspectorShown: false,
+        inspectorTab: null,
+        dismissReport: () => live.current.reports.dismissSlot(),
+        windowWidth: now.windowWidth,
+        panelsOverlayBelow: PANELS_OVERLAY_BELOW,
+      });
+      if (step === null) return;
+      event.preventDefault();
+      if (step === "close-quick-open") setQuickOpen(false);
+      else if (step === "close-web-notice") setWebNotice(false);
+      else if (step === "close-overlay-sidebar") setOverlaySidebar(false);
+      else if (step === "close-versions") setVersionsOpen(false);
+      else if (step === "close-inspector") setPrefs({ inspectorOpen: false });
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [setPrefs]);
+
+  const reportTrimming = useCallback((localId: string, isTrimming: boolean) => {
+    setTrimming((current) => (isTrimming ? localId : current === localId ? null : current));
+  }, []);
+
+  const context = useMemo<ShellContext>(
+    () => ({
+      bus,
+      titleFocusRequest,
+      requestTitleFocus,
+      editorFocusRequest,
+      saySentence,
+      sentence,
+      regionFocus,
+      arc: { pending: false, refusal: null, ask: () => undefined },
+      trash: { busy: flows.trashBusy, restore: flows.restoreTrashed, trashBook: flows.trashBook },
+      gone: {
+        busy: flows.goneBusy,
+        keep: flows.keepGone,
+        remove: flows.askDeleteGone,
+        registerHandOver: (localId, handOver) => registry.register(localId, handOver),
+        errorFor: flows.goneErrorFor,
+        sayArrival: (text) => saySentence({ text, tone: "polite", spokenOnly: true }),
+      },
+      reportTrimming,
+      reportTitleField,
+      openNew,
+    }),
+    [bus, titleFocusRequest, requestTitleFocus, editorFocusRequest, saySentence, sentence, regionFocus, flows, registry, reportTrimming, reportTitleField, openNew],
+  );
+
+  const closeOverlayBelow = () => {
+    if (live.current.windowWidth < SIDEBAR_OVERLAY_BELOW) setOverlaySidebar(false);
+  };
+  const sidebarProps: ShellSidebarProps = {
+    activeLocalId: route.localId,
+    activeProjectId: route.projectId,
+    onRequestRename: (localId) => {
+      setOverlaySidebar(false);
+      navigate(deskPath(localId));
+      requestTitleFocus(localId);
+    },
+    onShowVersions: (localId) => {
+      setOverlaySidebar(false);
+      navigate(deskPath(localId));
+      setVersionsOpen(true);
+    },
+    onDeletePiece: (draft) => (trash.served ? void flows.trashDraft(draft) : flows.askDeleteDraft(draft)),
+    onDeleteProject: (book) => (trash.served ? void flows.trashBook(book) : flows.askDeleteBook(book)),
+    onRestoreTrashed: (draft) => void flows.restoreTrashed(draft),
+    onKeepGone: (draft) => void flows.keepGone(draft),
+    onDeleteGone: flows.askDeleteGone,
+    goneBusy: flows.goneBusy,
+    trashOpen: route.trash,
+    onOpenNew: openNew,
+    handOverFor: (localId) => registry.get(localId),
+  };
+
+  const { Sidebar, SidebarHandle, ConflictPanel } = views;
+  const railLabel = `Show your drafts (${shortcutLabel("\\")})`;
+  const updateView = updateNoticeView(updater.state, waiting);
+  const noticeInert = engine.online ? null : NEEDS_CONNECTION;
+  const vars = layoutVariables({ panel, panelWidth: width, windowWidth, railShown: rail, sidebarWidth }) as CSSProperties;
+
+  return (
+    <div className="app-shell" style={vars}>
+      {rail ? (
+        <div className="app-shell__rail">
+          <button type="button" className="app-shell__rail-button" aria-label={railLabel} title={railLabel} onClick={() => bus.run("toggle-sidebar")}>
+            ≡
+          </button>
+        </div>
+      ) : (
+        <div className="app-shell__sidebar" style={{ width: sidebarWidth }}>
+          <Sidebar {...sidebarProps} />
+        </div>
+      )}
+      {!rail && (
+        <SidebarHandle
+          width={sidebarWidth}
+          onPreview={setSidebarPreview}
+          onCommit={(committed) => {
+            setSidebarPreview(null);
+            setPrefs({ sidebarWidth: committed });
+          }}
+        />
+      )}
+      <div className="app-shell__page">
+        <Outlet context={context} />
+      </div>
+      {panel === "conflict" && conflictDraft !== null && (
+        <aside className={overlay ? "app-shell__panel app-shell__panel--over" : "app-shell__panel"} style={{ width }}>
+          <ConflictPanel
+            key={conflictDraft.localId}
+            doc={conflictDraft}
+            bodyLimit={bodyLimitFor(conflictDraft.kind, capability("books"))}
+            editorOpen={trimming === conflictDraft.localId}
+            onResolve={(picked) => {
+              const steps = { handOver: registry.get(conflictDraft.localId), resolve: engine.resolveConflict };
+              return picked === "keep_mine"
+                ? keepMyVersion(conflictDraft.localId, bodyLimitFor(conflictDraft.kind, capability("books")), {
+                    ...steps,
+                    stored: engine.storedDocument,
+                  })
+                : keepServerVersion(conflictDraft.localId, steps);
+            }}
+          />
+        </aside>
+      )}
+      {narrow && overlaySidebar && (
+        <div className="app-shell__overlay-sidebar" style={{ width: sidebarWidth }}>
+          <Sidebar {...sidebarProps} />
+        </div>
+      )}
+      {quickOpen && (
+        <QuickOpen
+          documents={engine.documents.filter((d) => !d.deletedAt || isGoneOnServer(d))}
+          onOpen={(localId) => {
+            setQuickOpen(false);
+            closeOverlayBelow();
+            navigate(deskPath(localId));
+          }}
+          onClose={() => setQuickOpen(false)}
+        />
+      )}
+      {newMenu !== null && (
+        <ContextMenu
+          x={newMenu.x}
+          y={newMenu.y}
+          items={newMenuItems(bus, capability("projects"), engine.online)}
+          onClose={() => {
+            setNewMenu(null);
+            newMenu.anchor?.focus({ preventScroll: true });
+          }}
+        />
+      )}
+      {flows.newBook !== null && (
+        <NewBookDialog
+          pending={flows.newBook.pending}
+          error={flows.newBook.error}
+          blocked={capabilityBlockReason(capability("projects"), engine.online, NEEDS_CONNECTION)}
+          onCreate={(kind, title) => void flows.createBook(kind, title)}
+          onClose={flows.closeNewBook}
+        />
+      )}
+      {flows.deleteConfirmation !== null && (
+        <DeleteConfirmation asked={flows.deleteConfirmation} onConfirm={() => void flows.confirmDelete()} onCancel={flows.cancelDelete} />
+      )}
+      <ConfirmDialog
+        open={flows.goneDelete !== null}
+        title={flows.goneDelete === null ? "" : goneDeleteWords(flows.goneDelete).title}
+        confirmLabel="Delete"
+        cancelLabel="Cancel"
+        busy={flows.goneBusy}
+        onConfirm={() => void flows.confirmGoneDelete()}
+        onCancel={flows.cancelGoneDelete}
+      >
+        {flows.goneDelete !== null && <p>{goneDeleteWords(flows.goneDelete).text}</p>}
+      </ConfirmDialog>
+      {trash.notice !== null && (
+        <TrashNotice
+          notice={trash.notice}
+          inertReason={noticeInert}
+          busy={flows.trashBusy}
+          onUndo={(target: MovedTarget) => void flows.undoMove(target, trash.notice?.key ?? null)}
+          onRestoreBook={(bookId) => void flows.restoreBook(bookId, trash.notice?.key ?? null)}
+          onClose={trash.clearNotice}
+        />
+      )}
+      {trash.notice === null && !webNotice && updateView !== null && (
+        <UpdateNotice view={updateView} onRestart={() => void updater.restart()} onLater={updater.later} onClose={updater.dismiss} />
+      )}
+      {webNotice && (
+        <div className="notice app-shell__web-notice" role="status">
+          <span className="notice__text">Lumeno on the web: {serviceHostName()} — open it in your browser.</span>
+          <button type="button" className="text-button" onClick={() => setWebNotice(false)}>
+            Close
+          </button>
+        </div>
+      )}
+    </div>
+  );
+}
+
+function DeleteConfirmation({
+  asked,
+  onConfirm,
+  onCancel,
+}: {
+  asked: NonNullable<ReturnType<typeof useLibraryFlows>["deleteConfirmation"]>;
+  onConfirm: () => void;
+  onCancel: () => void;
+}) {
+  const words = deleteConfirmationWords(asked);
+  return (
+    <ConfirmDialog open title={words.title} confirmLabel={words.confirm} cancelLabel="Cancel" busy={asked.busy} onConfirm={onConfirm} onCancel={onCancel}>
+      <p>{words.text}</p>
+      {asked.error !== null && <p role="alert">{asked.error}</p>}
+    </ConfirmDialog>
+  );
+}

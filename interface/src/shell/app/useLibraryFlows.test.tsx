@@ -1,0 +1,178 @@
+// @vitest-environment jsdom
+import { act, renderHook } from "@testing-library/react";
+import { describe, expect, it } from "vitest";
+
+import type { DeskApiClient } from "../../session/deskApiClient";
+import { DeskApiError } from "../../session/deskApiError";
+import type { EngineContextValue } from "../../writing-core/provider/engineContext";
+import type { LocalDocument } from "../../writing-core/records";
+import { localDoc, T1 } from "../../writing-core/testing/fixtures";
+import { HandOverRegistry, PROJECTS_OUTSIDE_PROVIDER, TRASH_OUTSIDE_PROVIDER, type ProjectsState, type TrashState } from "../library";
+import type { ShellSentence } from "../shellContext";
+import {
+  BOOK_FAILED_SENTENCE,
+  DELETE_REFUSED_SENTENCE,
+  KEPT_ON_DESK_SENTENCE,
+  ORDER_STALE_SENTENCE,
+  useLibraryFlows,
+  type LibraryFlowDeps,
+} from "./useLibraryFlows";
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+function world(over: { engine?: Partial<EngineContextValue>; projects?: Partial<ProjectsState>; client?: Partial<DeskApiClient>; routeLocalId?: string | null } = {}) {
+  const trace: string[] = [];
+  const said: ShellSentence[] = [];
+  const deps: LibraryFlowDeps = {
+    client: { ...over.client } as DeskApiClient,
+    engine: { documents: [], ...over.engine } as EngineContextValue,
+    projects: { ...PROJECTS_OUTSIDE_PROVIDER, refresh: async () => void trace.push("projects.refresh"), ...over.projects },
+    trash: {
+      ...TRASH_OUTSIDE_PROVIDER,
+      say: (text: string, tone: string) => void trace.push(`trash.say ${tone}: ${text}`),
+    } as TrashState,
+    registry: new HandOverRegistry(),
+    saveNow: async () => void trace.push("save-now"),
+    navigate: (path) => void trace.push(`navigate ${path}`),
+    requestTitleFocus: (localId) => void trace.push(`title focus ${localId}`),
+    focusEditor: (localId) => void trace.push(`editor focus ${localId}`),
+    saySentence: (sentence) => void said.push(sentence),
+    routeLocalId: over.routeLocalId ?? null,
+    routeProjectId: null,
+    booksAvailable: true,
+  };
+  const hook = renderHook(() => useLibraryFlows(deps));
+  return { hook, trace, said, flows: () => hook.result.current };
+}
+
+describe("starting a book", () => {
+  it("opens a new story book's first chapter on the desk with its title focused", async () => {
+    const asked: unknown[] = [];
+    const app = world({
+      projects: {
+        createProject: async (...args: unknown[]) => {
+          asked.push(args);
+          return { project: { id: 40 }, firstPiece: { document: { id: 90 } } } as never;
+        },
+      },
+      engine: { pullDocument: async () => localDoc({ localId: "ch-1" }) },
+    });
+    act(() => app.flows().openNewBook());
+    await act(() => app.flows().createBook("story", "  "));
+    expect(asked).toEqual([["story", "Untitled book", { withFirstChapter: true }]]);
+    expect(app.trace).toEqual(["navigate /desk/ch-1", "title focus ch-1"]);
+    expect(app.flows().newBook).toBeNull();
+  });
+
+  it("opens a poetry collection's book page", async () => {
+    const app = world({ projects: { createProject: async () => ({ project: { id: 41 } }) as never } });
+    act(() => app.flows().openNewBook());
+    await act(() => app.flows().createBook("poem_collection", "Harbour"));
+    expect(app.trace).toEqual(["navigate /project/41"]);
+  });
+
+  it.each([
+    ["an out-of-date order", new DeskApiError("order_stale", { status: 409 }), ORDER_STALE_SENTENCE],
+    ["any other failure", new Error("down"), BOOK_FAILED_SENTENCE],
+  ])("keeps the dialog open after %s", async (_name, error, sentence) => {
+    const app = world({
+      projects: {
+        createProject: async () => {
+          throw error;
+        },
+      },
+    });
+    act(() => app.flows().openNewBook());
+    await act(() => app.flows().createBook("story", "Harbour"));
+    expect(app.flows().newBook).toEqual({ pending: false, error: sentence });
+    expect(app.trace).toEqual([]);
+  });
+});
+
+describe("deleting a draft for good", () => {
+  const draft = localDoc({ localId: "d1", id: 7 });
+
+  it("says the words are still here when the local copy was kept", async () => {
+    const app = world({
+      client: { deleteDraft: async () => undefined } as unknown as Partial<DeskApiClient>,
+      engine: { documents: [draft], forgetDocument: async () => false },
+      routeLocalId: "d1",
+    });
+    act(() => app.flows().askDeleteDraft(draft));
+    await act(() => app.flows().confirmDelete());
+    expect(app.flows().deleteConfirmation).toBeNull();
+    expect(app.said).toEqual([{ text: KEPT_ON_DESK_SENTENCE, tone: "polite", owner: "shell" }]);
+    expect(app.trace).toEqual(["save-now"]);
+  });
+
+  it("leaves the open desk when the copy went, and keeps the dialog with its error when refused", async () => {
+    let refuse = true;
+    const app = world({
+      client: {
+        deleteDraft: async () => {
+          if (refuse) throw new Error("down");
+        },
+      } as unknown as Partial<DeskApiClient>,
+      engine: { documents: [draft], forgetDocument: async () => true },
+      routeLocalId: "d1",
+    });
+    act(() => app.flows().askDeleteDraft(draft));
+    await act(() => app.flows().confirmDelete());
+    expect(app.flows().deleteConfirmation).toMatchObject({ busy: false, error: DELETE_REFUSED_SENTENCE });
+    refuse = false;
+    await act(() => app.flows().confirmDelete());
+    expect(app.flows().deleteConfirmation).toBeNull();
+    expect(app.trace).toContain("navigate /");
+  });
+});
+
+describe("moving a draft to Trash", () => {
+  it("asks for unsent changes to be resolved first, after handing over the open page's words", async () => {
+    const draft = localDoc({ localId: "d1", id: 7, syncState: "error" });
+    const app = world({
+      engine: {
+        documents: [draft],
+        trashEngine: () => ({ flush: async () => undefined, getDocument: async () => draft }) as never,
+      },
+      routeLocalId: "d1",
+    });
+    await act(() => app.flows().trashDraft(draft));
+    expect(app.trace).toEqual(["save-now", "trash.say alert: Resolve its unsent changes first."]);
+    expect(app.flows().trashBusy).toBe(false);
+  });
+});
+
+describe("drafts gone from the service", () => {
+  it("runs one keep at a time and shows an open draft's failure on its banner", async () => {
+    let finish!: () => void;
+    const keeps: string[] = [];
+    const gone: LocalDocument = localDoc({ localId: "g1", serverGoneAt: T1 });
+    const app = world({
+      engine: {
+        keepAsNew: (localId: string) => {
+          keeps.push(localId);
+          return new Promise((_resolve, reject) => {
+            finish = () => reject(new Error("disk"));
+          });
+        },
+        storedDocument: async () => gone,
+      },
+      routeLocalId: "g1",
+    });
+    let first!: Promise<void>;
+    act(() => {
+      first = app.flows().keepGone(gone);
+    });
+    await act(() => app.flows().keepGone(gone));
+    expect(keeps).toEqual(["g1"]);
+    expect(app.flows().goneBusy).toBe(true);
+    await act(async () => {
+      finish();
+      await first;
+    });
+    expect(app.flows().goneBusy).toBe(false);
+    expect(app.flows().goneErrorFor("g1")).not.toBeNull();
+    expect(app.flows().goneErrorFor("other")).toBeNull();
+    expect(app.trace).toEqual([]);
+  });
+});
