@@ -3,22 +3,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { setHostIpcForTests } from "./bridge";
 import { hostFetch } from "./fetch";
 import { base64ToBytes, bytesToBase64 } from "./http";
-
-interface Deferred<T> {
-  promise: Promise<T>;
-  resolve(value: T): void;
-  reject(reason: unknown): void;
-}
-
-function deferred<T>(): Deferred<T> {
-  let resolve!: (value: T) => void;
-  let reject!: (reason: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
+import { deferred, type Deferred } from "../testing/deferred";
 
 /// A scriptable host: records every call and answers the HTTP facility from a script, with
 /// body pieces handed out one per read.

@@ -6,16 +6,7 @@ import type { ExportSentence } from "./exportSentences";
 import { exportToFile } from "./exportToFile";
 import type { RunExport } from "./hostExport";
 import { fakeSteps, pdfFile, type StepScript } from "./testing/fakeSteps";
-
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  let reject!: (error: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
+import { deferred } from "../../testing/deferred";
 
 /// An exporter over traced fake steps; `saveNow` and the service fetch are traced too.
 function setup(script: StepScript = {}, saveNow: () => Promise<void> = async () => undefined) {

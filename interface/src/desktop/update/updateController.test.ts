@@ -3,17 +3,9 @@ import { describe, expect, it } from "vitest";
 import type { AvailableUpdate, UpdateApi } from "./updateApi";
 import { createUpdateController } from "./updateController";
 import { INITIAL_UPDATER_PHASE, updaterStep, type UpdaterAction, type UpdaterPhase } from "./updaterState";
+import { deferred } from "../../testing/deferred";
 
 /// A promise the test settles by hand.
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  let reject!: (error: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
 
 type Step = "check" | "download" | "install" | "relaunch" | "beforeInstall";
 

@@ -5,6 +5,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import type { ScannedWord, ScansionLine } from "../../contract";
 import type { DialogFrameProps } from "./DialogFrame";
 import { SyllableCorrectionDialog, type SyllableCorrectionDialogProps } from "./SyllableCorrectionDialog";
+import { deferred, type Deferred } from "../../testing/deferred";
 
 afterEach(cleanup);
 
@@ -23,18 +24,8 @@ function line(words: ScannedWord[]): ScansionLine {
 
 const firstLine = line([word("Fire", 2), word("burns", 1), word("fire", 2), word("heron", 3, { overridden: true }), word("vast", 30)]);
 
-function deferred() {
-  let resolve!: () => void;
-  let reject!: (error: Error) => void;
-  const promise = new Promise<void>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
-
 function mount(props: Partial<SyllableCorrectionDialogProps> = {}) {
-  const saves: Array<{ word: string; syllables: number | null; reply: ReturnType<typeof deferred> }> = [];
+  const saves: Array<{ word: string; syllables: number | null; reply: Deferred<void> }> = [];
   const onClose = vi.fn();
   const all: SyllableCorrectionDialogProps = {
     line: 3,

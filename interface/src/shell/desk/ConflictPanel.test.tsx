@@ -9,6 +9,7 @@ import { localDoc, serverDoc, T0, T1, T2 } from "../../writing-core/testing/fixt
 import { KeepRefusedError } from "../library";
 import { ConflictPanel, type ConflictChoice } from "./ConflictPanel";
 import { conflictSentences, deviceWord } from "./conflictCopy";
+import { deferred } from "../../testing/deferred";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -33,16 +34,6 @@ function conflicted(mineText: string, theirsText: string, over: Partial<LocalDoc
     },
     ...over,
   });
-}
-
-function deferred() {
-  let resolve!: () => void;
-  let reject!: (error: unknown) => void;
-  const promise = new Promise<void>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
 }
 
 function mount(doc: LocalDocument, options: { limit?: number; editorOpen?: boolean; onResolve?: (c: ConflictChoice) => Promise<unknown> } = {}) {

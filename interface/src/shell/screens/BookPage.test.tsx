@@ -6,23 +6,15 @@ import type { DeskApiClient } from "../../session";
 import { localDoc } from "../../writing-core/testing/fixtures";
 import { serviceError } from "../library/testing/fakeDeskClient";
 import { book, detail, piece } from "../library/testing/books";
-import { BookExportContext, type RunBookExport } from "./bookExport";
+import type { RunExport } from "../../desktop/export";
+import { BookExportContext } from "./bookExport";
 import { BookPage } from "./BookPage";
 import { BookRoute, bookIdOf } from "./BookRoute";
 import { here, makeEngine, makeWorld, renderScreen, type World } from "./testing/world";
+import { deferred } from "../../testing/deferred";
 
 const BOOK = book(40, { title: "Tides", description: "Sea poems", pieceCount: 3 });
 const PIECES = [piece(1, 0, { title: "Ebb" }), piece(2, 1, { title: "Flow" }), piece(3, 2, { title: "Slack" })];
-
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  let reject!: (error: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
 
 function drawPage(world: World, onReload = vi.fn(async () => undefined), pieces: readonly Piece[] = PIECES, at = "/project/40") {
   const view = renderScreen(world, <BookPage book={BOOK} pieces={pieces} onReload={onReload} />, { routePath: "/project/:projectId", at });
@@ -275,7 +267,7 @@ describe("BookPage set aside, trash and export", () => {
     const trace: string[] = [];
     world.shell.bus.register({ "save-now": () => void trace.push("save-now") });
     world.client = { exportProject: vi.fn(async () => (trace.push("exportProject"), { bytes: new Uint8Array(), contentType: "application/pdf", filename: null })) } as unknown as DeskApiClient;
-    const run = vi.fn<RunBookExport>(async (_target, _format, fetchBytes) => {
+    const run = vi.fn<RunExport>(async (_target, _format, fetchBytes) => {
       await fetchBytes();
       return { kind: "saved", filename: "tides.pdf" };
     });

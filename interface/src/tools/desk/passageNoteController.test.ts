@@ -3,19 +3,10 @@ import { replySamples } from "../../contract";
 import { DeskApiError, ToolRunRefusal, type CheckedToolResult } from "../../session";
 import type { PassageFeedback } from "../../contract";
 import { createPassageNoteController } from "./passageNoteController";
+import { deferred } from "../../testing/deferred";
 
 const PASSAGE = { text: "The heron keeps its own counsel by the weir.", lineStart: 3, lineEnd: 4 };
 const NOTE: CheckedToolResult<PassageFeedback> = { cached: false, result: replySamples.PassageFeedback };
-
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  let reject!: (error: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
 
 function harness() {
   const asked: string[] = [];

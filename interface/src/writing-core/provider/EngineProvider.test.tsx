@@ -7,8 +7,9 @@ import { textToDoc } from "../../contract";
 import { libraryFileName } from "../fileName";
 import { localDoc, T0 } from "../testing/fixtures";
 import type { KeepResult } from "./keepRegistry";
-import { deferred, makeWorld, ORIGIN } from "./testing/providerWorld";
+import { makeWorld, ORIGIN } from "./testing/providerWorld";
 import { useEngine } from "./useEngine";
+import { deferred } from "../../testing/deferred";
 
 const FILE = libraryFileName({ origin: ORIGIN, userId: "writer-1" });
 

@@ -3,7 +3,8 @@ import { act, cleanup } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { installCloseHook } from "./closeHook";
 import type { ShellWindow } from "./engineServices";
-import { deferred, makeWorld, type WorldOptions } from "./testing/providerWorld";
+import { makeWorld, type WorldOptions } from "./testing/providerWorld";
+import { deferred } from "../../testing/deferred";
 
 afterEach(() => cleanup());
 

@@ -1,15 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { KeepRegistry, type KeepResult } from "./keepRegistry";
-
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  let reject!: (error: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
+import { deferred } from "../../testing/deferred";
 
 const result = (localId: string): KeepResult => ({ localId, filing: { projectId: 4, formSlug: null } });
 

@@ -17,27 +17,12 @@ import type { EngineContextValue } from "../engineContext";
 import { EngineProvider } from "../EngineProvider";
 import type { EngineServices, ProviderEngine } from "../engineServices";
 import { useEngine } from "../useEngine";
+import { deferred } from "../../../testing/deferred";
 
 // State updates from fake signals are wrapped in act; React checks this flag to accept them.
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
 export const ORIGIN = "http://localhost:3022";
-
-export interface Deferred<T> {
-  promise: Promise<T>;
-  resolve(value: T): void;
-  reject(error: unknown): void;
-}
-
-export function deferred<T>(): Deferred<T> {
-  let resolve!: (value: T) => void;
-  let reject!: (error: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
 
 type Handler = () => void;
 
