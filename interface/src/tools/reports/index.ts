@@ -5,7 +5,7 @@ export { draftFacts, type DraftFacts } from "./draftFacts";
 export { openableRuns, pastRunOutcome, pastRunTool, PAST_VERDICTS_SHOWN, type OpenableRun } from "./pastVerdictRows";
 export { PastVerdicts, type PastVerdictsProps } from "./PastVerdicts";
 export { NEEDS_CONNECTION, NOTHING_YET, readAloudGate, reportsCondition, SAVE_FIRST, type Gate, type ReadAloudGateInput } from "./gates";
-export { AI_NOTE, buildReportRows, READING_LABEL, REPORT_LABELS, type ReportRow, type ReportRows, type ReportRowsInput } from "./reportRows";
+export { AI_NOTE, buildReportRows, READING_LABEL, type ReportRow, type ReportRows, type ReportRowsInput } from "./reportRows";
 export { createReportsStore, DEFAULT_REPORTS, type ReportsController, type ReportsStore, type SubmitOptions } from "./reportsController";
 export type { ReportsDeskTools } from "./reportsDesk";
 export { ReportsProvider, type ReportsProviderProps } from "./ReportsProvider";

@@ -8,21 +8,11 @@ import {
   type TextReportKey,
 } from "../../contract";
 import type { CapabilityState } from "../../session";
+import { REPORT_LABELS } from "../verdicts";
 import { NEEDS_CONNECTION } from "./gates";
 
 export const READING_LABEL = "Reading…";
 export const AI_NOTE = "These reports read poems — story reports live in the row above.";
-
-export const REPORT_LABELS: Readonly<Record<TextReportKey, string>> = Object.freeze({
-  echoes: "Echoes",
-  rhythm: "Rhythm",
-  pacing: "Pacing",
-  "meter-wobble": "Meter wobble",
-  "dialogue-tags": "Dialogue tags",
-  "cliched-rhymes": "Clichéd rhymes",
-  "abstract-concrete": "Abstract vs concrete",
-  benchmark: "Corpus benchmark",
-});
 
 export interface ReportRow {
   key: TextReportKey;
