@@ -36,6 +36,12 @@ const shown = (session: Session, selector: string) =>
 
 const routeOf = (session: Session) => session.execute<string>("return window.location.hash;");
 
+/// The inspector's tab labels, without their "Soon" or "Running" marks.
+const inspectorTabs = (session: Session) =>
+  session.execute<string[]>(
+    "return [...document.querySelectorAll('[role=tablist][aria-label=Inspector] [role=tab]')].map((tab) => tab.firstChild?.textContent ?? '');",
+  );
+
 describe("writing in the app shell", () => {
   it("signs in on the sign-in screen, starts a poem from the keyboard and sends its first line", async () => {
     journey = await Journey.start();
@@ -72,5 +78,21 @@ describe("writing in the app shell", () => {
     const id = await waitForWordsOnService(journey.desk, "The tide came in at noon");
     expect(journey.desk.control.draft(id)?.kind).toBe("poem");
     expect(await routeOf(session)).toBe(route);
+
+    // Ctrl+0 opens the inspector beside the poem with its six tabs; Ctrl+5 turns to Revisions;
+    // Ctrl+0 again closes it.
+    await pressKey(journey.desktop, "ctrl+0");
+    await shown(session, "[role=tablist][aria-label=Inspector]");
+    expect(await inspectorTabs(session)).toEqual(["Workshop", "Reports", "Craft", "Scaffold", "Revisions", "Share"]);
+    await pressKey(journey.desktop, "ctrl+5");
+    await waitFor("the Revisions tab to be chosen", async () =>
+      (await session.execute<string | null>(
+        "return document.querySelector('[aria-label=Inspector] [role=tab][aria-selected=true]')?.firstChild?.textContent ?? null;",
+      )) === "Revisions"
+        ? true
+        : undefined);
+    await pressKey(journey.desktop, "ctrl+0");
+    await waitFor("the inspector to close", async () =>
+      (await session.execute<boolean>("return document.querySelector('[role=tablist][aria-label=Inspector]') === null;")) ? true : undefined);
   });
 });

@@ -59,7 +59,8 @@ describe("the session kept in the keychain", () => {
     await waitFor("the first pull to end", async () =>
       (await session.execute<boolean>("const e = window.__lumenoTest.engine(); return e.lastPullAt !== null && !e.refreshing;")) ? true : undefined);
     journey.desk.control.expireSessions(DEMO.email);
-    await session.execute("return window.__lumenoTest.engine().refresh();");
+    // Any other request may meet the refusal first and sign out, taking the engine with it.
+    await session.execute("return window.__lumenoTest.engine()?.refresh();");
     await waitForSession(session, "signed-out");
     await waitFor("the keychain entry to go", async () => ((await keychainToken(journey!.desktop)) === null ? true : undefined));
   });

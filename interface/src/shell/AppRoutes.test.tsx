@@ -6,10 +6,14 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { DEFAULT_PREFS } from "../desktop/prefs";
 import { PrefsContext } from "../desktop/PrefsProvider";
+import { ArcContext, UNPROVIDED_ARC } from "../progress/arc";
+import { fullReport } from "../progress/arc/testing/arcRecords";
 import { AuthContext, type AuthValue } from "../session/authContext";
 import type { SessionStatus } from "../session/sessionController";
+import { EngineContext, type EngineContextValue } from "../writing-core/provider/engineContext";
 import { AppRouteTable } from "./AppRoutes";
 import { OPENING_SENTENCE } from "./SessionGate";
+import type { ShellContext } from "./shellContext";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -33,11 +37,24 @@ function ShellProbe() {
   );
 }
 
+/// Stands in for the app shell around a report route: the shell's record and a kept report.
+function ArcShellProbe() {
+  const shell = { saySentence: () => undefined, sentence: null } as unknown as ShellContext;
+  const report = fullReport(7, { next: "Try **one** long poem." });
+  return (
+    <EngineContext.Provider value={{ online: true } as EngineContextValue}>
+      <ArcContext.Provider value={{ ...UNPROVIDED_ARC, reportFor: (id) => (id === 7 ? report : null) }}>
+        <Outlet context={shell} />
+      </ArcContext.Provider>
+    </EngineContext.Provider>
+  );
+}
+
 function session(status: SessionStatus, userId: string | null = null): AuthValue {
   return { status, userId, error: null, clearError: () => undefined, signIn: async () => undefined } as unknown as AuthValue;
 }
 
-function mount(path: string, auth: AuthValue) {
+function mount(path: string, auth: AuthValue, shell = <ShellProbe />) {
   const frames: string[] = [];
   function Frame({ userId, children }: { userId: string; children: ReactNode }) {
     useEffect(() => {
@@ -54,7 +71,7 @@ function mount(path: string, auth: AuthValue) {
       </AuthContext.Provider>
     </PrefsContext.Provider>
   );
-  const router = createMemoryRouter([{ path: "*", element: <AppRouteTable gate={{ frame: Frame, shell: <ShellProbe /> }} /> }], {
+  const router = createMemoryRouter([{ path: "*", element: <AppRouteTable gate={{ frame: Frame, shell }} /> }], {
     initialEntries: [path],
   });
   const view = render(tree());
@@ -99,5 +116,11 @@ describe("the routes and the session gate", () => {
     app.change(session("anon"));
     expect(app.frames).toEqual(["mount u1", "unmount u1", "mount u2", "unmount u2"]);
     expect(app.router.state.location.pathname).toBe("/sign-in");
+  });
+
+  it("shows a writer's-arc report at /arc/:id with its prose read as markup", () => {
+    const app = mount("/arc/7", session("authed", "u1"), <ArcShellProbe />);
+    expect(app.router.state.location.pathname).toBe("/arc/7");
+    expect(screen.getByText("one").tagName).toBe("STRONG");
   });
 });

@@ -11,6 +11,7 @@ import { AuthProvider } from "../session/AuthProvider";
 import { hostNativeAuthProps, hostSessionDeps } from "../session/hostWiring";
 import { NativeAuthProvider } from "../session/NativeAuthProvider";
 import { useAuth } from "../session/useAuth";
+import { ArcReportRoute } from "../progress/arc";
 import { HookProbe } from "../testing/HookProbe";
 import { DeskRoute } from "./desk";
 import { BookRoute, LibraryHome, SignInScreen, TrashedDraftView, TrashView } from "./screens";
@@ -40,6 +41,7 @@ export function AppRouteTable({ gate }: { gate?: SessionGateProps }) {
           <Route index element={<LibraryHome />} />
           <Route path="desk/:localId" element={<DeskRoute TrashedView={TrashedDraftView} />} />
           <Route path="project/:projectId" element={<BookRoute />} />
+          <Route path="arc/:id" element={<ArcReportRoute />} />
           <Route path="trash" element={<TrashView />} />
           <Route path="*" element={<Navigate to="/" replace />} />
         </Route>

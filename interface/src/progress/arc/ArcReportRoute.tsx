@@ -9,7 +9,6 @@ import { StatusLine } from "../../shell/status";
 import { useEngine } from "../../writing-core/provider";
 import { ArcReportView } from "./ArcReportView";
 import { REPORT_NOT_ON_DESK } from "./arcWords";
-import type { ProseRenderer } from "./prose";
 import { useArc } from "./useArc";
 
 /// The report id a route names, or null when it is not a whole number written in digits (the
@@ -20,12 +19,7 @@ export function reportIdOf(param: string | undefined): number | null {
   return Number.isSafeInteger(id) ? id : null;
 }
 
-export interface ArcReportRouteProps {
-  /// The Markdown renderer of the device pages, when the shell has one.
-  prose?: ProseRenderer;
-}
-
-export function ArcReportRoute({ prose }: ArcReportRouteProps) {
+export function ArcReportRoute() {
   const { id: param } = useParams();
   const id = reportIdOf(param);
   const arc = useArc();
@@ -67,7 +61,7 @@ export function ArcReportRoute({ prose }: ArcReportRouteProps) {
   return (
     <main className="arc-report-page">
       <div className="arc-report-page__body" style={{ maxWidth: 640 }}>
-        {report !== null && <ArcReportView report={report} prose={prose} onBack={() => navigate("/")} />}
+        {report !== null && <ArcReportView report={report} onBack={() => navigate("/")} />}
       </div>
       <StatusLine sentence={shell.sentence} online={online} />
     </main>

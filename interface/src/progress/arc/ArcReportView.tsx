@@ -4,7 +4,7 @@
 
 import type { ArcCitation, FullArcReport } from "../../contract";
 import { citationText, METHOD_LINE, movementSentence, resultsLabel, shortDateLabel, type DateFormat } from "./arcWords";
-import { PlainProse, type ProseRenderer } from "./prose";
+import { MarkdownProse } from "../../tools/craft";
 
 export const BACK_LABEL = "← Your reports";
 
@@ -13,11 +13,10 @@ export interface ArcReportViewProps {
   /// Opens the library home.
   onBack(): void;
   /// Draws the free-text sections; plain paragraphs when absent.
-  prose?: ProseRenderer;
   format?: DateFormat;
 }
 
-export function ArcReportView({ report, onBack, prose: Prose = PlainProse, format }: ArcReportViewProps) {
+export function ArcReportView({ report, onBack, format }: ArcReportViewProps) {
   const { analysis } = report;
   const leftOut = (analysis.movedLeftOut ?? 0) > 0;
   const back = (
@@ -105,13 +104,13 @@ export function ArcReportView({ report, onBack, prose: Prose = PlainProse, forma
       {analysis.conversations.trim() !== "" && (
         <section>
           <h2>In your conversations</h2>
-          <Prose text={analysis.conversations} />
+          <MarkdownProse text={analysis.conversations} />
         </section>
       )}
 
       <section>
         <h2>What the record suggests next</h2>
-        <Prose text={analysis.next} />
+        <MarkdownProse text={analysis.next} />
       </section>
 
       <footer>

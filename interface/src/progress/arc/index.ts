@@ -4,7 +4,7 @@
 export { ArcProvider, type ArcDesk, type ArcProviderProps } from "./ArcProvider";
 export { ArcRegion, type ArcRegionProps } from "./ArcRegion";
 export { ArcReportList, REPORT_ROWS_SHOWN, type ArcReportListProps } from "./ArcReportList";
-export { ArcReportRoute, reportIdOf, type ArcReportRouteProps } from "./ArcReportRoute";
+export { ArcReportRoute, reportIdOf } from "./ArcReportRoute";
 export { ArcReportView, BACK_LABEL, type ArcReportViewProps } from "./ArcReportView";
 export { runArcRequest, type ArcRequestSteps } from "./arcRequest";
 export {
@@ -30,5 +30,4 @@ export {
   shortDateLabel,
   type DateFormat,
 } from "./arcWords";
-export { PlainProse, type ProseRenderer } from "./prose";
 export { useArc } from "./useArc";

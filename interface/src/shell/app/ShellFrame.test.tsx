@@ -5,8 +5,11 @@ import { createMemoryRouter, RouterProvider } from "react-router-dom";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { CommandBus } from "../../desktop/commandBus";
+import type { RunExport } from "../../desktop/export";
 import { DEFAULT_PREFS, type Prefs } from "../../desktop/prefs";
 import { PrefsContext } from "../../desktop/PrefsProvider";
+import { ARC_READY_ELSEWHERE, ArcContext, UNPROVIDED_ARC, type ArcState } from "../../progress/arc";
+import { fullReport } from "../../progress/arc/testing/arcRecords";
 import { AccountContext, DeskApiContext, type AccountValue } from "../../session/accountContext";
 import type { CapabilityState } from "../../session/accountState";
 import { EngineContext, type EngineContextValue } from "../../writing-core/provider/engineContext";
@@ -35,6 +38,16 @@ const views: ShellViews = {
   Sidebar: ({ activeLocalId }) => <nav aria-label="Your drafts">sidebar {activeLocalId ?? "none"}</nav>,
   SidebarHandle: () => <div role="separator" aria-label="Sidebar width" />,
   ConflictPanel: ({ doc }) => <section aria-label="Conflict">conflict {doc.localId}</section>,
+  VersionsPanel: ({ doc }) => <section aria-label="Version history">versions {doc.localId}</section>,
+  Inspector: ({ doc, tab, onClose }) => (
+    <section aria-label="Inspector">
+      inspector {doc.localId} at {tab}
+      <button type="button" onClick={onClose}>
+        Close
+      </button>
+    </section>
+  ),
+  InspectorHandle: ({ width }) => <div role="separator" aria-label="Inspector width" aria-valuenow={width} />,
 };
 
 const conflicted = (localId: string) =>
@@ -56,6 +69,8 @@ interface World {
   caps?: Record<string, CapabilityState>;
   path?: string;
   width?: number;
+  arc?: Partial<ArcState>;
+  runExport?: RunExport;
 }
 
 const manualTimers: SentenceTimers = { setTimeout: () => 0, clearTimeout: () => undefined };
@@ -107,7 +122,9 @@ function mount(world: World) {
   function Shell() {
     const route = useShellRoute();
     const open = openDraftOf(world.documents, route.localId);
-    return <ShellFrame bus={bus} registry={registry} route={route} open={open} views={views} timers={manualTimers} />;
+    return (
+      <ShellFrame bus={bus} registry={registry} route={route} open={open} views={views} timers={manualTimers} runExport={world.runExport} />
+    );
   }
 
   function Page({ name }: { name: string }) {
@@ -122,6 +139,7 @@ function mount(world: World) {
         children: [
           { index: true, element: <Page name="home" /> },
           { path: "desk/:localId", element: <Page name="desk" /> },
+          { path: "arc/:id", element: <Page name="arc" /> },
         ],
       },
     ],
@@ -131,14 +149,16 @@ function mount(world: World) {
     <DeskApiContext.Provider value={desk.client}>
       <AccountContext.Provider value={account}>
         <EngineContext.Provider value={engine}>
-          <Prefs>
-            <RouterProvider router={router} />
-          </Prefs>
+          <ArcContext.Provider value={{ ...UNPROVIDED_ARC, ...world.arc }}>
+            <Prefs>
+              <RouterProvider router={router} />
+            </Prefs>
+          </ArcContext.Provider>
         </EngineContext.Provider>
       </AccountContext.Provider>
     </DeskApiContext.Provider>,
   );
-  return { bus, router, trace, seen };
+  return { bus, router, trace, seen, desk };
 }
 
 describe("the app shell's frame", () => {
@@ -226,5 +246,93 @@ describe("the app shell's frame", () => {
     await act(() => app.bus.runAsync("close-window"));
     await act(() => app.bus.runAsync("quit"));
     expect(app.trace).toEqual(["closeWindow", "closeWindow"]);
+  });
+
+  describe("the panel slot", () => {
+    const draft = localDoc({ localId: "d1" });
+
+    it("shows the inspector at its tab with its handle when docked, and closing it turns the preference off", () => {
+      const app = mount({ documents: [draft], prefs: { inspectorOpen: true, inspectorTab: "share" }, path: "/desk/d1", width: 1280 });
+      expect(screen.getByLabelText("Inspector").textContent).toContain("inspector d1 at share");
+      expect(screen.getByRole("separator", { name: "Inspector width" })).toBeTruthy();
+      fireEvent.click(screen.getByRole("button", { name: "Close" }));
+      expect(app.seen.prefs?.inspectorOpen).toBe(false);
+      expect(screen.queryByLabelText("Inspector")).toBeNull();
+    });
+
+    it("draws the inspector over the page below 1,100 px without a handle, and Escape closes it", () => {
+      const app = mount({ documents: [draft], prefs: { inspectorOpen: true }, path: "/desk/d1", width: 1024 });
+      const panel = screen.getByLabelText("Inspector").parentElement!;
+      expect(panel.className).toContain("app-shell__panel--over");
+      expect(screen.queryByRole("separator", { name: "Inspector width" })).toBeNull();
+      fireEvent.keyDown(window, { key: "Escape" });
+      expect(app.seen.prefs?.inspectorOpen).toBe(false);
+    });
+
+    it("puts the versions panel over the inspector while revisions are not ready, and Escape closes it first", () => {
+      const app = mount({ documents: [draft], prefs: { inspectorOpen: true }, path: "/desk/d1", caps: { versions_write: "absent" } });
+      act(() => app.bus.run("versions"));
+      expect(screen.getByLabelText("Version history").textContent).toBe("versions d1");
+      expect(screen.queryByLabelText("Inspector")).toBeNull();
+      fireEvent.keyDown(window, { key: "Escape" });
+      expect(screen.queryByLabelText("Version history")).toBeNull();
+      expect(screen.getByLabelText("Inspector")).toBeTruthy();
+    });
+
+    it("opens the inspector at revisions for the versions command when that tab is ready", () => {
+      const app = mount({ documents: [draft], prefs: {}, path: "/desk/d1" });
+      act(() => app.bus.run("versions"));
+      expect(screen.getByLabelText("Inspector").textContent).toContain("at revisions");
+      expect(screen.queryByLabelText("Version history")).toBeNull();
+    });
+
+    it("holds nothing without an open draft, whatever the preference says", () => {
+      mount({ documents: [draft], prefs: { inspectorOpen: true }, path: "/" });
+      expect(screen.queryByLabelText("Inspector")).toBeNull();
+    });
+  });
+
+  describe("the arc request", () => {
+    const written = (id: number) => ({ request: async () => ({ kind: "report" as const, report: fullReport(id) }) });
+
+    it("opens a written report at home", async () => {
+      const app = mount({ documents: [], prefs: {}, arc: written(9) });
+      await act(async () => app.seen.context!.arc.ask());
+      expect(app.router.state.location.pathname).toBe("/arc/9");
+    });
+
+    it("says the report is ready when the writer has moved on to a draft", async () => {
+      const app = mount({ documents: [localDoc({ localId: "d1" })], prefs: {}, path: "/desk/d1", arc: { request: async () => ({ kind: "recovered", id: 4 }) } });
+      await act(async () => app.seen.context!.arc.ask());
+      expect(app.router.state.location.pathname).toBe("/desk/d1");
+      expect(app.seen.context?.sentence).toEqual({ text: ARC_READY_ELSEWHERE, tone: "polite", owner: "shell" });
+    });
+
+    it("keeps a refusal's text until the writer leaves home, and shows nothing for an empty one", async () => {
+      let text = "Sign in to ask for your arc.";
+      const app = mount({ documents: [localDoc({ localId: "d1" })], prefs: {}, arc: { request: async () => ({ kind: "refusal", text }) } });
+      await act(async () => app.seen.context!.arc.ask());
+      expect(app.seen.context?.arc.refusal).toBe(text);
+      await act(() => app.router.navigate("/desk/d1"));
+      expect(app.seen.context?.arc.refusal).toBeNull();
+      text = "";
+      await act(async () => app.seen.context!.arc.ask());
+      expect(app.seen.context?.arc.refusal).toBeNull();
+    });
+  });
+
+  it("exports the open draft through the exporter, committing first, and says where it went", async () => {
+    const run = vi.fn<RunExport>(async (_target, _format, fetchBytes) => {
+      await fetchBytes();
+      return { kind: "saved", filename: "tide.pdf" };
+    });
+    const app = mount({ documents: [localDoc({ localId: "d1" })], prefs: {}, path: "/desk/d1", runExport: run });
+    app.desk.reply("exportDraft", { bytes: new ArrayBuffer(1), contentType: "application/pdf", filename: null });
+    await act(() => app.bus.runAsync("export-pdf"));
+    expect(run).toHaveBeenCalledWith({ kind: "draft", id: 7, title: "Tide" }, "pdf", expect.any(Function));
+    const exported = app.trace.indexOf('exportDraft(7,"pdf")');
+    expect(app.trace.indexOf("flush")).toBeGreaterThanOrEqual(0);
+    expect(app.trace.indexOf("flush")).toBeLessThan(exported);
+    expect(app.seen.context?.sentence).toEqual({ text: "Saved tide.pdf.", tone: "polite" });
   });
 });

@@ -7,18 +7,28 @@ import { Outlet, useNavigate } from "react-router-dom";
 
 import { bodyLimitFor, shortcutLabel, type Project } from "../../contract";
 import type { CommandBus } from "../../desktop/commandBus";
-import { useDraftExport, usePaperSync, useTimeZoneReport } from "../../desktop/export";
+import { useDraftExport, usePaperSync, useTimeZoneReport, type RunExport } from "../../desktop/export";
 import { installAppMenu, type MenuState } from "../../desktop/menu";
 import { closeFlowBeforeInstall, updateNoticeView, useUpdater } from "../../desktop/update";
 import { useShortcuts } from "../../desktop/shortcuts";
+import type { InspectorTabId } from "../../desktop/prefs";
 import { usePrefs } from "../../desktop/usePrefs";
 import { useCraftAnalysisState } from "../../editor/analysis";
 import { goProgressStep, progressRegionView, useProgress } from "../../progress";
+import { ARC_READY_ELSEWHERE, useArc } from "../../progress/arc";
 import { capabilityBlockReason } from "../../session/capabilityBlockReason";
 import { useAccount } from "../../session/useAccount";
 import { useDeskApi } from "../../session/useDeskApi";
 import { useNativeAuth } from "../../session/useNativeAuth";
+import {
+  activeInspectorTab,
+  inspectorTabIsReady,
+  inspectorTabStates,
+  type InspectorHandleProps,
+  type InspectorProps,
+} from "../../tools/inspector";
 import { buildSubmitBlock, draftFacts, readAloudGate, reviewToolKey, useReports } from "../../tools/reports";
+import type { VersionsPanelProps } from "../../tools/revisions";
 import { isGoneOnServer } from "../../writing-core/listing";
 import { useEngine } from "../../writing-core/provider/useEngine";
 import type { LocalDocument } from "../../writing-core/records";
@@ -34,7 +44,6 @@ import type { FocusRequest, RegionFocus, ShellContext } from "../shellContext";
 import { TrashNotice, UpdateNotice } from "../status";
 import { shellCommandHandlers, type ReviewAction, type ShellCommandPort } from "./commandHandlers";
 import { escapeStep } from "./escape";
-import { inspectorTabReady } from "./inspectorTabs";
 import {
   conflictDraftOf,
   inspectorWidth,
@@ -83,11 +92,14 @@ export interface ShellConflictPanelProps {
   onResolve: (choice: "keep_mine" | "keep_server") => Promise<void>;
 }
 
-/// The views the shell places in its regions, from the screens and the desk.
+/// The views the shell places in its regions, from the screens, the desk and the tools.
 export interface ShellViews {
   Sidebar: ComponentType<ShellSidebarProps>;
   SidebarHandle: ComponentType<{ width: number; onPreview: (width: number) => void; onCommit: (width: number) => void }>;
   ConflictPanel: ComponentType<ShellConflictPanelProps>;
+  VersionsPanel: ComponentType<VersionsPanelProps>;
+  Inspector: ComponentType<InspectorProps>;
+  InspectorHandle: ComponentType<InspectorHandleProps>;
 }
 
 export interface ShellFrameProps {
@@ -98,9 +110,11 @@ export interface ShellFrameProps {
   views: ShellViews;
   /// Must be stable; the page's timers unless a test gives its own.
   timers?: SentenceTimers;
+  /// The draft export's dialog, fetch and write; the host's unless a test gives its own.
+  runExport?: RunExport;
 }
 
-export function ShellFrame({ bus, registry, route, open, views, timers }: ShellFrameProps) {
+export function ShellFrame({ bus, registry, route, open, views, timers, runExport }: ShellFrameProps) {
   const engine = useEngine();
   const { prefs, ready: prefsReady, setPrefs, flush: flushPrefs } = usePrefs();
   const account = useAccount();
@@ -110,6 +124,7 @@ export function ShellFrame({ bus, registry, route, open, views, timers }: ShellF
   const progress = useProgress();
   const reports = useReports();
   const craft = useCraftAnalysisState();
+  const arc = useArc();
   const nativeAuth = useNativeAuth();
   const navigate = useNavigate();
   const windowWidth = useWindowWidth();
@@ -120,6 +135,8 @@ export function ShellFrame({ bus, registry, route, open, views, timers }: ShellF
   const [overlaySidebar, setOverlaySidebar] = useState(false);
   const [webNotice, setWebNotice] = useState(false);
   const [sidebarPreview, setSidebarPreview] = useState<number | null>(null);
+  const [inspectorPreview, setInspectorPreview] = useState<number | null>(null);
+  const [arcRefusal, setArcRefusal] = useState<string | null>(null);
   const [newMenu, setNewMenu] = useState<NewMenuAt | null>(null);
   const [trimming, setTrimming] = useState<string | null>(null);
   const [titleFocusRequest, setTitleFocusRequest] = useState<FocusRequest | null>(null);
@@ -127,7 +144,8 @@ export function ShellFrame({ bus, registry, route, open, views, timers }: ShellF
   const [regionFocus, setRegionFocus] = useState<RegionFocus | null>(null);
 
   const { sentence, say: saySentence } = useShellSentence({ editedAt: open?.editedAt ?? null, routeKey: route.key, timers });
-  const { reportTitleField } = useTitleCoordination(open);
+  const { titles, reportTitleField } = useTitleCoordination(open);
+  const tabStates = useMemo(() => inspectorTabStates(capability), [capability]);
   const requestTitleFocus = useCallback((localId: string) => setTitleFocusRequest({ localId, token: Date.now() }), []);
   const focusEditor = useCallback((localId: string) => setEditorFocusRequest({ localId, token: Date.now() }), []);
   const saveNow = useCallback(() => bus.runAsync("save-now"), [bus]);
@@ -160,6 +178,7 @@ export function ShellFrame({ bus, registry, route, open, views, timers }: ShellF
     open,
     capability: capability("export"),
     online: engine.online,
+    run: runExport,
     saveNow,
     fetchDraft: (id, format) => client.exportDraft(id, format),
     say: (said) => saySentence(said),
@@ -183,20 +202,18 @@ export function ShellFrame({ bus, registry, route, open, views, timers }: ShellF
 
   // Derived values.
   const conflictDraft = conflictDraftOf(open);
-  const choice = panelChoice({ open, versionsOpen, inspectorOpen: prefs.inspectorOpen });
-  // The versions panel and the inspector are not part of this build, so only a conflict fills
-  // the panel slot; their preferences still follow the commands.
-  const panel = choice === "conflict" ? choice : null;
-  const inspectorShown = false;
-  const width = panelWidth(panel, windowWidth, inspectorWidth(prefs.inspectorWidth, windowWidth, null));
+  const panel = panelChoice({ open, versionsOpen, inspectorOpen: prefs.inspectorOpen });
+  const inspectorShown = panel === "inspector";
+  const inspectorTab = inspectorShown ? activeInspectorTab(prefs.inspectorTab, tabStates) : null;
+  const width = panelWidth(panel, windowWidth, inspectorWidth(prefs.inspectorWidth, windowWidth, inspectorPreview));
   const rail = railShown(windowWidth, prefs.sidebarCollapsed);
   const overlay = panelsOverlay(windowWidth);
   const narrow = windowWidth < SIDEBAR_OVERLAY_BELOW;
   const sidebarWidth = sidebarPreview ?? prefs.sidebarWidth;
   const waiting = wordsWaiting(engine.waitingToSend, engine.documents);
 
-  const live = useRef({ open, windowWidth, progress, capability, online: engine.online, reports, flows, trash });
-  live.current = { open, windowWidth, progress, capability, online: engine.online, reports, flows, trash };
+  const live = useRef({ open, windowWidth, progress, capability, online: engine.online, reports, flows, trash, atHome: route.atHome });
+  live.current = { open, windowWidth, progress, capability, online: engine.online, reports, flows, trash, atHome: route.atHome };
 
   const openNew = useCallback((anchor?: HTMLElement | null) => {
     setNewMenu(newMenuAt(anchor ?? visibleNewButton()));
@@ -218,7 +235,7 @@ export function ShellFrame({ bus, registry, route, open, views, timers }: ShellF
       toggleOverlaySidebar: () => setOverlaySidebar((shown) => !shown),
       setVersionsOpen,
       toggleQuickOpen: () => setQuickOpen((shown) => !shown),
-      tabReady: (tab) => inspectorTabReady(tab, capability),
+      tabReady: (tab) => inspectorTabIsReady(tab, tabStates),
       submitReview: (action: ReviewAction, draft) => void live.current.reports.submit(reviewToolKey(draft.kind, action)),
       readAloud: () => void live.current.reports.readAloud(),
       choosePaper: paper.choosePaper,
@@ -241,7 +258,7 @@ export function ShellFrame({ bus, registry, route, open, views, timers }: ShellF
         setRegionFocus({ region: "arc", token: Date.now() });
       },
     }),
-    [engine, setPrefs, navigate, requestTitleFocus, openNew, flows.openNewBook, capability, updater.checkNow, saySentence, paper.choosePaper, draftExport.exportDraft],
+    [engine, setPrefs, navigate, requestTitleFocus, openNew, flows.openNewBook, tabStates, updater.checkNow, saySentence, paper.choosePaper, draftExport.exportDraft],
   );
   const handlers = useMemo(
     () =>
@@ -300,14 +317,14 @@ export function ShellFrame({ bus, registry, route, open, views, timers }: ShellF
       desk: craft.desk,
       reviewCells: block === null ? null : { rate: cell("rate"), check: cell("check"), analyze: cell("analyze") },
       readAloud: gate === null ? null : { changed: reportsSlot.playback.phase === "changed", enabled: !gate.disabled },
-      revisionsReady: inspectorTabReady("revisions", capability),
+      revisionsReady: inspectorTabIsReady("revisions", tabStates),
       exportAllowed: draftExport.gate.canExport,
       exporting: draftExport.running,
       trashBusy: flows.trashBusy,
       trashServed: trash.served,
       autoCheckUpdates: prefs.autoCheckUpdates,
     });
-  }, [open, engine.online, capability, account.status, reportsSlot, prefs.theme, prefs.gutterOn, prefs.rhymeColours, prefs.autoCheckUpdates, craft.desk, inspectorShown, flows.trashBusy, trash.served, draftExport.gate.canExport, draftExport.running]);
+  }, [open, engine.online, capability, account.status, reportsSlot, prefs.theme, prefs.gutterOn, prefs.rhymeColours, prefs.autoCheckUpdates, craft.desk, inspectorShown, tabStates, flows.trashBusy, trash.served, draftExport.gate.canExport, draftExport.running]);
   const installed = useRef<string | null>(null);
   useEffect(() => {
     const record = JSON.stringify(menuState);
@@ -339,8 +356,8 @@ export function ShellFrame({ bus, registry, route, open, views, timers }: ShellF
   }, [authNotice, clearAuthNotice, saySentence]);
 
   // Escape closes the nearest thing the shell opened, unless something else handled it.
-  const escapeInputs = useRef({ quickOpen, webNotice, overlaySidebar, versionsOpen, windowWidth });
-  escapeInputs.current = { quickOpen, webNotice, overlaySidebar, versionsOpen, windowWidth };
+  const escapeInputs = useRef({ quickOpen, webNotice, overlaySidebar, versionsOpen, inspectorShown, inspectorTab, windowWidth });
+  escapeInputs.current = { quickOpen, webNotice, overlaySidebar, versionsOpen, inspectorShown, inspectorTab, windowWidth };
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
       if (event.key !== "Escape" || event.defaultPrevented) return;
@@ -350,8 +367,8 @@ export function ShellFrame({ bus, registry, route, open, views, timers }: ShellF
         webNotice: now.webNotice,
         overlaySidebar: now.overlaySidebar,
         versionsPanel: now.versionsOpen,
-        inspectorShown: false,
-        inspectorTab: null,
+        inspectorShown: now.inspectorShown,
+        inspectorTab: now.inspectorTab,
         dismissReport: () => live.current.reports.dismissSlot(),
         windowWidth: now.windowWidth,
         panelsOverlayBelow: PANELS_OVERLAY_BELOW,
@@ -368,6 +385,21 @@ export function ShellFrame({ bus, registry, route, open, views, timers }: ShellF
     return () => window.removeEventListener("keydown", onKey);
   }, [setPrefs]);
 
+  // The arc request: a report written opens at home and is announced anywhere else.
+  const { request: requestArc } = arc;
+  const askArc = useCallback(async () => {
+    setArcRefusal(null);
+    const result = await requestArc();
+    if (result.kind === "refusal") {
+      if (result.text !== "") setArcRefusal(result.text);
+      return;
+    }
+    const id = result.kind === "recovered" ? result.id : result.report.id;
+    if (live.current.atHome) navigate(`/arc/${id}`);
+    else saySentence({ text: ARC_READY_ELSEWHERE, tone: "polite", owner: "shell" });
+  }, [requestArc, navigate, saySentence]);
+  useEffect(() => setArcRefusal(null), [route.atHome]);
+
   const reportTrimming = useCallback((localId: string, isTrimming: boolean) => {
     setTrimming((current) => (isTrimming ? localId : current === localId ? null : current));
   }, []);
@@ -381,7 +413,7 @@ export function ShellFrame({ bus, registry, route, open, views, timers }: ShellF
       saySentence,
       sentence,
       regionFocus,
-      arc: { pending: false, refusal: null, ask: () => undefined },
+      arc: { pending: arc.pending, refusal: arcRefusal, ask: () => void askArc() },
       trash: { busy: flows.trashBusy, restore: flows.restoreTrashed, trashBook: flows.trashBook },
       gone: {
         busy: flows.goneBusy,
@@ -395,8 +427,11 @@ export function ShellFrame({ bus, registry, route, open, views, timers }: ShellF
       reportTitleField,
       openNew,
     }),
-    [bus, titleFocusRequest, requestTitleFocus, editorFocusRequest, saySentence, sentence, regionFocus, flows, registry, reportTrimming, reportTitleField, openNew],
+    [bus, titleFocusRequest, requestTitleFocus, editorFocusRequest, saySentence, sentence, regionFocus, arc.pending, arcRefusal, askArc, flows, registry, reportTrimming, reportTitleField, openNew],
   );
+
+  const chooseInspectorTab = useCallback((tab: InspectorTabId) => setPrefs({ inspectorTab: tab }), [setPrefs]);
+  const closeInspector = useCallback(() => setPrefs({ inspectorOpen: false }), [setPrefs]);
 
   const closeOverlayBelow = () => {
     if (live.current.windowWidth < SIDEBAR_OVERLAY_BELOW) setOverlaySidebar(false);
@@ -425,7 +460,7 @@ export function ShellFrame({ bus, registry, route, open, views, timers }: ShellF
     handOverFor: (localId) => registry.get(localId),
   };
 
-  const { Sidebar, SidebarHandle, ConflictPanel } = views;
+  const { Sidebar, SidebarHandle, ConflictPanel, VersionsPanel, Inspector, InspectorHandle } = views;
   const railLabel = `Show your drafts (${shortcutLabel("\\")})`;
   const updateView = updateNoticeView(updater.state, waiting);
   const noticeInert = engine.online ? null : NEEDS_CONNECTION;
@@ -457,23 +492,49 @@ export function ShellFrame({ bus, registry, route, open, views, timers }: ShellF
       <div className="app-shell__page">
         <Outlet context={context} />
       </div>
-      {panel === "conflict" && conflictDraft !== null && (
+      {inspectorShown && !overlay && (
+        <InspectorHandle
+          width={width}
+          onPreview={setInspectorPreview}
+          onCommit={(committed) => {
+            setInspectorPreview(null);
+            setPrefs({ inspectorWidth: committed });
+          }}
+        />
+      )}
+      {panel !== null && open !== null && (
         <aside className={overlay ? "app-shell__panel app-shell__panel--over" : "app-shell__panel"} style={{ width }}>
-          <ConflictPanel
-            key={conflictDraft.localId}
-            doc={conflictDraft}
-            bodyLimit={bodyLimitFor(conflictDraft.kind, capability("books"))}
-            editorOpen={trimming === conflictDraft.localId}
-            onResolve={(picked) => {
-              const steps = { handOver: registry.get(conflictDraft.localId), resolve: engine.resolveConflict };
-              return picked === "keep_mine"
-                ? keepMyVersion(conflictDraft.localId, bodyLimitFor(conflictDraft.kind, capability("books")), {
-                    ...steps,
-                    stored: engine.storedDocument,
-                  })
-                : keepServerVersion(conflictDraft.localId, steps);
-            }}
-          />
+          {panel === "conflict" && conflictDraft !== null && (
+            <ConflictPanel
+              key={conflictDraft.localId}
+              doc={conflictDraft}
+              bodyLimit={bodyLimitFor(conflictDraft.kind, capability("books"))}
+              editorOpen={trimming === conflictDraft.localId}
+              onResolve={(picked) => {
+                const steps = { handOver: registry.get(conflictDraft.localId), resolve: engine.resolveConflict };
+                return picked === "keep_mine"
+                  ? keepMyVersion(conflictDraft.localId, bodyLimitFor(conflictDraft.kind, capability("books")), {
+                      ...steps,
+                      stored: engine.storedDocument,
+                    })
+                  : keepServerVersion(conflictDraft.localId, steps);
+              }}
+            />
+          )}
+          {panel === "versions" && (
+            <VersionsPanel doc={open} onClose={() => setVersionsOpen(false)} onSay={saySentence} titles={titles} />
+          )}
+          {panel === "inspector" && (
+            <Inspector
+              doc={open}
+              tab={prefs.inspectorTab}
+              onTab={chooseInspectorTab}
+              onClose={closeInspector}
+              online={engine.online}
+              onSay={saySentence}
+              titles={titles}
+            />
+          )}
         </aside>
       )}
       {narrow && overlaySidebar && (

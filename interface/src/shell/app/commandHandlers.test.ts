@@ -117,9 +117,9 @@ describe("the shell's command handlers", () => {
   it("offers no command whose flow is missing", () => {
     const table = shellCommandHandlers(
       { open: null as LocalDocument | null, windowWidth: 1200, prefs: { ...prefs, ...{ autoCheckUpdates: DEFAULT_PREFS.autoCheckUpdates } } },
-      fakePort([], { submitReview: undefined, readAloud: undefined, exportDraft: undefined }),
+      fakePort([], { submitReview: undefined, readAloud: undefined }),
     );
-    expect(Object.keys(table).filter((id) => /submit|read-aloud|export/.test(id))).toEqual([]);
+    expect(Object.keys(table).filter((id) => /submit|read-aloud/.test(id))).toEqual([]);
     expect(table["save-now"]).toBeDefined();
   });
 });

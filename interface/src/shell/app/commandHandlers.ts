@@ -2,6 +2,7 @@
 /// and the actions it can take. The desk page's own handlers (priority 1) win where both exist.
 
 import type { HandlerTable } from "../../desktop/commandBus";
+import type { ExportFormat } from "../../desktop/export";
 import type { InspectorTabId, Paper, Prefs } from "../../desktop/prefs";
 import type { DocumentKind } from "../../contract";
 import type { LocalDocument } from "../../writing-core/records";
@@ -9,7 +10,6 @@ import { deskPath } from "./useShellRoute";
 import { INSPECTOR_COMMAND_WIDTHS, SIDEBAR_COMMAND_WIDTHS, SIDEBAR_OVERLAY_BELOW } from "./layout";
 
 export type ReviewAction = "rate" | "check" | "analyze";
-export type ExportFormat = "docx" | "pdf";
 
 /// What the handlers reach: the engine, the preferences and the shell's own state and flows.
 export interface ShellCommandPort {
@@ -34,8 +34,7 @@ export interface ShellCommandPort {
   choosePaper(paper: Paper): void;
   openWebNotice(): void;
   checkUpdates(): void;
-  /// Absent until the export flow is wired; its commands are then not offered.
-  exportDraft?(draft: LocalDocument, format: ExportFormat): void;
+  exportDraft(draft: LocalDocument, format: ExportFormat): void;
   deletePiece(draft: LocalDocument): void;
   goProgress(): void;
   goArc(): void;
@@ -125,8 +124,8 @@ export function shellCommandHandlers(inputs: ShellCommandInputs, port: ShellComm
     "check-updates": () => port.checkUpdates(),
     "toggle-auto-updates": () => port.setPrefs({ autoCheckUpdates: !prefs.autoCheckUpdates }),
     "pin-version": inspectorAt("revisions"),
-    "export-docx": withOpen((draft) => port.exportDraft?.(draft, "docx")),
-    "export-pdf": withOpen((draft) => port.exportDraft?.(draft, "pdf")),
+    "export-docx": withOpen((draft) => port.exportDraft(draft, "docx")),
+    "export-pdf": withOpen((draft) => port.exportDraft(draft, "pdf")),
     "delete-piece": withOpen((draft) => {
       if (draft.id !== null) port.deletePiece(draft);
     }),
@@ -139,9 +138,5 @@ export function shellCommandHandlers(inputs: ShellCommandInputs, port: ShellComm
     delete table["submit-analyze"];
   }
   if (!port.readAloud) delete table["read-aloud"];
-  if (!port.exportDraft) {
-    delete table["export-docx"];
-    delete table["export-pdf"];
-  }
   return table;
 }

@@ -1,16 +1,8 @@
 import { describe, expect, it } from "vitest";
 
 import type { TitleCoordination, TitleHold } from "../shellContext";
-import {
-  mayTakeTitleBack,
-  nextField,
-  nextHold,
-  offerForVersion,
-  offerStands,
-  renameThroughField,
-  titleHeld,
-  titlesDiffer,
-} from "./titleCoordination";
+import { mayTakeTitleBack, offerForVersion, offerStands, renameThroughField, titleHeld, titlesDiffer } from "../../tools/revisions";
+import { nextField, nextHold } from "./titleCoordination";
 
 function titles(over: Partial<TitleCoordination> = {}): TitleCoordination {
   return { field: null, holds: new Map(), offers: new Map(), hold: () => undefined, offer: () => undefined, ...over };

@@ -5,7 +5,8 @@ import { useCallback, useEffect, useMemo, useState } from "react";
 
 import type { LocalDocument } from "../../writing-core/records";
 import type { TitleCoordination, TitleField, TitleFieldReport, TitleHold, TitleHoldEvent, TitleOffer } from "../shellContext";
-import { nextField, nextHold, titlesDiffer } from "./titleCoordination";
+import { titlesDiffer } from "../../tools/revisions";
+import { nextField, nextHold } from "./titleCoordination";
 
 export function useTitleCoordination(open: LocalDocument | null) {
   const [field, setField] = useState<TitleField | null>(null);

@@ -4,13 +4,22 @@
 import { useContext, useEffect, useId, useRef, useState, type FormEvent } from "react";
 import { useLocation, useNavigate } from "react-router-dom";
 import { bookKindLabel, type Piece, type Project } from "../../contract";
+import {
+  EXPORT_BLOCKED_REASON,
+  EXPORT_FAILED_SENTENCE,
+  EXPORT_FORMAT_NAMES,
+  EXPORT_FORMATS,
+  exportGate as exportGateFor,
+  exportResultSentence,
+  type ExportFormat,
+} from "../../desktop/export";
 import { capabilityBlockReason, useCapability, useDeskApi } from "../../session";
 import { useEngine } from "../../writing-core/provider";
 import { bookErrorSentence, displayTitle } from "../common";
 import { useProjects, useTrash } from "../library";
 import { useShellContext } from "../shellContext";
 import { StatusLine } from "../status";
-import { BookExportContext, EXPORT_FAILED, EXPORT_FORMATS, bookExportGate, exportSavedSentence, type ExportFormat } from "./bookExport";
+import { BookExportContext } from "./bookExport";
 import { deskPath } from "./paths";
 import { PieceRegister, type MoveHow } from "./PieceRegister";
 import { reorderDecision, reorderIntent, sendReorder } from "./reorder";
@@ -85,7 +94,7 @@ export function BookPage({ book, pieces, onReload }: BookPageProps) {
     await onReload();
   };
 
-  const exportGate = bookExportGate(exportCapability, engine.online, shown.length > 0);
+  const exportGate = exportGateFor(exportCapability, engine.online, shown.length > 0, EXPORT_BLOCKED_REASON);
   const startExport = async (format: ExportFormat) => {
     if (runExport === null || !exportGate.canExport || exporting !== null) return;
     setExporting(format);
@@ -94,10 +103,10 @@ export function BookPage({ book, pieces, onReload }: BookPageProps) {
         await shell.bus.runAsync("save-now");
         return client.exportProject(book.id, format);
       });
-      if (result.kind === "saved") shell.saySentence({ text: exportSavedSentence(result.filename), tone: "polite" });
-      if (result.kind === "failed") shell.saySentence({ text: EXPORT_FAILED, tone: "alert" });
+      const said = exportResultSentence(result);
+      if (said !== null) shell.saySentence(said);
     } catch {
-      shell.saySentence({ text: EXPORT_FAILED, tone: "alert" });
+      shell.saySentence({ text: EXPORT_FAILED_SENTENCE, tone: "alert" });
     } finally {
       setExporting(null);
     }
@@ -259,7 +268,7 @@ export function BookPage({ book, pieces, onReload }: BookPageProps) {
           <section className="book-page__export" aria-label="Export">
             <p className="label">Export</p>
             <div className="book-page__row">
-              {EXPORT_FORMATS.map(({ format, label }) => (
+              {EXPORT_FORMATS.map((format) => (
                 <button
                   key={format}
                   type="button"
@@ -268,7 +277,7 @@ export function BookPage({ book, pieces, onReload }: BookPageProps) {
                   aria-busy={exporting === format}
                   onClick={() => void startExport(format)}
                 >
-                  {exporting === format ? "Saving…" : label}
+                  {exporting === format ? "Saving…" : EXPORT_FORMAT_NAMES[format]}
                 </button>
               ))}
               {exportGate.reason === null ? null : <span className="meta">{exportGate.reason}</span>}

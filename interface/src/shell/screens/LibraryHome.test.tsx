@@ -1,6 +1,8 @@
 // @vitest-environment jsdom
 import { fireEvent, screen, within } from "@testing-library/react";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
+import { ArcContext, UNPROVIDED_ARC, type ArcState } from "../../progress/arc";
+import { overview } from "../../progress/arc/testing/arcRecords";
 import { localDoc } from "../../writing-core/testing/fixtures";
 import { LibraryHome, homeLists } from "./LibraryHome";
 import { here, makeEngine, makeShell, makeWorld, renderScreen } from "./testing/world";
@@ -94,5 +96,38 @@ describe("LibraryHome", () => {
     world.shell = makeShell({ sentence: { text: "Saved report.pdf.", tone: "polite" } });
     renderScreen(world, <LibraryHome />);
     expect(screen.getByText("Saved report.pdf.")).toBeTruthy();
+  });
+
+  describe("the arc region", () => {
+    const withArc = (arc: ArcState) => (
+      <ArcContext.Provider value={arc}>
+        <LibraryHome />
+      </ArcContext.Provider>
+    );
+
+    it("reads the overview when shown and after every pull", () => {
+      const world = makeWorld();
+      const refresh = vi.fn(async () => undefined);
+      const view = renderScreen(world, withArc({ ...UNPROVIDED_ARC, capability: "available", refresh }));
+      expect(refresh).toHaveBeenCalledTimes(1);
+      view.rerender();
+      expect(refresh).toHaveBeenCalledTimes(1);
+      world.engine = makeEngine({ lastPullAt: GONE_AT });
+      view.rerender();
+      expect(refresh).toHaveBeenCalledTimes(2);
+    });
+
+    it("asks through the shell, shows its refusal and opens a listed report", () => {
+      const world = makeWorld();
+      world.shell = makeShell({ arc: { pending: false, refusal: "Sign in to ask for your arc.", ask: vi.fn() } });
+      const arc: ArcState = { ...UNPROVIDED_ARC, capability: "available", read: "settled", overview: overview([12], { eligible: true }) };
+      renderScreen(world, withArc(arc));
+      const region = screen.getByRole("region", { name: "Your writing arc" });
+      expect(within(region).getByRole("alert").textContent).toBe("Sign in to ask for your arc.");
+      fireEvent.click(within(region).getByRole("button", { name: "Write my arc" }));
+      expect(world.shell.arc.ask).toHaveBeenCalledTimes(1);
+      fireEvent.click(within(region).getAllByRole("button").find((button) => button.textContent?.includes("Written from"))!);
+      expect(here(world)).toBe("/arc/12");
+    });
   });
 });

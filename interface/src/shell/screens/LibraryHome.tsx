@@ -1,10 +1,11 @@
-/// The library home (`/`): the drafts on this desk, the progress region, and the set-aside
-/// drafts behind a toggle.
+/// The library home (`/`): the drafts on this desk, the progress region, the set-aside drafts
+/// behind a toggle, and the writer's-arc region.
 
-import { useMemo, useState } from "react";
+import { useEffect, useMemo, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { firstLinePreview, shortcutLabel } from "../../contract";
 import { ProgressRegion, progressRegionView, useProgress } from "../../progress";
+import { arcInertReason, ArcRegion, arcView, useArc } from "../../progress/arc";
 import { displaySyncState, isGoneOnServer, type LocalDocument } from "../../writing-core";
 import { useEngine } from "../../writing-core/provider";
 import { SyncChip, displayTitle, editTimeLabel } from "../common";
@@ -26,6 +27,7 @@ export function LibraryHome() {
   const engine = useEngine();
   const shell = useShellContext();
   const progress = useProgress();
+  const arc = useArc();
   const [archivedOpen, setArchivedOpen] = useState(false);
   const lists = useMemo(() => homeLists(engine.documents), [engine.documents]);
   const ready = engine.status === "ready";
@@ -36,6 +38,13 @@ export function LibraryHome() {
     online: engine.online,
   });
   const focus = shell.regionFocus;
+  const navigate = useNavigate();
+
+  // The arc's overview follows the engine's pulls while the home is shown.
+  const { refresh: refreshArc } = arc;
+  useEffect(() => {
+    void refreshArc();
+  }, [refreshArc, engine.lastPullAt]);
 
   return (
     <main className="library-home" aria-labelledby="library-home-heading">
@@ -88,6 +97,16 @@ export function LibraryHome() {
             {archivedOpen ? <HomeList drafts={lists.archived} gone={shell.gone} label="Archived" /> : null}
           </section>
         ) : null}
+        <ArcRegion
+          view={arcView(arc)}
+          reports={arc.overview?.reports ?? []}
+          pending={shell.arc.pending}
+          refusal={shell.arc.refusal}
+          inertReason={arcInertReason(engine.online, arc.capability)}
+          onAsk={shell.arc.ask}
+          onOpenReport={(id) => navigate(`/arc/${id}`)}
+          focusToken={focus?.region === "arc" ? focus.token : null}
+        />
       </div>
       <StatusLine sentence={shell.sentence} online={engine.online} />
     </main>

@@ -1,17 +1,7 @@
 /// The screens around the writing desk: the sidebar and its width handle, the library home, the
 /// book page, the Trash, a trashed draft's view, and the sign-in screen.
 
-export {
-  BookExportContext,
-  bookExportGate,
-  EXPORT_FAILED,
-  exportSavedSentence,
-  type BookExportGate,
-  type BookExportResult,
-  type BookExportTarget,
-  type ExportFormat,
-  type RunBookExport,
-} from "./bookExport";
+export { BookExportContext } from "./bookExport";
 export { BookPage, type BookPageProps } from "./BookPage";
 export { BookRoute, bookIdOf, NOT_ON_DESK } from "./BookRoute";
 export { BookRow, type BookRowProps } from "./BookRow";

@@ -23,3 +23,12 @@ export {
   type WriteGate,
 } from "./versionRules";
 export { VersionsPanel, type VersionsPanelProps } from "./VersionsPanel";
+export {
+  mayTakeTitleBack,
+  offerForVersion,
+  offerStands,
+  renameThroughField,
+  titleHeld,
+  titlesDiffer,
+  type DraftTitle,
+} from "./titleQueries";
