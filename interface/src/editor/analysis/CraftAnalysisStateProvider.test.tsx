@@ -6,6 +6,7 @@ import { replySamples, textToDoc, type CraftAnalysis, type Scaffold, type Syllab
 import { DeskApiError } from "../../session/deskApiError";
 import { ToolRunRefusal } from "../../session/toolRunRefusal";
 import type { LocalDocument } from "../../writing-core";
+import { localDoc } from "../../writing-core/testing/fixtures";
 import type { CraftAnalysisState, CraftDeskApi } from "./craftAnalysisState";
 import { CraftAnalysisStateProvider, type CraftAnalysisStateProviderProps } from "./CraftAnalysisStateProvider";
 import { useCraftAnalysisState } from "./useCraftAnalysisState";
@@ -19,29 +20,10 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-const T0 = "2026-01-05T09:00:00.000Z";
-
+/// A synced poem of the service's, id 12, whose words are its body.
 function draft(over: Partial<LocalDocument> = {}): LocalDocument {
   const body = over.body ?? "the moon\nis high";
-  return {
-    id: 12,
-    localId: "local-0001",
-    kind: "poem",
-    title: "Tide",
-    contentJson: textToDoc(body),
-    body,
-    serverRev: 3,
-    dirty: false,
-    syncState: "synced",
-    conflict: null,
-    projectId: null,
-    formSlug: null,
-    archivedAt: null,
-    editedAt: T0,
-    updatedAt: T0,
-    lastError: null,
-    ...over,
-  };
+  return localDoc({ id: 12, contentJson: textToDoc(body), body, ...over });
 }
 
 function analysisOf(meterSummary: string, formSlug: string | null = "villanelle"): CraftAnalysis {
