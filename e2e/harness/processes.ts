@@ -80,8 +80,10 @@ export function groupMembers(pgid: number): number[] {
     try {
       stat = readFileSync(`/proc/${entry}/stat`, "utf8");
     } catch (error) {
-      // The process ended between the listing and the read.
-      if ((error as NodeJS.ErrnoException).code === "ENOENT") continue;
+      // The process ended between the listing and the read: the file is gone (ENOENT) or its
+      // process is mid-exit when read (ESRCH).
+      const code = (error as NodeJS.ErrnoException).code;
+      if (code === "ENOENT" || code === "ESRCH") continue;
       throw error;
     }
     // Fields after the command name (which may hold spaces): state, ppid, pgrp, ...
