@@ -1,11 +1,10 @@
 /// One sync journey's world: a private desktop with a keyring, the stand-in desk service on the
 /// development port, WebKitWebDriver, and the application's window; torn down together, also
 /// when the journey fails.
-import { readFileSync } from "node:fs";
 import type { DeskService } from "../../dev/desk-service/src/service";
 import { startDesktop, type Desktop } from "./desktop";
 import { DEMO, startStandIn } from "./deskService";
-import { groupMembers, stopEverything, waitFor } from "./processes";
+import { groupMembers, readProcFile, stopEverything, waitFor } from "./processes";
 import { Driver, keepScreenshot, WebDriverError, type Session } from "./webdriver";
 import { openWindow, signIn, waitForEngine } from "./writer";
 import { windowsTitled } from "./x11";
@@ -76,14 +75,7 @@ export class Journey {
   /// ended.
   appGone(ms = 30_000): Promise<true> {
     return waitFor("the application to exit", async () => {
-      const names = groupMembers(this.driver.process.pid).map((pid) => {
-        try {
-          return readFileSync(`/proc/${pid}/comm`, "utf8").trim();
-        } catch (error) {
-          if ((error as NodeJS.ErrnoException).code === "ENOENT") return "";
-          throw error;
-        }
-      });
+      const names = groupMembers(this.driver.process.pid).map((pid) => (readProcFile(pid, "comm") ?? "").trim());
       return names.includes("lumeno") ? undefined : true;
     }, ms);
   }

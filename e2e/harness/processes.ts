@@ -76,16 +76,8 @@ export function groupMembers(pgid: number): number[] {
   const members: number[] = [];
   for (const entry of readdirSync("/proc")) {
     if (!/^\d+$/.test(entry)) continue;
-    let stat: string;
-    try {
-      stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-    } catch (error) {
-      // The process ended between the listing and the read: the file is gone (ENOENT) or its
-      // process is mid-exit when read (ESRCH).
-      const code = (error as NodeJS.ErrnoException).code;
-      if (code === "ENOENT" || code === "ESRCH") continue;
-      throw error;
-    }
+    const stat = readProcFile(Number(entry), "stat");
+    if (stat === null) continue;
     // Fields after the command name (which may hold spaces): state, ppid, pgrp, ...
     const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
     if (fields[0] !== "Z" && Number(fields[2]) === pgid) members.push(Number(entry));
@@ -120,14 +112,20 @@ export async function stopEverything(): Promise<void> {
 /// Whether a process with this id still runs. A zombie (ended, not yet reaped by its parent)
 /// counts as ended.
 export function alive(pid: number): boolean {
-  let stat: string;
+  const stat = readProcFile(pid, "stat");
+  return stat !== null && stat.slice(stat.lastIndexOf(")") + 2)[0] !== "Z";
+}
+
+/// A file of a process's /proc folder, or null when the process has gone: the file is missing
+/// (ENOENT) or the process is ending as it is read (ESRCH).
+export function readProcFile(pid: number, name: string): string | null {
   try {
-    stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    return readFileSync(`/proc/${pid}/${name}`, "utf8");
   } catch (error) {
-    if ((error as NodeJS.ErrnoException).code === "ENOENT") return false;
+    const code = (error as NodeJS.ErrnoException).code;
+    if (code === "ENOENT" || code === "ESRCH") return null;
     throw error;
   }
-  return stat.slice(stat.lastIndexOf(")") + 2)[0] !== "Z";
 }
 
 export const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
