@@ -1,10 +1,11 @@
 /// The two renderings the service makes, their display names and their save-dialog filters.
 
+import { ExportFormat } from "../../contract";
 import type { SaveDialogFilter } from "../../host/dialog";
 
-export type ExportFormat = "docx" | "pdf";
+export { ExportFormat };
 
-export const EXPORT_FORMATS: readonly ExportFormat[] = ["docx", "pdf"];
+export const EXPORT_FORMATS: readonly ExportFormat[] = ExportFormat.options;
 
 export const EXPORT_FORMAT_NAMES: Readonly<Record<ExportFormat, string>> = { docx: "DOCX", pdf: "PDF" };
 

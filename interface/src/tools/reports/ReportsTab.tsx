@@ -10,7 +10,7 @@ import { draftFacts } from "./draftFacts";
 import { readAloudGate, reportsCondition } from "./gates";
 import { PastVerdicts } from "./PastVerdicts";
 import { buildReportRows, READING_LABEL, type ReportRow } from "./reportRows";
-import type { ShownVerdict } from "./reportsSlot";
+import type { ShownVerdict } from "../verdicts";
 import { shortWordOf } from "./reviewActions";
 import { buildSubmitBlock } from "./submitBlock";
 import { focusSubmitCell, SubmitBlockView } from "./SubmitBlockView";

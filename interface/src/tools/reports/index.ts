@@ -10,7 +10,7 @@ export { createReportsStore, DEFAULT_REPORTS, type ReportsController, type Repor
 export type { ReportsDeskTools } from "./reportsDesk";
 export { ReportsProvider, type ReportsProviderProps } from "./ReportsProvider";
 export { ReportsTab, verdictAnnouncement, type ReportsTabProps } from "./ReportsTab";
-export { INITIAL_SLOT, type PendingRun, type ReportsSlot, type ShownVerdict } from "./reportsSlot";
+export { INITIAL_SLOT, type PendingRun, type ReportsSlot } from "./reportsSlot";
 export { ACTION_COPY, reviewActionOf, reviewToolKey, shortWordOf, type ReviewAction } from "./reviewActions";
 export {
   buildSubmitBlock,

@@ -1,7 +1,8 @@
 /// One draft's state in the reports tab, and the patch rule that keeps no-op updates silent.
 
-import type { ReviewToolKey, RunDetail, TextReportKey, Verdict } from "../../contract";
+import type { ReviewToolKey, TextReportKey } from "../../contract";
 import type { TextReportRun } from "../desk";
+import type { ShownVerdict } from "../verdicts";
 import { NO_PLAYBACK, type PlaybackState } from "../readAloud/playback";
 
 /// The one run in flight for a draft.
@@ -9,13 +10,6 @@ export type PendingRun =
   | { kind: "submit"; toolKey: ReviewToolKey }
   | { kind: "report"; reportKey: TextReportKey }
   | { kind: "read-aloud" };
-
-/// A verdict on show: a fresh one (`stored` false) or a past run reopened (`stored` true).
-export interface ShownVerdict {
-  result: Verdict | RunDetail;
-  cached: boolean;
-  stored: boolean;
-}
 
 export interface ReportsSlot {
   pending: PendingRun | null;
