@@ -16,6 +16,9 @@ import { checkBody } from "./validate";
 
 /// Larger than any desk record needs: a 60,000-character story with its tree fits well.
 export const BODY_LIMIT_BYTES = 2 * 1024 * 1024;
+/// Deeper than any desk record: a document tree is read 64 levels down, and a record wraps it in
+/// a few more. Past this a body is refused before anything walks it recursively.
+export const BODY_MAX_DEPTH = 100;
 const CONTROL_PREFIX = "/__control/";
 const LOOPBACK_HOST = /^(localhost|127\.0\.0\.1|\[::1\])(:\d{1,5})?$/;
 
@@ -52,10 +55,34 @@ function readBody(req: IncomingMessage): Promise<Buffer> {
   });
 }
 
+/// The deepest nesting of arrays and objects in JSON text, read without recursion.
+function nestingDepth(text: string): number {
+  let depth = 0;
+  let deepest = 0;
+  let inString = false;
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (inString) {
+      if (c === 0x5c) i += 1;
+      else if (c === 0x22) inString = false;
+    } else if (c === 0x22) {
+      inString = true;
+    } else if (c === 0x5b || c === 0x7b) {
+      depth += 1;
+      if (depth > deepest) deepest = depth;
+    } else if (c === 0x5d || c === 0x7d) {
+      depth -= 1;
+    }
+  }
+  return deepest;
+}
+
 function parseJson(raw: Buffer): { ok: true; value: unknown } | { ok: false } {
   if (raw.length === 0) return { ok: true, value: undefined };
+  const text = raw.toString("utf8");
+  if (nestingDepth(text) > BODY_MAX_DEPTH) return { ok: false };
   try {
-    return { ok: true, value: JSON.parse(raw.toString("utf8")) };
+    return { ok: true, value: JSON.parse(text) };
   } catch {
     return { ok: false };
   }
@@ -210,7 +237,15 @@ async function handle(
   res: ServerResponse,
 ): Promise<void> {
   const method = (req.method ?? "GET").toUpperCase();
-  const url = new URL(req.url ?? "/", "http://stand-in.invalid");
+  let url: URL;
+  try {
+    url = new URL(req.url ?? "/", "http://stand-in.invalid");
+  } catch {
+    // A request target no URL reader accepts names nothing here; it is not worth a log line.
+    req.resume();
+    await writeReply(res, null, json(400, envelope("invalid_request", "the request path cannot be read")), false);
+    return;
+  }
   const path = url.pathname;
 
   let raw: Buffer;

@@ -75,3 +75,39 @@ describe("listening", () => {
     expect(ErrorEnvelope.parse(sent.json).error.code).toBe("payload_too_large");
   });
 });
+
+/// Sends a raw request line, so a path fetch would normalise or refuse reaches the server as is.
+function sendRaw(url: string, token: string, method: string, path: string, body: string): Promise<{ status: number; body: unknown }> {
+  const target = new URL(url);
+  const headers = { "content-type": "application/json", authorization: `Bearer ${token}` };
+  return new Promise((resolve, reject) => {
+    const req = request(
+      { hostname: target.hostname, port: target.port, path, method, headers },
+      (res) => {
+        let text = "";
+        res.on("data", (chunk: Buffer) => (text += chunk.toString("utf8")));
+        res.on("end", () => resolve({ status: res.statusCode ?? 0, body: JSON.parse(text) }));
+      },
+    );
+    req.on("error", reject);
+    req.end(body);
+  });
+}
+
+describe("requests the service cannot read", () => {
+  const harness = useHarness();
+  const deep = (depth: number) => `${"[".repeat(depth)}${"]".repeat(depth)}`;
+  const deepObject = (depth: number) => `${'{"a":'.repeat(depth)}1${"}".repeat(depth)}`;
+
+  it.each([
+    ["a body nested past any record", "POST", "/api/v1/desk/drafts/", deep(200_000), 400, "invalid_request"],
+    ["a nested object body", "PUT", "/api/v1/desk/drafts/101/", deepObject(100_000), 400, "invalid_request"],
+    ["an absolute-form path with a bad port", "GET", "http://127.0.0.1:99999/api/v1/desk/drafts/", "", 400, "invalid_request"],
+    ["a path of an unreadable authority", "GET", "//[zz]/api/v1/desk/drafts/", "", 400, "invalid_request"],
+  ])("%s is answered 4xx with the envelope", async (_name, method, path, body, status, code) => {
+    const h = harness();
+    const sent = await sendRaw(h.service.url, h.token, method, path, body);
+    expect(sent.status).toBe(status);
+    expect(ErrorEnvelope.parse(sent.body).error.code).toBe(code);
+  });
+});
