@@ -45,48 +45,81 @@ function parseBlock(block: string): ChatStreamEvent | null {
   return parsed.success ? parsed.data : null;
 }
 
+const LF_SEPARATOR = "\n\n";
+const CRLF_SEPARATOR = "\r\n\r\n";
+/// Characters of earlier text a separator can begin in: one short of the longer separator.
+const SEPARATOR_OVERHANG = CRLF_SEPARATOR.length - 1;
+
 /// Makes a reader for one stream.
+///
+/// The cost is linear in the text fed: unparsed text is kept as the pieces that arrived, each
+/// piece is searched once (with the few characters before it, for a separator split between
+/// pieces), and the pieces are joined only when a block is complete.
 export function createChatStreamParser(): ChatStreamParser {
-  let buffer = "";
+  let pieces: string[] = [];
+  let length = 0;
+  let overhang = "";
   let sawTerminal = false;
   let rejected = 0;
 
-  function extract(): ChatStreamEvent[] {
+  function keep(text: string): void {
+    pieces = text === "" ? [] : [text];
+    length = text.length;
+    overhang = text.slice(-SEPARATOR_OVERHANG);
+  }
+
+  function take(block: string, events: ChatStreamEvent[]): void {
+    if (isSkippable(block)) return;
+    const event = parseBlock(block);
+    if (event === null) {
+      rejected += 1;
+      return;
+    }
+    if (sawTerminal) return;
+    if (event.event === "done" || event.event === "error") sawTerminal = true;
+    events.push(event);
+  }
+
+  /// Splits every complete block off `buffer` and keeps the rest. The next position of each
+  /// separator is remembered, so neither search runs over the same text twice.
+  function extract(buffer: string): ChatStreamEvent[] {
     const events: ChatStreamEvent[] = [];
+    let start = 0;
+    let lf = buffer.indexOf(LF_SEPARATOR);
+    let crlf = buffer.indexOf(CRLF_SEPARATOR);
     for (;;) {
-      const lf = buffer.indexOf("\n\n");
-      const crlf = buffer.indexOf("\r\n\r\n");
+      if (lf !== -1 && lf < start) lf = buffer.indexOf(LF_SEPARATOR, start);
+      if (crlf !== -1 && crlf < start) crlf = buffer.indexOf(CRLF_SEPARATOR, start);
       if (lf === -1 && crlf === -1) break;
       const useCrlf = crlf !== -1 && (lf === -1 || crlf < lf);
       const at = useCrlf ? crlf : lf;
-      const block = buffer.slice(0, at);
-      buffer = buffer.slice(at + (useCrlf ? 4 : 2));
-      if (isSkippable(block)) continue;
-      const event = parseBlock(block);
-      if (event === null) {
-        rejected += 1;
-        continue;
-      }
-      if (sawTerminal) continue;
-      if (event.event === "done" || event.event === "error") sawTerminal = true;
-      events.push(event);
+      take(buffer.slice(start, at), events);
+      start = at + (useCrlf ? CRLF_SEPARATOR.length : LF_SEPARATOR.length);
     }
+    keep(buffer.slice(start));
     return events;
   }
 
   return {
     feed(text: string) {
-      buffer += text;
-      if (buffer.length > CHAT_STREAM_BUFFER_MAX) {
-        buffer = "";
+      if (length + text.length > CHAT_STREAM_BUFFER_MAX) {
+        keep("");
         rejected += 1;
         return [];
       }
-      return extract();
+      const seam = overhang + text;
+      if (!seam.includes(LF_SEPARATOR) && !seam.includes(CRLF_SEPARATOR)) {
+        pieces.push(text);
+        length += text.length;
+        overhang = seam.slice(-SEPARATOR_OVERHANG);
+        return [];
+      }
+      pieces.push(text);
+      return extract(pieces.join(""));
     },
     finish() {
-      const events = extract();
-      buffer = "";
+      const events = extract(pieces.join(""));
+      keep("");
       return events;
     },
     get sawTerminal() {
