@@ -189,6 +189,16 @@ describe("start", () => {
     expect(await controller.handleCallbackUrl(link(CODE_A))).toMatchObject({ reason: "no_pending" });
   });
 
+  it.each<[string, "google" | "magic_link", unknown]>([
+    ["a Google start answered for a sign-in link", "google", { method: "magic_link", sent: true }],
+    ["a sign-in link start answered for Google", "magic_link", { method: "google", browserUrl: `${BASE}/api/v1/auth/native/google/` }],
+  ])("%s is unknown: nothing opens and nothing is pending", async (_name, method, startReply) => {
+    const { controller, trace } = setup({ startReply });
+    await expect(controller.start(method, "ada@mail.example.org")).rejects.toMatchObject({ code: "unknown", status: 200 });
+    expect(trace).toEqual([`start:${method}`]);
+    expect(await controller.handleCallbackUrl(link(CODE_A))).toMatchObject({ reason: "no_pending" });
+  });
+
   it("a browser that cannot be opened leaves nothing pending", async () => {
     const { controller } = setup({ startReply: { method: "google", browserUrl: `${BASE}/api/v1/auth/native/landing/` }, openFails: true });
     await expect(controller.start("google")).rejects.toThrow("opener refused");

@@ -106,7 +106,9 @@ export async function startNativeSignIn(
   if (!checked.success) throw new NativeAuthError("invalid_request");
   const { reply, body } = await nativeAuthPost(options, NATIVE_AUTH_PATHS.start, checked.data);
   const parsed = NativeStartReply.safeParse(body);
-  if (!parsed.success) throw new NativeAuthError("unknown", reply.status);
+  // A reply for the other method would leave the screen saying the browser is open (or a
+  // link went out) when nothing of the kind happened.
+  if (!parsed.success || parsed.data.method !== request.method) throw new NativeAuthError("unknown", reply.status);
   return { reply: parsed.data, verifier };
 }
 
