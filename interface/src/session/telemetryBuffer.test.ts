@@ -68,6 +68,27 @@ describe("record", () => {
     expect(() => telemetry.record({ event: "app_open", ts: TS, coldStart: true })).not.toThrow();
     expect(log).not.toHaveBeenCalled();
   });
+
+  const throwing = () => {
+    throw new Error("read");
+  };
+  const unreadable: Array<[string, () => unknown]> = [
+    ["a BigInt event name", () => ({ event: 1n, ts: TS })],
+    ["a BigInt member", () => ({ event: "sync_recovered", ts: TS, replayed: 2n })],
+    ["a throwing getter", () => Object.defineProperty({ event: "app_open", ts: TS }, "coldStart", { enumerable: true, get: throwing })],
+    ["a throwing event getter", () => Object.defineProperty({ ts: TS }, "event", { enumerable: true, get: throwing })],
+    ["a proxy that refuses to list its keys", () => new Proxy({ event: "app_open", ts: TS, coldStart: true }, { ownKeys: throwing })],
+  ];
+
+  it.each(unreadable)("a release build drops an event with %s without raising", (_name, make) => {
+    const telemetry = buffer(false);
+    expect(() => telemetry.record(make())).not.toThrow();
+    expect(telemetry.accepted).toEqual([]);
+  });
+
+  it.each(unreadable)("a development build reports an event with %s as failing its record", (_name, make) => {
+    expect(() => buffer(true).record(make())).toThrow(/^telemetry: event .* failed contract validation$/);
+  });
 });
 
 describe("hasForbiddenKey", () => {

@@ -39,26 +39,24 @@ export class TelemetryBuffer {
   }
 
   /// Adds the event when it carries no forbidden key and passes its record; drops it otherwise.
+  /// A release build never raises here, whatever the event holds.
   record(event: unknown): void {
-    const name = JSON.stringify(
-      typeof event === "object" && event !== null ? ((event as { event?: unknown }).event ?? null) : null,
-    );
-    if (hasForbiddenKey(event)) {
+    const verdict = judge(event);
+    if (verdict.kind === "forbidden") {
       if (this.#isDev) {
-        throw new Error(`telemetry: event ${name} carries a forbidden key — see TELEMETRY_FORBIDDEN_KEYS`);
+        throw new Error(`telemetry: event ${eventName(event)} carries a forbidden key — see TELEMETRY_FORBIDDEN_KEYS`);
       }
       return;
     }
-    const parsed = TelemetryEvent.safeParse(event);
-    if (!parsed.success) {
-      if (this.#isDev) throw new Error(`telemetry: event ${name} failed contract validation`);
+    if (verdict.kind === "invalid") {
+      if (this.#isDev) throw new Error(`telemetry: event ${eventName(event)} failed contract validation`);
       return;
     }
-    this.#accepted.push(parsed.data);
+    this.#accepted.push(verdict.event);
     if (this.#accepted.length > TELEMETRY_BUFFER_LIMIT) {
       this.#accepted.splice(0, this.#accepted.length - TELEMETRY_BUFFER_LIMIT);
     }
-    if (this.#isDev) this.#log("[telemetry]", parsed.data);
+    if (this.#isDev) this.#log("[telemetry]", verdict.event);
   }
 
   setSignedIn(signedIn: boolean): void {
@@ -77,6 +75,33 @@ export class TelemetryBuffer {
     }
     return batch.data;
   }
+}
+
+type Verdict = { kind: "kept"; event: TelemetryEvent } | { kind: "forbidden" } | { kind: "invalid" };
+
+function judge(event: unknown): Verdict {
+  try {
+    if (hasForbiddenKey(event)) return { kind: "forbidden" };
+    const parsed = TelemetryEvent.safeParse(event);
+    return parsed.success ? { kind: "kept", event: parsed.data } : { kind: "invalid" };
+  } catch {
+    // A getter that throws or a proxy that refuses to be read: an event nobody can read fails
+    // its record like any other, so the operation being reported goes on undisturbed.
+    return { kind: "invalid" };
+  }
+}
+
+/// The event's `event` member as quoted text for a development error; "null" when it cannot
+/// be read or written as JSON.
+function eventName(event: unknown): string {
+  let name: unknown = null;
+  try {
+    if (typeof event === "object" && event !== null) name = (event as { event?: unknown }).event ?? null;
+  } catch {
+    // The member's getter threw; the error names no event.
+    name = null;
+  }
+  return typeof name === "string" || typeof name === "number" || typeof name === "boolean" ? JSON.stringify(name) : "null";
 }
 
 /// The current time as the `ts` of an event: ISO-8601 UTC with milliseconds and "Z".
