@@ -296,6 +296,33 @@ describe("ToolRunner script", () => {
     expect(trace).toEqual(["beforeRun", "send:poem-rater#12:run-id-0001@3"]);
   });
 
+  const broken = new Error("host broke");
+  it.each<[string, HostSetup, (host: ToolRunHost) => ToolRunHost]>([
+    ["reading the open draft throws", { steps: [] }, (host) => ({ ...host, readDoc: () => {
+      throw broken;
+    } })],
+    ["making the run id throws", { steps: [] }, (host) => ({ ...host, newRunId: () => {
+      throw broken;
+    } })],
+    ["the wait after retry_later throws", { steps: [retryLater(10)] }, (host) => ({ ...host, sleep: async () => {
+      throw broken;
+    } })],
+    ["reading the draft again after a stale reply throws", { steps: ["stale"] }, (host) => {
+      let reads = 0;
+      return { ...host, readDoc: () => {
+        reads += 1;
+        if (reads > 2) throw broken;
+        return host.readDoc();
+      } };
+    }],
+  ])("when %s the run still ends with one failed tool_run event", async (_name, setup, breakHost) => {
+    const { host, events } = harness(setup);
+    await expect(
+      ToolRunner(breakHost(host), { toolKey: "poem-rater", input: {}, resultSchema: Result, flushMustSettle: true }),
+    ).rejects.toBe(broken);
+    expect(events).toEqual([expect.objectContaining({ event: "tool_run", toolKey: "poem-rater", outcome: "failed", cached: false })]);
+  });
+
   it("latency is measured from the start and never negative", async () => {
     const forward = await run({ steps: ["ran"], clock: [1000, 1450] });
     expect(forward.events[0]).toMatchObject({ latencyMs: 450, ts: "1970-01-01T00:00:01.450Z" });

@@ -72,29 +72,46 @@ export function isSettledDoc(doc: ToolRunDocRef): boolean {
 const defaultSleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
 /// Runs one tool on the open draft. Gives the checked result or fails with `ToolRunRefusal`.
+/// Records exactly one `tool_run` event however the run ends, a host operation that throws
+/// included.
 export async function ToolRunner<S extends z.ZodType>(
   host: ToolRunHost,
   options: ToolRunOptions<S>,
 ): Promise<CheckedToolResult<z.output<S>>> {
   const now = host.now ?? Date.now;
-  const sleep = host.sleep ?? defaultSleep;
   const started = now();
-  const settle = options.flushMustSettle;
-
-  function record(outcome: ToolRunOutcome, cached: boolean): void {
+  // Every exit sets how the run ended; anything that throws unannounced counts as `failed`.
+  const ending: { outcome: ToolRunOutcome; cached: boolean } = { outcome: "failed", cached: false };
+  try {
+    return await runSteps(host, options, ending);
+  } finally {
     const at = now();
     host.record({
       event: "tool_run",
       ts: nowIso(at),
       toolKey: options.toolKey,
-      outcome,
-      cached,
+      outcome: ending.outcome,
+      cached: ending.cached,
       latencyMs: Math.max(0, at - started),
     });
   }
+}
+
+async function runSteps<S extends z.ZodType>(
+  host: ToolRunHost,
+  options: ToolRunOptions<S>,
+  ending: { outcome: ToolRunOutcome; cached: boolean },
+): Promise<CheckedToolResult<z.output<S>>> {
+  const sleep = host.sleep ?? defaultSleep;
+  const settle = options.flushMustSettle;
+
+  function endAs(outcome: ToolRunOutcome, cached: boolean): void {
+    ending.outcome = outcome;
+    ending.cached = cached;
+  }
 
   function refuse(sentence: string): ToolRunRefusal {
-    record("refused", false);
+    endAs("refused", false);
     return new ToolRunRefusal(sentence);
   }
 
@@ -158,7 +175,7 @@ export async function ToolRunner<S extends z.ZodType>(
         await sleep(deskError.retryAfterMs ?? DEFAULT_RETRY_WAIT_MS);
         continue;
       }
-      record(toolRunTelemetryOutcome(deskError), false);
+      endAs(toolRunTelemetryOutcome(deskError), false);
       const context = { toolKey: options.toolKey, reportKey: options.reportKey ?? null };
       throw new ToolRunRefusal(refusalSentence(error, context), deskError?.code ?? null, deskError?.reason ?? null);
     }
@@ -181,10 +198,10 @@ export async function ToolRunner<S extends z.ZodType>(
 
     const parsed = options.resultSchema.safeParse(reply.result);
     if (!parsed.success) {
-      record("failed", reply.cached);
+      endAs("failed", reply.cached);
       throw new ToolRunRefusal(UNREADABLE_RESULT);
     }
-    record("ok", reply.cached);
+    endAs("ok", reply.cached);
     return { cached: reply.cached, result: parsed.data };
   }
 }
