@@ -24,9 +24,9 @@ export const CALLBACK_NOT_ALLOWED = "callback target is not on the allow-list";
 
 const PKCE_TEXT = /^[A-Za-z0-9_-]+$/;
 
-// Local part: dot-separated runs that do not end in an apostrophe; domain: labels that begin
-// with a letter or digit, the last one two or more letters.
-const EMAIL = /^(?:[A-Za-z0-9_'+-]+\.)*[A-Za-z0-9_'+-]*[A-Za-z0-9_+-]@(?:[A-Za-z0-9][A-Za-z0-9-]*\.)+[A-Za-z]{2,}$/;
+// Local part: dot-separated runs, none of which ends in an apostrophe; domain: labels that
+// begin with a letter or digit, the last one two or more letters.
+const EMAIL = /^(?:[A-Za-z0-9_'+-]*[A-Za-z0-9_+-]\.)*[A-Za-z0-9_'+-]*[A-Za-z0-9_+-]@(?:[A-Za-z0-9][A-Za-z0-9-]*\.)+[A-Za-z]{2,}$/;
 
 const CALLBACK_MAX_LENGTH = 64;
 const Callback = z

@@ -249,6 +249,9 @@ describe("browser sign-in requests", () => {
   it.each([
     ["as given", {}, true],
     ["local part ending in an apostrophe", { email: "ada'@mail.example.org" }, false],
+    ["first run of the local part ending in an apostrophe", { email: "o'.neil@example.com" }, false],
+    ["middle run ending in an apostrophe", { email: "a.b'.c@example.com" }, false],
+    ["apostrophes inside every run", { email: "o'n.o'b@example.com" }, true],
     ["two dots in a row", { email: "ada..l@mail.example.org" }, false],
     ["domain label starting with a hyphen", { email: "ada@-mail.example" }, false],
     ["last label not letters", { email: "ada@mail.e1" }, false],

@@ -5,6 +5,8 @@ describe("hand-over sentences", () => {
   it.each<[string | null, string | null, string]>([
     ["rate_limited", "Wait a minute.", "Wait a minute."],
     ["rate_limited", null, "Too many sign-in requests just now — no link was sent. Give it a minute, or use your password."],
+    ["rate_limited", "", "Too many sign-in requests just now — no link was sent. Give it a minute, or use your password."],
+    ["rate_limited", "  ", "Too many sign-in requests just now — no link was sent. Give it a minute, or use your password."],
     ["network", "ignored", "That sign-in didn't complete. Nothing changed — try again, or use your password."],
   ])("start failure %s / %s", (code, message, sentence) => {
     expect(startFailureSentence(code, message)).toBe(sentence);

@@ -17,7 +17,9 @@ export const NativeSignInCopy = {
 /// The sentence shown when a start fails.
 export function startFailureSentence(code: string | null, serverMessage: string | null): string {
   if (code === "rate_limited") {
-    return serverMessage ?? "Too many sign-in requests just now — no link was sent. Give it a minute, or use your password.";
+    // A blank message from the service would leave the writer an empty line.
+    const said = serverMessage?.trim() ?? "";
+    return said !== "" ? said : "Too many sign-in requests just now — no link was sent. Give it a minute, or use your password.";
   }
   return "That sign-in didn't complete. Nothing changed — try again, or use your password.";
 }
