@@ -156,7 +156,6 @@ export function ShellFrame({ bus, registry, route, open, views, timers, runExpor
     projects,
     trash,
     registry,
-    saveNow,
     navigate,
     requestTitleFocus,
     focusEditor,

@@ -3,8 +3,10 @@ import { act, renderHook } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 
 import type { DeskApiClient } from "../../session/deskApiClient";
+import { HandOverFailedError, type HandOverFailureReason } from "../../editor/handOver";
 import { DeskApiError } from "../../session/deskApiError";
 import type { EngineContextValue } from "../../writing-core/provider/engineContext";
+import type { Project } from "../../contract";
 import type { LocalDocument } from "../../writing-core/records";
 import { localDoc, T1 } from "../../writing-core/testing/fixtures";
 import { HandOverRegistry, PROJECTS_OUTSIDE_PROVIDER, TRASH_OUTSIDE_PROVIDER, type ProjectsState, type TrashState } from "../library";
@@ -20,9 +22,27 @@ import {
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
-function world(over: { engine?: Partial<EngineContextValue>; projects?: Partial<ProjectsState>; client?: Partial<DeskApiClient>; routeLocalId?: string | null } = {}) {
+interface WorldOptions {
+  engine?: Partial<EngineContextValue>;
+  projects?: Partial<ProjectsState>;
+  client?: Partial<DeskApiClient>;
+  routeLocalId?: string | null;
+  /// The open desk page's hand-over, registered for the route's draft: it hands the words over,
+  /// or fails for the reason given.
+  handOver?: "ok" | HandOverFailureReason;
+}
+
+function world(over: WorldOptions = {}) {
   const trace: string[] = [];
   const said: ShellSentence[] = [];
+  const registry = new HandOverRegistry();
+  const handOver = over.handOver;
+  if (handOver !== undefined && over.routeLocalId) {
+    registry.register(over.routeLocalId, async () => {
+      trace.push("hand-over");
+      if (handOver !== "ok") throw new HandOverFailedError(handOver);
+    });
+  }
   const deps: LibraryFlowDeps = {
     client: { ...over.client } as DeskApiClient,
     engine: { documents: [], ...over.engine } as EngineContextValue,
@@ -31,8 +51,7 @@ function world(over: { engine?: Partial<EngineContextValue>; projects?: Partial<
       ...TRASH_OUTSIDE_PROVIDER,
       say: (text: string, tone: string) => void trace.push(`trash.say ${tone}: ${text}`),
     } as TrashState,
-    registry: new HandOverRegistry(),
-    saveNow: async () => void trace.push("save-now"),
+    registry,
     navigate: (path) => void trace.push(`navigate ${path}`),
     requestTitleFocus: (localId) => void trace.push(`title focus ${localId}`),
     focusEditor: (localId) => void trace.push(`editor focus ${localId}`),
@@ -97,12 +116,13 @@ describe("deleting a draft for good", () => {
       client: { deleteDraft: async () => undefined } as unknown as Partial<DeskApiClient>,
       engine: { documents: [draft], forgetDocument: async () => false },
       routeLocalId: "d1",
+      handOver: "ok",
     });
     act(() => app.flows().askDeleteDraft(draft));
     await act(() => app.flows().confirmDelete());
     expect(app.flows().deleteConfirmation).toBeNull();
     expect(app.said).toEqual([{ text: KEPT_ON_DESK_SENTENCE, tone: "polite", owner: "shell" }]);
-    expect(app.trace).toEqual(["save-now"]);
+    expect(app.trace).toEqual(["hand-over"]);
   });
 
   it("leaves the open desk when the copy went, and keeps the dialog with its error when refused", async () => {
@@ -135,10 +155,64 @@ describe("moving a draft to Trash", () => {
         trashEngine: () => ({ flush: async () => undefined, getDocument: async () => draft }) as never,
       },
       routeLocalId: "d1",
+      handOver: "ok",
     });
     await act(() => app.flows().trashDraft(draft));
-    expect(app.trace).toEqual(["save-now", "trash.say alert: Resolve its unsent changes first."]);
+    expect(app.trace).toEqual(["hand-over", "trash.say alert: Resolve its unsent changes first."]);
     expect(app.flows().trashBusy).toBe(false);
+  });
+});
+
+describe("the open draft's words cannot be handed over", () => {
+  const draft = localDoc({ localId: "d1", id: 7, projectId: 40 });
+  const book = { id: 40, title: "Harbour" } as Project;
+  const NOT_SAVED = "That couldn't be done on this desk. Nothing was lost; try again.";
+
+  function stopped(handOver: HandOverFailureReason) {
+    const app = world({
+      client: {
+        deleteDraft: async () => void app.trace.push("service deleteDraft"),
+        deleteProject: async () => void app.trace.push("service deleteProject"),
+      } as unknown as Partial<DeskApiClient>,
+      engine: {
+        documents: [draft],
+        forgetDocument: async () => void app.trace.push("forget") as never,
+        trashEngine: () => ({ flush: async () => void app.trace.push("flush"), getDocument: async () => draft }) as never,
+      },
+      routeLocalId: "d1",
+      handOver,
+    });
+    return app;
+  }
+
+  it.each<[HandOverFailureReason, string]>([
+    ["not_saved", NOT_SAVED],
+    ["too_long", "This piece is over the length limit, so it can't be moved to Trash until it's shortened."],
+  ])("trashing the draft stops before the service when the hand-over fails (%s)", async (reason, sentence) => {
+    const app = stopped(reason);
+    await act(() => app.flows().trashDraft(draft));
+    expect(app.trace).toEqual(["hand-over", `trash.say alert: ${sentence}`]);
+    expect(app.flows().trashBusy).toBe(false);
+  });
+
+  it.each<[HandOverFailureReason, string]>([
+    ["not_saved", NOT_SAVED],
+    ["too_long", "The open piece is over the length limit, so its book can't be moved to Trash until it's shortened."],
+  ])("trashing the open draft's book stops before the service when the hand-over fails (%s)", async (reason, sentence) => {
+    const app = stopped(reason);
+    await act(() => app.flows().trashBook(book));
+    expect(app.trace).toEqual(["hand-over", `trash.say alert: ${sentence}`]);
+  });
+
+  it.each<[HandOverFailureReason, string]>([
+    ["not_saved", NOT_SAVED],
+    ["too_long", "This piece is over the length limit, so it can't be deleted until it's shortened."],
+  ])("deleting the draft for good keeps the dialog with the hand-over's sentence (%s)", async (reason, sentence) => {
+    const app = stopped(reason);
+    act(() => app.flows().askDeleteDraft(draft));
+    await act(() => app.flows().confirmDelete());
+    expect(app.trace).toEqual(["hand-over"]);
+    expect(app.flows().deleteConfirmation).toMatchObject({ busy: false, error: sentence });
   });
 });
 

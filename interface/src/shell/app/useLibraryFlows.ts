@@ -18,6 +18,7 @@ import {
   deleteGoneCopy,
   deleteGoneSentence,
   filingSentence,
+  handOverStopSentence,
   keepGoneAsNew,
   keepOutcomeSentence,
   keptSentence,
@@ -49,9 +50,9 @@ export interface LibraryFlowDeps {
   engine: EngineContextValue;
   projects: ProjectsState;
   trash: TrashState;
+  /// The open desk page's hand-over (`handOverEdits` over its editor): every flow that acts on
+  /// the open draft hands its words over first and stops when that fails.
   registry: HandOverRegistry;
-  /// Runs `save-now` on the shell's bus and completes when it has.
-  saveNow: () => Promise<void>;
   navigate: (path: string, options?: { replace?: boolean }) => void;
   requestTitleFocus: (localId: string) => void;
   focusEditor: (localId: string) => void;
@@ -94,8 +95,6 @@ export function useLibraryFlows(deps: LibraryFlowDeps) {
   const [goneDelete, setGoneDelete] = useState<LocalDocument | null>(null);
   const [newBook, setNewBook] = useState<NewBookState | null>(null);
 
-  const handOverIfOpen = (localId: string) => (live.current.routeLocalId === localId ? live.current.saveNow : null);
-
   const refreshBoth = async () => {
     const { projects, trash } = live.current;
     await Promise.all([projects.refresh(), trash.refresh()]);
@@ -119,7 +118,7 @@ export function useLibraryFlows(deps: LibraryFlowDeps) {
         const wasOpen = live.current.routeLocalId === draft.localId;
         const wasInBook = draft.projectId !== null;
         try {
-          const result = await moveDraftToTrash(client, trashEngine, draft.localId, handOverIfOpen(draft.localId));
+          const result = await moveDraftToTrash(client, trashEngine, draft.localId, live.current.registry.get(draft.localId));
           if (wasInBook) void projects.refresh();
           void trash.refresh();
           if (result.outcome === "trashed") {
@@ -130,7 +129,8 @@ export function useLibraryFlows(deps: LibraryFlowDeps) {
           if (wasOpen && !(result.outcome === "gone" && result.kept)) navigate("/");
         } catch (error) {
           const code = error instanceof LibraryFlowError ? error.code : null;
-          trash.say(code === "needs_resolving" ? RESOLVE_FIRST : reachSentence(error), "alert");
+          const said = code === "needs_resolving" ? RESOLVE_FIRST : handOverStopSentence(error, "trash_draft") ?? reachSentence(error);
+          trash.say(said, "alert");
         }
       }),
     [],
@@ -139,18 +139,18 @@ export function useLibraryFlows(deps: LibraryFlowDeps) {
   const trashBook = useCallback(
     (book: Project) =>
       whileTrashBusy(async () => {
-        const { client, engine, trash, navigate, routeLocalId, routeProjectId } = live.current;
+        const { client, engine, trash, navigate, registry, routeLocalId, routeProjectId } = live.current;
         const trashEngine = engine.trashEngine();
         if (trashEngine === null) return;
         const open = engine.documents.find((d) => d.localId === routeLocalId);
         const openInBook = open !== undefined && open.projectId === book.id;
         try {
-          await moveBookToTrash(client, trashEngine, book.id, openInBook ? live.current.saveNow : null);
+          await moveBookToTrash(client, trashEngine, book.id, openInBook ? registry.get(open.localId) : null);
           await refreshBoth();
           trash.showNotice({ kind: "moved", target: { type: "book", id: book.id } });
           if (openInBook || routeProjectId === book.id) navigate("/");
         } catch (error) {
-          trash.say(reachSentence(error), "alert");
+          trash.say(handOverStopSentence(error, "trash_book") ?? reachSentence(error), "alert");
         }
       }),
     [],
@@ -237,21 +237,22 @@ export function useLibraryFlows(deps: LibraryFlowDeps) {
     const asked = deleteConfirmation;
     if (asked === null || asked.busy) return;
     setDeleteConfirmation({ ...asked, busy: true, error: null });
-    const failed = () => setDeleteConfirmation({ ...asked, busy: false, error: DELETE_REFUSED_SENTENCE });
-    const { client, engine, projects, navigate, saySentence } = live.current;
+    const failed = (error: unknown = null) =>
+      setDeleteConfirmation({ ...asked, busy: false, error: handOverStopSentence(error, "delete_draft") ?? DELETE_REFUSED_SENTENCE });
+    const { client, engine, projects, navigate, registry, saySentence } = live.current;
     if (asked.type === "draft") {
       const { draft } = asked;
       const draftId = draft.id;
       if (draftId === null) return failed();
       let kept = false;
       const outcome = await deleteDraftForever({
-        handOver: live.current.saveNow,
+        handOver: registry.get(draft.localId),
         request: () => client.deleteDraft(draftId),
         forget: async () => {
           kept = !(await engine.forgetDocument(draft.localId, { onlyIfSent: true }));
         },
       });
-      if (outcome.outcome === "refused") return failed();
+      if (outcome.outcome === "refused") return failed(outcome.error);
       setDeleteConfirmation(null);
       if (draft.projectId !== null) void projects.refresh();
       if (kept) saySentence({ text: KEPT_ON_DESK_SENTENCE, tone: "polite", owner: "shell" });

@@ -32,6 +32,7 @@ export {
   type SentenceTone,
 } from "./goneSentences";
 export { DEPARTURE_TIMEOUT_MS, HandOverRegistry, type RegistryTimers } from "./handOverRegistry";
+export { handOverStopSentence, type StoppedFlow } from "./handOverStopSentence";
 export type { HandOver, ProjectsClient, ProjectsEngine, TrashClient, TrashFlowClient, TrashFlowEngine } from "./ports";
 export { ProjectsProvider } from "./ProjectsProvider";
 export { PROJECTS_OUTSIDE_PROVIDER, type ProjectsOperations, type ProjectsState, type ProjectsStatus, type ProjectsView } from "./projectsState";
