@@ -284,6 +284,20 @@ describe("Sidebar head and foot", () => {
     expect(world.auth.signOut).toHaveBeenCalledTimes(1);
   });
 
+  it("keeps asking with the note when the flush ends but edits still wait to send", async () => {
+    const world = makeWorld();
+    world.engine = makeEngine({ waitingToSend: 2, countWaiting: vi.fn(async () => 2) });
+    drawSidebar(world);
+    fireEvent.click(screen.getByRole("button", { name: "Sign out" }));
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Sync first" }));
+    });
+    expect(world.engine.flush).toHaveBeenCalled();
+    expect(world.auth.signOut).not.toHaveBeenCalled();
+    expect(screen.getByText(/Lumeno could not be reached just now/)).toBeTruthy();
+    expect((screen.getByRole("button", { name: "Sync first" }) as HTMLButtonElement).disabled).toBe(false);
+  });
+
   it("syncs then signs out, and names the drafts only on this desk", async () => {
     const world = makeWorld();
     world.engine = makeEngine({ waitingToSend: 1, documents: [localDoc({ serverGoneAt: "2026-01-05T09:00:00.000Z" })] });

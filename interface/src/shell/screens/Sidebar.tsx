@@ -127,9 +127,16 @@ export function Sidebar(props: SidebarProps) {
   };
   const syncFirst = async () => {
     setSignOutAsk({ flushing: true, flushFailed: false });
+    let stillWaiting: boolean;
     try {
       await engine.flush();
+      // A flush that could not reach the service still ends normally; what is left queued says
+      // whether the words went up.
+      stillWaiting = (await engine.countWaiting()) > 0;
     } catch {
+      stillWaiting = true;
+    }
+    if (stillWaiting) {
       setSignOutAsk({ flushing: false, flushFailed: true });
       return;
     }

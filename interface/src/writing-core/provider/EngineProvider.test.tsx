@@ -269,6 +269,10 @@ describe("operations", () => {
     world.mount();
     await world.flushAll();
     expect(world.value()).toMatchObject({ status: "ready", queueDepth: 2, waitingToSend: 1 });
+
+    // Offline, a flush ends without failing; the fresh count is what tells that nothing went.
+    await act(() => world.value().flush());
+    expect(await act(() => world.value().countWaiting())).toBe(1);
   });
 
   it("asks the service for the versions of a draft it knows, and answers null for one never sent", async () => {

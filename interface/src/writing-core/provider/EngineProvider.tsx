@@ -46,6 +46,7 @@ export function EngineProvider({ services, children }: EngineProviderProps) {
   const [operations] = useState<EngineOperations>(() => ({
     refresh: () => controller.refresh(),
     flush: () => controller.flush(),
+    countWaiting: () => controller.countWaiting(),
     createDocument: (kind) => controller.createDocument(kind),
     edit: (localId, change, options) => controller.edit(localId, change, options),
     resolveConflict: (localId, choice) => controller.resolveConflict(localId, choice),

@@ -31,6 +31,9 @@ export type BeforeCloseHook = () => Promise<unknown>;
 export interface EngineOperations {
   refresh(): Promise<void>;
   flush(): Promise<void>;
+  /// Operations still waiting to send, read from the library now (a flush ends without failing
+  /// when the service cannot be reached, so only this tells whether it sent everything).
+  countWaiting(): Promise<number>;
   createDocument(kind?: DocumentKind): Promise<LocalDocument | null>;
   edit(localId: string, change: DraftChange, options?: EditOptions): Promise<void>;
   resolveConflict(localId: string, choice: "keep_mine" | "keep_server"): Promise<void>;

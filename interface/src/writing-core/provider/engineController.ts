@@ -304,6 +304,16 @@ export class EngineController implements EngineOperations {
     await this.#engine?.flush();
   }
 
+  /// Reads the waiting count afresh and shows it; a library that cannot be read fails.
+  async countWaiting(): Promise<number> {
+    const storage = this.#storage;
+    if (storage === null) return this.#state.waitingToSend;
+    const [ops, documents] = await Promise.all([storage.listPendingOps(), storage.listDocuments()]);
+    const waitingToSend = countWaitingToSend(ops, documents);
+    this.#set({ waitingToSend });
+    return waitingToSend;
+  }
+
   async createDocument(kind: DocumentKind = "poem"): Promise<LocalDocument | null> {
     const engine = this.#engine;
     if (engine === null) return null;

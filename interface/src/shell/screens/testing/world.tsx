@@ -57,6 +57,7 @@ export function makeEngine(over: Partial<EngineContextValue> = {}): EngineContex
     refreshing: false,
     refresh: vi.fn(async () => undefined),
     flush: vi.fn(async () => undefined),
+    countWaiting: vi.fn(async () => 0),
     createDocument: vi.fn(async () => null),
     edit: vi.fn(async () => undefined),
     resolveConflict: vi.fn(async () => undefined),
