@@ -37,6 +37,24 @@ describe("planEnqueue", () => {
       expected: { kind: "add", type: "save", baseRev: 2 },
     },
     {
+      name: "a create refused for good is rewritten in place, unsent, keeping its client id",
+      record: localDoc({ id: null, contentJson: words("newer") }),
+      ops: [createOp({ attempts: 2, seq: 4, refused: true, mayHaveLanded: true })],
+      expected: { kind: "rewrite", freshOpId: false, op: { opId: "local-0001", seq: 4, attempts: 0, mayHaveLanded: true, payload: { contentJson: words("newer") } } },
+    },
+    {
+      name: "a save refused for good is rewritten in place under a fresh op id",
+      record: localDoc({ dirty: true, contentJson: words("newer") }),
+      ops: [saveOp({ attempts: 1, seq: 4, baseRev: 2, refused: true, mayHaveLanded: false })],
+      expected: { kind: "rewrite", freshOpId: true, op: { seq: 4, baseRev: 2, attempts: 0, payload: { contentJson: words("newer") } } },
+    },
+    {
+      name: "a refused save that was sent again since waits for that send's answer",
+      record: localDoc({ dirty: true }),
+      ops: [saveOp({ attempts: 2, mayHaveLanded: true })],
+      expected: { kind: "wait" },
+    },
+    {
       name: "an archive does not count as a write",
       record: localDoc({ id: null }),
       ops: [{ ...saveOp(), type: "archive" as const, payload: { type: "archive" as const, archived: true } }],
@@ -234,7 +252,7 @@ describe("reply rules", () => {
       [409, false],
       [410, false],
     ])("a %i counts as refused for good: %s", (status, expected) => {
-      expect(refusedForGood({ kind: status === 401 ? "unauthorized" : "http_4xx", status, at: T0 })).toBe(expected);
+      expect(refusedForGood(new TransportError(status === 401 ? "unauthorized" : "http_4xx", { status }))).toBe(expected);
     });
   });
 });

@@ -256,6 +256,78 @@ describe("refused for good", () => {
     expect(h.transport.next().args[0]).toMatchObject({ clientId: doc.localId, contentJson: words("accepted") });
   });
 
+  it("replaces a refused create in place, ahead of the set-aside queued behind it, under the same client id", async () => {
+    const h = await makeHarness();
+    const doc = await h.engine.createDocument({ kind: "poem", title: "New", contentJson: words("refused") });
+    await h.engine.archive(doc.localId, true);
+    const [create, setAside] = await ops(h);
+    h.scheduler.advance(800);
+    await settle();
+    h.transport.next().fail(httpError(429, "rate_limited"));
+    await settle();
+
+    await h.engine.edit(doc.localId, { contentJson: words("accepted") });
+    expect(await ops(h)).toMatchObject([
+      { opId: doc.localId, seq: create!.seq, type: "create", attempts: 0, payload: { contentJson: words("accepted") } },
+      { opId: setAside!.opId, type: "archive" },
+    ]);
+    h.scheduler.advance(800);
+    await settle();
+    expect(h.transport.next().args[0]).toMatchObject({ clientId: doc.localId, contentJson: words("accepted") });
+    await h.transport.next().answer();
+    await settle();
+    expect(h.transport.next().method).toBe("archive");
+    await h.transport.next().answer();
+    await settle();
+    expect(h.transport.service.byLocalId(doc.localId)).toMatchObject({ contentJson: words("accepted"), archivedAt: expect.any(String) });
+    expect(await h.engine.getDocument(doc.localId)).toMatchObject({ syncState: "synced", dirty: false });
+  });
+
+  it("replaces a refused save in place under a new op id, keeping its place and base revision", async () => {
+    const h = await makeHarness();
+    const doc = await syncedDraft(h);
+    await h.engine.edit(doc.localId, { contentJson: words("refused") });
+    await h.engine.archive(doc.localId, true);
+    const [save] = await ops(h);
+    h.scheduler.advance(800);
+    await settle();
+    h.transport.next().fail(httpError(413, "payload_too_large"));
+    await settle();
+    await h.engine.edit(doc.localId, { contentJson: words("shorter") });
+    const [replaced, setAside] = await ops(h);
+    expect(replaced).toMatchObject({ seq: save!.seq, type: "save", baseRev: 1, attempts: 0, payload: { contentJson: words("shorter") } });
+    expect(replaced!.opId).not.toBe(save!.opId);
+    expect(setAside!.type).toBe("archive");
+  });
+
+  it("reads the operation's own last answer: a resend lost after a 429 is sent again, never replaced", async () => {
+    const h = await makeHarness();
+    const doc = await syncedDraft(h);
+    await h.engine.edit(doc.localId, { contentJson: words("first words") });
+    h.scheduler.advance(800);
+    await settle();
+    h.transport.next().fail(httpError(429, "rate_limited"));
+    await settle();
+    h.engine.setOnline(false);
+    h.engine.setOnline(true);
+    await settle();
+    await h.transport.next().answerThenDrop();
+    await settle();
+    expect((await h.engine.getDocument(doc.localId))?.lastError).toMatchObject({ status: 429 });
+
+    await h.engine.edit(doc.localId, { contentJson: words("second words") });
+    for (let i = 0; i < 10 && h.transport.held.length === 0; i += 1) {
+      h.scheduler.advance(60_000);
+      await settle();
+    }
+    while (h.transport.held.length > 0) {
+      await h.transport.next().answer();
+      await settle();
+    }
+    expect(h.transport.service.byLocalId(doc.localId)?.contentJson).toEqual(words("second words"));
+    expect(await h.engine.getDocument(doc.localId)).toMatchObject({ conflict: null, syncState: "synced", dirty: false });
+  });
+
   it("keeps waiting behind a save that failed for a reason that may pass (a 404 awaits the gone check)", async () => {
     const h = await makeHarness();
     const doc = await syncedDraft(h);
@@ -544,11 +616,47 @@ describe("recover", () => {
     },
   ])("$name", async ({ documents, pendingOps, report, doc, opCount }) => {
     const r = await recovered(documents, pendingOps);
-    expect(r.report).toMatchObject({ ...report, setAside: [] });
+    expect(r.report).toMatchObject({ ...report, setAside: [], skipped: [] });
     if (doc) expect(r.docs[0]).toMatchObject(doc);
     else expect(r.docs).toEqual([]);
     expect(r.ops).toHaveLength(opCount);
     expect(r.h.events.filter((e) => e.type === "queue").at(-1)).toEqual({ type: "queue", depth: opCount });
+  });
+
+  it("re-mints a refused create in place with the stored words, ahead of the set-aside behind it", async () => {
+    const refused = op({
+      opId: "local-0001",
+      type: "create",
+      baseRev: null,
+      attempts: 1,
+      refused: true,
+      mayHaveLanded: false,
+      payload: { type: "create", kind: "poem", title: "Tide", contentJson: words("refused words") },
+    });
+    const setAside = op({ opId: "op-bbbbbbbb", type: "archive", baseRev: null, seq: 2, payload: { type: "archive", archived: true } });
+    const r = await recovered([record({ id: null, serverRev: null, dirty: true, syncState: "error", contentJson: words("newer words") })], [refused, setAside]);
+    expect(r.report).toMatchObject({ reminted: 1 });
+    expect(r.ops).toMatchObject([
+      { opId: "local-0001", seq: 1, type: "create", attempts: 0, payload: { contentJson: words("newer words") } },
+      { opId: "op-bbbbbbbb", seq: 2, type: "archive" },
+    ]);
+    expect(r.ops[0]!.refused).toBeUndefined();
+  });
+
+  it("skips and reports records it cannot finish, and recovers the rest of the library", async () => {
+    const r = await recovered(
+      [
+        record({ localId: "local-0001", serverGoneAt: AT, keptAs: "copy-0001" }),
+        record({ localId: "ab", id: null, serverRev: null, dirty: true, syncState: "pending" }),
+        record({ localId: "local-0002", id: null, serverRev: null, dirty: true, syncState: "pending" }),
+      ],
+      [],
+      { "copy-0001": { localId: "copy-0001", garbage: true } },
+    );
+    expect(r.report).toMatchObject({ reminted: 1, setAside: [], skipped: ["local-0001", "ab"] });
+    expect(r.ops).toMatchObject([{ opId: "local-0002", type: "create" }]);
+    await r.h.engine.edit("local-0002", { contentJson: words("still writable") });
+    expect((await r.h.engine.getDocument("local-0002"))?.contentJson).toEqual(words("still writable"));
   });
 
   it("gives a re-minted create one attempt and the draft's localId as its op id", async () => {
@@ -562,7 +670,7 @@ describe("recover", () => {
       [op({ opId: "op-bbbbbbbb", localId: "local-0003", attempts: 1 }), op({ opId: "op-cccccccc", localId: "local-0002", attempts: 1, seq: 2 })],
       { "local-0003": { localId: "local-0003", garbage: true } },
     );
-    expect(r.report).toEqual({ replayed: 1, reminted: 0, setAside: ["local-0003"] });
+    expect(r.report).toEqual({ replayed: 1, reminted: 0, setAside: ["local-0003"], skipped: [] });
     expect(r.ops.map((o) => o.opId)).toEqual(["op-bbbbbbbb", "op-cccccccc"]);
     const flushing = r.h.engine.flush();
     await settle();

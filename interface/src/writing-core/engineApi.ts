@@ -42,11 +42,14 @@ export interface KeepResult {
 }
 
 /// What recovery did. `setAside` names drafts whose stored record could not be read: their
-/// operations were left untouched rather than failing the whole library.
+/// operations were left untouched rather than failing the whole library. `skipped` names
+/// readable records recovery could not finish (a keep whose copy is unreadable, an id the
+/// service would refuse as a client id); they stay as stored.
 export interface RecoverReport {
   replayed: number;
   reminted: number;
   setAside: string[];
+  skipped: string[];
 }
 
 /// Drafts a flush passed over because their stored record could not be read.

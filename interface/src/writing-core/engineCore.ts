@@ -30,6 +30,8 @@ export interface EngineState {
   probeCounter: number;
   /// Server ids whose load failed during a pull and has been reported, until one succeeds.
   readonly reportedLoadFailures: Set<number>;
+  /// Server ids a pull could not store (the library refuses their words) and has reported.
+  readonly reportedStoreFailures: Set<number>;
   online: boolean;
   disposed: boolean;
   /// The depth last announced; -1 until the first announcement, which always goes out.
@@ -91,6 +93,7 @@ export function createEngineCore(options: EngineOptions): EngineCore {
     probeStamps: new Map(),
     probeCounter: 0,
     reportedLoadFailures: new Set(),
+    reportedStoreFailures: new Set(),
     online: true,
     disposed: false,
     lastDepth: -1,
@@ -170,7 +173,12 @@ export function createEngineCore(options: EngineOptions): EngineCore {
     const plan = planEnqueue(doc, await opsOf(doc.localId), sentOpId);
     if (plan.kind === "wait") return;
     if (plan.kind === "rewrite") {
-      await storage.putPendingOp(plan.op);
+      if (!plan.freshOpId) {
+        await storage.putPendingOp(plan.op);
+        return;
+      }
+      await storage.deletePendingOp(plan.op.opId);
+      await storage.putPendingOp({ ...plan.op, opId: newId() });
       return;
     }
     const opId = plan.type === "create" ? doc.localId : newId();

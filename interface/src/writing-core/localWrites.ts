@@ -7,7 +7,6 @@ import type { FilingUpdate } from "./engineApi";
 import { StorageCorruptError } from "./errors";
 import { typedBaseRev } from "./queue";
 import type { LocalDocument } from "./records";
-import { refusedForGood } from "./replies";
 import { isNewer, timeOf } from "./times";
 import { clampTitle } from "./words";
 import { unsentRecord } from "./unsentRecord";
@@ -78,13 +77,6 @@ export function createLocalWrites(core: EngineCore): LocalWrites {
       if (typed !== null) next.pendingBaseRev = typed;
       await storeDocument(next);
       if (inConflict) return next;
-      if (!sendsInFlight.has(localId) && refusedForGood(current.lastError)) {
-        // The service refused the sent words themselves; resending them can never succeed,
-        // so the newer words take their place instead of waiting behind them for ever.
-        for (const op of ops) {
-          if ((op.type === "create" || op.type === "save") && op.attempts > 0) await storage.deletePendingOp(op.opId);
-        }
-      }
       await enqueueWrite(next);
       await announceQueue();
       return next;

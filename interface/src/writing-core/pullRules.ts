@@ -21,9 +21,11 @@ export function hasLocalWork(record: LocalDocument, draftOps: readonly PendingOp
 
 /// A queued create the service may have received without the reply reaching us: until it is
 /// answered, a draft the listing shows and the library does not know may be that very create.
+/// A create refused on every send never reached the service, and the create of a gone draft or
+/// of a record set aside as unreadable can never be answered, so none of those holds imports.
 export function hasUnacknowledgedCreate(ops: readonly PendingOp[], records: readonly LocalDocument[]): boolean {
-  const gone = new Set(records.filter((doc) => doc.serverGoneAt).map((doc) => doc.localId));
-  return ops.some((op) => op.type === "create" && op.attempts > 0 && !gone.has(op.localId));
+  const waiting = new Set(records.filter((doc) => !doc.serverGoneAt).map((doc) => doc.localId));
+  return ops.some((op) => op.type === "create" && waiting.has(op.localId) && (op.mayHaveLanded ?? op.attempts > 0));
 }
 
 export type ReconcilePlan = "keep" | "load" | "filing";

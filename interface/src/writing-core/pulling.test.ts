@@ -3,7 +3,8 @@ import type { DraftList, PurgedEntry, ServerDocument } from "../contract";
 import type { LocalDocument, PendingOp } from "./records";
 import { createOp, localDoc, saveOp, serverDoc, T0, T1, T2 } from "./testing/fixtures";
 import { httpError, type HeldCall } from "./testing/fakeTransport";
-import { makeHarness, words } from "./testing/harness";
+import { FILE, makeHarness, OWNER, words } from "./testing/harness";
+import { createMemoryStoreIo } from "./testing/memoryStoreIo";
 import { settle } from "./testing/settle";
 
 type Harness = Awaited<ReturnType<typeof makeHarness>>;
@@ -135,6 +136,46 @@ describe("reconcile with the listing", () => {
     });
   });
 
+  it.each([
+    { name: "a create refused on its only send", op: { attempts: 1, refused: true, mayHaveLanded: false }, readable: true, imported: true },
+    { name: "a refused create an earlier send may have delivered", op: { attempts: 2, refused: true, mayHaveLanded: true }, readable: true, imported: false },
+    { name: "the sent create of a record set aside as unreadable", op: { attempts: 1 }, readable: false, imported: true },
+  ])("counts $name as answered when importing: $imported", async ({ op, readable, imported }) => {
+    const record = readable
+      ? localDoc({ id: null, localId: "local-new", serverRev: null, dirty: true, syncState: "error" })
+      : { localId: "local-new", unreadable: true };
+    const content = {
+      owner: OWNER,
+      documents: { "local-new": record },
+      pendingOps: { "local-new": createOp({ localId: "local-new", opId: "local-new", ...op }) },
+      meta: { seq: "1" },
+    };
+    const h = await makeHarness({ io: createMemoryStoreIo({ [FILE]: JSON.stringify(content) }) });
+    h.transport.service.drafts.set(40, serverDoc({ id: 40, rev: 2, title: "Elsewhere" }));
+    await driven(h, h.engine.pullAll());
+    expect((await h.storage.findByServerId(40)) !== null).toBe(imported);
+  });
+
+  it("does not import a second copy of a draft whose create went out while the listing was in flight", async () => {
+    const h = await world({ service: [] });
+    const doc = await h.engine.createDocument({ kind: "poem", title: "New", contentJson: words("new words") });
+    const pulling = h.engine.pullAll();
+    await settle();
+    const list = h.transport.next();
+    h.scheduler.advance(800);
+    await settle();
+    const create = h.transport.held.find((c) => c.method === "create")!;
+    await create.answerThenDrop();
+    await list.answer();
+    await driven(h, pulling);
+    expect(await h.engine.listDocuments()).toMatchObject([{ localId: doc.localId }]);
+    h.scheduler.advance(1_000);
+    await settle();
+    await h.transport.next().answer();
+    await settle();
+    expect(await h.engine.listDocuments()).toMatchObject([{ localId: doc.localId, id: h.transport.service.byLocalId(doc.localId)!.id }]);
+  });
+
   it("keeps words typed while the pull's load was out", async () => {
     const h = await world({ records: [localDoc({ serverRev: 3 })], service: [serverDoc({ rev: 4 })] });
     const pulling = h.engine.pullAll();
@@ -164,6 +205,20 @@ describe("reconcile with the listing", () => {
     expect(events(h, "api_failure")).toEqual([expect.objectContaining({ status: 500, errorKind: "http_5xx" })]);
     expect(events(h, "sync_pull_ok")).toHaveLength(2);
     expect(events(h, "sync_pull_failed")).toEqual([]);
+  });
+
+  it("skips a draft the library cannot store, reports it once across pulls, and pulls the rest", async () => {
+    const longPoem = Array.from({ length: 8_001 }, (_, i) => `line ${i}`).join("\n");
+    const unstorable = serverDoc({ id: 1, rev: 2, contentJson: null, body: longPoem });
+    const known = localDoc({ id: 3, localId: "local-0003", serverRev: 1 });
+    const h = await world({ records: [known], service: [unstorable, serverDoc({ id: 2, rev: 1 }), serverDoc({ id: 3, rev: 2 })] });
+    await driven(h, h.engine.pullAll());
+    await driven(h, h.engine.pullAll());
+    expect(await h.storage.findByServerId(1)).toBeNull();
+    expect(await h.storage.findByServerId(2)).toMatchObject({ contentJson: words("theirs") });
+    expect(await h.engine.getDocument("local-0003")).toMatchObject({ serverRev: 2, contentJson: words("theirs") });
+    expect(events(h, "app_error")).toEqual([expect.objectContaining({ name: "pull_draft_unstorable", fatal: false })]);
+    expect(events(h, "sync_pull_ok")).toHaveLength(2);
   });
 
   it.each([

@@ -32,6 +32,7 @@ import {
   type ProbeAnswer,
   type ProbeCandidate,
 } from "./pullRules";
+import { UnsupportedDocumentError } from "./errors";
 import type { LocalDocument } from "./records";
 import { asTransportError, type TransportError } from "./transport";
 
@@ -58,7 +59,7 @@ type Loaded = ServerDocument | typeof SKIPPED;
 export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
   const { storage, transport, state, run, emit, record, storeDocument, announceQueue, opsOf } = core;
   const { clearTimer, scheduleAutosave, postCommit, now, nowIso } = core;
-  const { probeStamps, sendsInFlight, autosaveTimers, retryTimers, reportedLoadFailures } = state;
+  const { probeStamps, sendsInFlight, autosaveTimers, retryTimers, reportedLoadFailures, reportedStoreFailures } = state;
 
   function pullFailure(failure: unknown): TransportError {
     const error = asTransportError(failure);
@@ -83,6 +84,23 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
         record({ event: "api_failure", endpoint: LOAD_ENDPOINT, status: error.status ?? 0, errorKind: error.kind });
       }
       return SKIPPED;
+    }
+  }
+
+  /// Stores a draft a pull brought. One the library refuses (words past what it can store) must
+  /// not cost the writer every other draft: it is reported once and left as it was.
+  async function storeOrSkip(id: number, doc: LocalDocument, unchanged: LocalDocument | null): Promise<LocalDocument | null> {
+    try {
+      const stored = await storeDocument(doc);
+      reportedStoreFailures.delete(id);
+      return stored;
+    } catch (failure) {
+      if (!(failure instanceof UnsupportedDocumentError)) throw failure;
+      if (!reportedStoreFailures.has(id)) {
+        reportedStoreFailures.add(id);
+        record({ event: "app_error", name: "pull_draft_unstorable", fatal: false });
+      }
+      return unchanged;
     }
   }
 
@@ -113,7 +131,9 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
       return run(async () => {
         const known = await storage.findByServerId(id);
         if (known) return known;
-        return storeDocument(mergeServerDocument(null, copy, core.newId(), false));
+        // A create may have gone out since the listing began; this draft may be its answer.
+        if (summary && hasUnacknowledgedCreate(await storage.listPendingOps(), await storage.listDocuments())) return null;
+        return storeOrSkip(id, mergeServerDocument(null, copy, core.newId(), false), null);
       });
     }
     const plan = reconcilePlan(doc, await opsOf(doc.localId), summary, force);
@@ -124,7 +144,7 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
       return run(async () => {
         const current = await storage.getDocument(localId);
         if (!current || hasLocalWork(current, await opsOf(localId))) return current;
-        return storeDocument(mergeServerDocument(current, copy, localId, false));
+        return storeOrSkip(id, mergeServerDocument(current, copy, localId, false), current);
       });
     }
     if (plan === "filing" && summary) {

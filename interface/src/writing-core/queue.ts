@@ -23,23 +23,31 @@ export function writeOpFor(record: LocalDocument, fixed: FixedOpFields): Pending
 }
 
 export type EnqueuePlan =
-  /// The never-sent operation, rewritten with the newest words.
-  | { kind: "rewrite"; op: PendingOp }
+  /// The never-sent operation, or one the service refused for good, rewritten in place with
+  /// the newest words. `freshOpId`: the loop gives it a new op id (an op id names one payload;
+  /// a create keeps its client id, which is what makes the service recognise it).
+  | { kind: "rewrite"; op: PendingOp; freshOpId: boolean }
   /// A sent operation awaits its reply; the words go out in the follow-up after it.
   | { kind: "wait" }
   /// A new operation is needed; the loop supplies its id, sequence number and time.
   | { kind: "add"; type: "create" | "save"; baseRev: number | null };
 
 /// Decides how `record`'s words join the queue given the draft's operations in `seq` order.
-/// `sentOpId` names an operation just answered, which no longer counts.
+/// `sentOpId` names an operation just answered, which no longer counts. An operation refused
+/// for good is replaced where it stands, so nothing queued behind it (an archive that needs the
+/// create's server id) can overtake it.
 export function planEnqueue(record: LocalDocument, draftOps: readonly PendingOp[], sentOpId?: string): EnqueuePlan {
   const writes = draftOps.filter(
     (op) => (op.type === "create" || op.type === "save") && op.opId !== sentOpId,
   );
-  const unsent = writes.find((op) => op.attempts === 0);
-  if (unsent) {
-    const { opId, localId, baseRev, createdAt, attempts, seq } = unsent;
-    return { kind: "rewrite", op: writeOpFor(record, { opId, localId, baseRev, createdAt, attempts, seq }) };
+  const open = writes.find((op) => op.attempts === 0 || op.refused === true);
+  if (open) {
+    const refused = open.refused === true;
+    const { opId, localId, baseRev, createdAt, seq } = open;
+    const op = writeOpFor(record, { opId, localId, baseRev, createdAt, attempts: refused ? 0 : open.attempts, seq });
+    // A create sent before may be on the service already; its client id keeps saying so.
+    if (open.mayHaveLanded && op.type === "create") op.mayHaveLanded = true;
+    return { kind: "rewrite", op, freshOpId: refused && op.type !== "create" };
   }
   if (writes.length > 0) return { kind: "wait" };
   return { kind: "add", type: record.id === null ? "create" : "save", baseRev: record.pendingBaseRev ?? null };

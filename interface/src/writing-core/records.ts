@@ -91,6 +91,10 @@ export const PendingOp = z
     createdAt: Timestamp,
     attempts: z.int().min(0),
     seq: z.int().min(0),
+    /// The service refused this payload for good on its last send (a later send clears it).
+    refused: z.boolean().optional(),
+    /// Some send of this payload ended without a definite answer, so the service may hold it.
+    mayHaveLanded: z.boolean().optional(),
   })
   .refine((op) => op.payload.type === op.type, { message: "payload type differs from operation type" });
 export type PendingOp = z.infer<typeof PendingOp>;

@@ -1,10 +1,27 @@
 /// Recovery at start: the queue as the last run left it is replayed against the records, and
-/// words that were stored but never queued are queued again.
+/// words that were stored but never queued, or whose queued payload the service refused for
+/// good, are queued again. A record recovery cannot finish (a keep whose copy is unreadable, an
+/// id the service would refuse) is skipped and reported, so one bad record never takes writing
+/// away from the rest of the library.
 
 import type { EngineCore } from "./engineCore";
 import type { Keeping } from "./keeping";
 import type { RecoverReport } from "./engineApi";
+import { StorageCorruptError, UnsupportedDocumentError } from "./errors";
+import type { PendingOp } from "./records";
 import { replayStep } from "./schedule";
+
+/// A failure that belongs to one record; anything else (a retired or failing library) fails
+/// the whole recovery.
+function isRecordFailure(failure: unknown): boolean {
+  return failure instanceof StorageCorruptError || failure instanceof UnsupportedDocumentError;
+}
+
+/// The draft's words wait for nothing that can still send them.
+function needsRemint(localId: string, ops: readonly PendingOp[]): boolean {
+  const writes = ops.filter((op) => op.localId === localId && (op.type === "create" || op.type === "save"));
+  return writes.length === 0 || writes.some((op) => op.refused === true);
+}
 
 export function createRecovery(core: EngineCore, keeping: Keeping): { recover(): Promise<RecoverReport> } {
   const { storage, run, emit, record, storeDocument, announceQueue, enqueueWrite, readQueuedRecord } = core;
@@ -12,11 +29,23 @@ export function createRecovery(core: EngineCore, keeping: Keeping): { recover():
   async function recover(): Promise<RecoverReport> {
     const kept: { from: string; to: string }[] = [];
     const recovering = run(async () => {
+      const skipped = new Set<string>();
+      const forRecord = async (localId: string, step: () => Promise<void>): Promise<void> => {
+        if (skipped.has(localId)) return;
+        try {
+          await step();
+        } catch (failure) {
+          if (!isRecordFailure(failure)) throw failure;
+          skipped.add(localId);
+        }
+      };
       // A keep cut short last time finishes first, so its source's queue is not replayed.
       for (const doc of await storage.listDocuments()) {
         if (!doc.keptAs) continue;
-        const copy = await keeping.finishKeep(doc);
-        if (copy) kept.push({ from: doc.localId, to: copy.localId });
+        await forRecord(doc.localId, async () => {
+          const copy = await keeping.finishKeep(doc);
+          if (copy) kept.push({ from: doc.localId, to: copy.localId });
+        });
       }
       let replayed = 0;
       let reminted = 0;
@@ -29,32 +58,35 @@ export function createRecovery(core: EngineCore, keeping: Keeping): { recover():
           setAside.add(op.localId);
           continue;
         }
-        const step = replayStep(op, view.state === "stored" ? view.doc : null);
-        switch (step.action) {
-          case "delete":
-            await storage.deletePendingOp(op.opId);
-            break;
-          case "landed":
-            if (step.doc) await storeDocument(step.doc);
-            await storage.deletePendingOp(op.opId);
-            break;
-          case "rebuild_and_keep":
-          case "keep":
-            await storeDocument(step.doc);
-            replayed += 1;
-            break;
-        }
+        await forRecord(op.localId, async () => {
+          const step = replayStep(op, view.state === "stored" ? view.doc : null);
+          switch (step.action) {
+            case "delete":
+              await storage.deletePendingOp(op.opId);
+              break;
+            case "landed":
+              if (step.doc) await storeDocument(step.doc);
+              await storage.deletePendingOp(op.opId);
+              break;
+            case "rebuild_and_keep":
+            case "keep":
+              await storeDocument(step.doc);
+              replayed += 1;
+              break;
+          }
+        });
       }
       const ops = await storage.listPendingOps();
       for (const doc of await storage.listDocuments()) {
-        if (!doc.dirty || doc.conflict !== null) continue;
-        if (ops.some((op) => op.localId === doc.localId && (op.type === "create" || op.type === "save"))) continue;
-        const pending = await storeDocument({ ...doc, syncState: "pending", lastError: null });
-        await enqueueWrite(pending, doc.id === null ? 1 : 0);
-        reminted += 1;
+        if (!doc.dirty || doc.conflict !== null || !needsRemint(doc.localId, ops)) continue;
+        await forRecord(doc.localId, async () => {
+          const pending = await storeDocument({ ...doc, syncState: "pending", lastError: null });
+          await enqueueWrite(pending, doc.id === null ? 1 : 0);
+          reminted += 1;
+        });
       }
       await announceQueue();
-      return { replayed, reminted, setAside: [...setAside] };
+      return { replayed, reminted, setAside: [...setAside], skipped: [...skipped] };
     });
     const announceKeeps = () => {
       for (const pair of kept) {

@@ -127,11 +127,18 @@ const NOT_FOR_GOOD = new Set([401, 404, 409, 410]);
 /// The service refused the words themselves (a 4xx that is not about the session, a missing
 /// draft or a conflict), so resending the same payload can never succeed; the next edit should
 /// replace it with the newer words.
-export function refusedForGood(lastError: LocalDocument["lastError"]): boolean {
-  return (
-    lastError !== null &&
-    lastError.kind === "http_4xx" &&
-    typeof lastError.status === "number" &&
-    !NOT_FOR_GOOD.has(lastError.status)
-  );
+export function refusedForGood(failure: Pick<TransportError, "kind" | "status">): boolean {
+  return failure.kind === "http_4xx" && typeof failure.status === "number" && !NOT_FOR_GOOD.has(failure.status);
+}
+
+/// A failure after which the request may still have been applied: no answer came, or the
+/// answer was not one the service gives before changing anything.
+export function mayHaveLanded(failure: Pick<TransportError, "kind">): boolean {
+  return failure.kind !== "http_4xx" && failure.kind !== "unauthorized";
+}
+
+/// The operation as stored after its send failed: its own last answer, which decides whether
+/// the next edit may replace it, and whether the service may hold any send of it.
+export function afterFailedSend(sent: PendingOp, landedBefore: boolean, failure: TransportError): PendingOp {
+  return { ...sent, refused: refusedForGood(failure), mayHaveLanded: landedBefore || mayHaveLanded(failure) };
 }

@@ -34,7 +34,14 @@ import type { EngineCore } from "./engineCore";
 import type { FlushReport } from "./engineApi";
 import { mergeServerDocument } from "./merge";
 import type { LocalDocument, PendingOp } from "./records";
-import { applyConflictReply, applyDocumentReply, applyFailure, applySaveReply, type SavedOutcome } from "./replies";
+import {
+  afterFailedSend,
+  applyConflictReply,
+  applyDocumentReply,
+  applyFailure,
+  applySaveReply,
+  type SavedOutcome,
+} from "./replies";
 import { flushCandidates, pickNextOp, queueFingerprint, rearmOnOnline, type FlushView } from "./schedule";
 import { asTransportError, TransportError } from "./transport";
 import { clampTitle } from "./words";
@@ -101,13 +108,17 @@ export function createSending(core: EngineCore, gone: GoneHooks): Sending {
       const current = (await opsOf(localId)).find((op) => op.opId === picked.opId);
       if (!current) return null;
       const baseRev = current.type === "save" || current.type === "resolve" ? (current.baseRev ?? doc.serverRev ?? 0) : null;
-      const sent: PendingOp = { ...current, baseRev, attempts: current.attempts + 1 };
+      // Until an answer says otherwise, a request that left may be applied (the page can die
+      // before any answer comes); an operation stored before this was tracked counts the same.
+      const landedBefore = current.mayHaveLanded ?? current.attempts > 0;
+      const { refused: _lastAnswer, ...unanswered } = current;
+      const sent: PendingOp = { ...unanswered, baseRev, attempts: current.attempts + 1, mayHaveLanded: true };
       await storage.putPendingOp(sent);
       if (doc.syncState !== "conflict" && doc.syncState !== "syncing") await storeDocument({ ...doc, syncState: "syncing" });
-      return { sent, id: doc.id, serverRev: doc.serverRev };
+      return { sent, landedBefore, id: doc.id, serverRev: doc.serverRev };
     });
     if (!prepared) return false;
-    const { sent, id, serverRev } = prepared;
+    const { sent, landedBefore, id, serverRev } = prepared;
     const started = now().getTime();
     const latency = () => Math.max(0, Math.round(now().getTime() - started));
     const missingId = () => new TransportError("unknown", { message: "missing server id" });
@@ -163,7 +174,7 @@ export function createSending(core: EngineCore, gone: GoneHooks): Sending {
       }
     } catch (failure) {
       const error = asTransportError(failure);
-      await applyFailureRule(localId, sent, error);
+      await applyFailureRule(localId, sent, landedBefore, error);
       if (sent.type === "save" && id !== null && error.status === 404 && error.code === "not_found") {
         await gone.confirmGone(localId, id);
       } else if (sent.type === "create" && error.status === 410 && error.code === "gone_forever") {
@@ -218,10 +229,12 @@ export function createSending(core: EngineCore, gone: GoneHooks): Sending {
     return result === "adopt";
   }
 
-  async function applyFailureRule(localId: string, sent: PendingOp, error: TransportError): Promise<void> {
+  async function applyFailureRule(localId: string, sent: PendingOp, landedBefore: boolean, error: TransportError): Promise<void> {
     record({ event: "sync_save_failed", errorKind: error.kind, attempts: sent.attempts, willRetry: error.retryable });
     record({ event: "api_failure", endpoint: ENDPOINT_LABELS[sent.type], status: error.status ?? 0, errorKind: error.kind });
     await run(async () => {
+      const stored = (await opsOf(localId)).find((op) => op.opId === sent.opId);
+      if (stored) await storage.putPendingOp(afterFailedSend(stored, landedBefore, error));
       const doc = await storage.getDocument(localId);
       if (doc) await storeDocument(applyFailure(doc, error, nowIso()));
     });
