@@ -9,7 +9,7 @@ import { type Reply, json } from "./reply";
 import { openSession } from "./routes/auth";
 import { purgeDraft } from "./routes/drafts";
 import type { ServiceCore } from "./server";
-import { type DeskState, accountOf, addWords, countWords, findAccountByEmail, nextId, writeWords } from "./state";
+import { type DeskState, accountOf, keepSequencesAhead, addWords, countWords, findAccountByEmail, nextId, writeWords } from "./state";
 import { serverDocument, shareComment } from "./views";
 import { DEMO_ACCOUNT } from "./settings";
 
@@ -84,12 +84,15 @@ export class DeskControl {
   }
 
   /// Back to the seed: faults, log and stalled requests go; sessions of accounts that still
-  /// exist stay, so a signed-in application keeps working across tests.
+  /// exist stay, so a signed-in application keeps working across tests. Ids made since the seed
+  /// are not made again.
   reset(): void {
     for (const res of this.#core.stalled) res.destroy();
     this.#core.stalled.clear();
-    const sessions = this.#core.state.sessions;
+    const before = this.#core.state;
+    const sessions = before.sessions;
     this.#core.state = this.#seed();
+    keepSequencesAhead(this.#core.state, before);
     for (const [token, userId] of sessions) {
       if (this.#core.state.accounts.has(userId)) this.#core.state.sessions.set(token, userId);
     }

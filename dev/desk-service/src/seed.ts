@@ -54,9 +54,10 @@ export function demoAccount(): AccountRecord {
   };
 }
 
-/// A state with the demo account alone, or (`withWriting`) with its drafts and book as well.
-export function seedState(now: number, withWriting = true): DeskState {
-  const state = emptyState();
+/// A state with the demo account alone, or (`withWriting`) with its drafts and book as well;
+/// `idBase` as for `emptyState`.
+export function seedState(now: number, withWriting = true, idBase = 0): DeskState {
+  const state = emptyState(idBase);
   const account = demoAccount();
   state.accounts.set(account.userId, account);
   if (!withWriting) return state;

@@ -29,6 +29,9 @@ export interface ServiceCore {
   readonly clock: () => number;
   /// Replies held back by a `stall` fault, released (destroyed) on reset or close.
   readonly stalled: Set<ServerResponse>;
+  /// Keeps the state wherever it lives beyond memory; called before a reply goes out and again
+  /// once a request has ended (a stream may change the state as it ends).
+  readonly persist: () => void;
 }
 
 export type ControlHandler = (method: string, path: string, body: unknown) => Reply;
@@ -262,6 +265,7 @@ async function handle(
 
   if (path.startsWith(CONTROL_PREFIX)) {
     const reply = parsed.ok ? control(method, path, parsed.value) : json(400, { error: "body is not JSON" });
+    core.persist();
     await writeReply(res, null, reply, false);
     return;
   }
@@ -324,6 +328,8 @@ async function handle(
     }
   }
 
+  // Kept before the client hears of it, so an answered change is never lost with the process.
+  core.persist();
   if (fault?.kind === "drop") {
     res.destroy();
     return;
@@ -343,7 +349,7 @@ export function listen(
   const table = routes.map((r) => ({ method: r.method, pattern: r.pattern, handler: r }));
   let boundOrigin = "";
   const server = createServer((req, res) => {
-    handle(core, table, control, boundOrigin, req, res).catch((error: unknown) => {
+    handle(core, table, control, boundOrigin, req, res).then(() => core.persist()).catch((error: unknown) => {
       // A handler fault is the stand-in's own bug: say so loudly, and answer like a failing service.
       console.error("desk-service: request failed", error);
       if (!res.headersSent) {

@@ -16,6 +16,7 @@ import { exportRoutes } from "./routes/export";
 import { projectRoutes } from "./routes/projects";
 import { versionRoutes } from "./routes/versions";
 import { seedState } from "./seed";
+import { readStateFile, stateToText, writeStateFile } from "./state-file";
 import { type ServiceCore, listen } from "./server";
 import { LOOPBACK_HOST } from "./settings";
 
@@ -41,6 +42,9 @@ export interface DeskServiceOptions {
   readonly seed?: boolean;
   /// The clock the service reads; tests may pin it.
   readonly clock?: () => number;
+  /// Keep the state in this file (read at start, rewritten after every change) instead of in
+  /// memory alone. A missing file starts from the seed.
+  readonly stateFile?: string;
 }
 
 export interface DeskService {
@@ -50,11 +54,32 @@ export interface DeskService {
   close(): Promise<void>;
 }
 
+/// Seconds since the start of 2025 at `now`: the first ids of a new state file start this far up,
+/// so a writer who deletes the file to start afresh never meets an id the old file handed out
+/// to a draft their library still remembers.
+function idBaseAt(now: number): number {
+  return Math.max(0, Math.floor((now - Date.UTC(2025, 0, 1)) / 1000));
+}
+
 /// Starts the stand-in on the loopback address.
 export async function startDeskService(options: DeskServiceOptions): Promise<DeskService> {
   const clock = options.clock ?? Date.now;
   const seed = () => seedState(clock(), options.seed ?? true);
-  const core: ServiceCore = { state: seed(), faults: [], log: new RequestLog(), clock, stalled: new Set() };
+  const file = options.stateFile;
+  let state = file === undefined ? seed() : readStateFile(file);
+  let written = "";
+  if (state === null) state = seedState(clock(), options.seed ?? true, idBaseAt(clock()));
+  const persist =
+    file === undefined
+      ? () => {}
+      : () => {
+          const text = stateToText(core.state);
+          if (text === written) return;
+          writeStateFile(file, text);
+          written = text;
+        };
+  const core: ServiceCore = { state, faults: [], log: new RequestLog(), clock, stalled: new Set(), persist };
+  persist();
   const control = new DeskControl(core, seed);
   const server = await listen(core, ROUTES, controlRoute(control), LOOPBACK_HOST, options.port);
   return { url: server.url, control, close: () => server.close() };

@@ -182,7 +182,14 @@ export interface DeskState {
   sequences: Record<Sequence, number>;
 }
 
-export function emptyState(): DeskState {
+/// Where each id sequence starts in a state of its own making.
+const FIRST_IDS: Record<Sequence, number> = { draft: 100, version: 500, project: 20, link: 40, comment: 900, message: 700, goal: 0, arc: 0 };
+
+/// An empty state whose ids start `idBase` above the usual first ids; a state kept on disk uses a
+/// base of its own so that a fresh file never hands out an id an earlier one did.
+export function emptyState(idBase = 0): DeskState {
+  const sequences = { ...FIRST_IDS };
+  for (const key of Object.keys(sequences) as Sequence[]) sequences[key] += idBase;
   return {
     accounts: new Map(),
     sessions: new Map(),
@@ -192,8 +199,16 @@ export function emptyState(): DeskState {
     handoffs: new Map(),
     handoffOrder: [],
     workshopBusy: new Set(),
-    sequences: { draft: 100, version: 500, project: 20, link: 40, comment: 900, message: 700, goal: 0, arc: 0 },
+    sequences,
   };
+}
+
+/// Carries every sequence of `from` that ran further into `into`, so ids handed out before a
+/// reset are never handed out again after it.
+export function keepSequencesAhead(into: DeskState, from: DeskState): void {
+  for (const key of Object.keys(into.sequences) as Sequence[]) {
+    into.sequences[key] = Math.max(into.sequences[key], from.sequences[key]);
+  }
 }
 
 export function nextId(state: DeskState, sequence: Sequence): number {
