@@ -1,0 +1,94 @@
+/// How a word sounds, from the CMU pronouncing dictionary: its syllables, their stresses, and the
+/// sounds a rhyme must share. Words the dictionary lacks are counted by spelling (`syllable`) and
+/// marked unknown, as the service marks them.
+
+import { dictionary } from "cmu-pronouncing-dictionary";
+import { syllable } from "syllable";
+
+export interface Pronounced {
+  readonly syllables: number;
+  /// One digit per syllable: 1 primary stress, 2 secondary, 0 none.
+  readonly stress: string;
+  /// The sounds from the last stressed vowel on, one entry per way the word is said; two words
+  /// rhyme when any of these agree.
+  readonly rhymes: readonly string[];
+  readonly known: boolean;
+}
+
+/// The dictionary numbers a word's further pronunciations "word(2)", "word(3)", ….
+const MAX_VARIANTS = 6;
+
+/// Own keys only: the dictionary is a plain object, and "constructor" is a word.
+function entry(key: string): string | undefined {
+  return Object.hasOwn(dictionary, key) ? dictionary[key] : undefined;
+}
+
+function pronunciations(key: string): string[][] {
+  const first = entry(key);
+  if (first === undefined) return [];
+  const all = [first];
+  for (let n = 2; n <= MAX_VARIANTS; n++) {
+    const next = entry(`${key}(${n})`);
+    if (next === undefined) break;
+    all.push(next);
+  }
+  return all.map((p) => p.split(" "));
+}
+
+/// A hyphenated word the dictionary lacks is said as its parts, when it knows every part.
+function lookup(key: string): string[][] {
+  const whole = pronunciations(key);
+  if (whole.length > 0 || !key.includes("-")) return whole;
+  const parts = key.split("-").filter((p) => p !== "").map((p) => pronunciations(p)[0]);
+  if (parts.length === 0 || parts.some((p) => p === undefined)) return [];
+  return [parts.flatMap((p) => p as string[])];
+}
+
+const isVowel = (phone: string) => /\d$/.test(phone);
+
+function lastIndex(phones: readonly string[], wanted: (phone: string) => boolean): number {
+  for (let i = phones.length - 1; i >= 0; i--) if (wanted(phones[i] as string)) return i;
+  return -1;
+}
+
+function rhymeOf(phones: readonly string[]): string {
+  const stressed = lastIndex(phones, (p) => p.endsWith("1") || p.endsWith("2"));
+  const start = stressed >= 0 ? stressed : lastIndex(phones, isVowel);
+  return phones
+    .slice(Math.max(start, 0))
+    .map((p) => p.replace(/\d$/, ""))
+    .join(" ");
+}
+
+/// The sounding end of a word by its spelling: the last vowel group and what follows, with a
+/// silent final e kept as a mark ("stone" and "bone" share "one"). For words the dictionary lacks.
+export function spelledRhyme(word: string): string {
+  const w = word.toLowerCase().replace(/[^a-z]/g, "");
+  const silentE = /[^aeiouy]e$/.test(w) && /[aeiouy]/.test(w.slice(0, -1));
+  const stem = silentE ? w.slice(0, -1) : w;
+  const m = /[aeiouy]+[^aeiouy]*$/.exec(stem);
+  return (m === null ? stem : m[0]) + (silentE ? "e" : "");
+}
+
+/// The word as the dictionary spells its keys: lower case, straight apostrophes.
+export function dictionaryKey(word: string): string {
+  return word.toLowerCase().replace(/’/g, "'");
+}
+
+export function pronounce(word: string): Pronounced {
+  const key = dictionaryKey(word);
+  const direct = lookup(key);
+  const said = direct.length > 0 ? direct : lookup(key.replace(/^'+|'+$/g, ""));
+  const first = said[0];
+  if (first === undefined) {
+    const syllables = Math.max(1, syllable(key));
+    // Unknown words are stressed on their first syllable, the commonest English pattern.
+    const stress = Array.from({ length: syllables }, (_, i) => (i === 0 ? "1" : "0")).join("");
+    return { syllables, stress, rhymes: [`spelled:${spelledRhyme(key)}`], known: false };
+  }
+  const stress = first
+    .filter(isVowel)
+    .map((p) => p.slice(-1))
+    .join("");
+  return { syllables: stress.length, stress, rhymes: [...new Set(said.map(rhymeOf))], known: true };
+}
