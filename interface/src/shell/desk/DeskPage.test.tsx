@@ -255,6 +255,17 @@ describe("what the desk shows", () => {
     });
     expect(screenText(d)).toContain("a new line");
   });
+
+  it.each([
+    { name: "an editable poem", over: {}, options: {}, editable: true },
+    { name: "a story", over: { kind: "story" as const }, options: {}, editable: false },
+    { name: "a poem of an account without craft", over: {}, options: { capabilities: { craft: "absent" as const } }, editable: false },
+    { name: "a poem in conflict", over: { syncState: "conflict" as const }, options: {}, editable: false },
+  ])("publishes $name as editable to the analysis state: $editable", async ({ over, options, editable }) => {
+    const d = await open(over, options);
+    const published = d.trace.filter((line) => line.startsWith("publish:"));
+    expect(published[published.length - 1]).toBe(`publish:local-0001:${editable}`);
+  });
 });
 
 describe("the syllable gutter", () => {

@@ -250,10 +250,13 @@ export function DeskPage({ doc, shell }: DeskPageProps) {
         })
       : null;
 
-  // The desk as the craft tabs see it, and the scaffold's way of inserting lines.
+  // The desk as the craft tabs see it, and the scaffold's way of inserting lines. Analysis is
+  // for poems, and only for an account that has the craft tools.
+  const craftCap = account.capability("craft");
+  const editableForCraft = flags.editableForTools && kind === "poem" && craftCap !== "absent";
   useEffect(() => {
-    craft.publishDesk({ localId, editable: flags.editableForTools, hasCells: gutter.cells.length > 0 });
-  }, [craft.publishDesk, localId, flags.editableForTools, gutter.cells.length]);
+    craft.publishDesk({ localId, editable: editableForCraft, hasCells: gutter.cells.length > 0 });
+  }, [craft.publishDesk, localId, editableForCraft, gutter.cells.length]);
   useEffect(() => {
     if (!flags.editableForTools) {
       craft.registerInsert(null);
@@ -328,7 +331,6 @@ export function DeskPage({ doc, shell }: DeskPageProps) {
     track();
   }, [gutterSelection, track]);
 
-  const craftCap = account.capability("craft");
   const scaffoldName = craft.scaffolds?.find((s) => s.slug === craft.formSlug)?.name ?? null;
 
   return (
