@@ -35,7 +35,14 @@ afterEach(() => {
 });
 
 const views: ShellViews = {
-  Sidebar: ({ activeLocalId }) => <nav aria-label="Your drafts">sidebar {activeLocalId ?? "none"}</nav>,
+  Sidebar: ({ activeLocalId, onOpenedDraft }) => (
+    <nav aria-label="Your drafts">
+      sidebar {activeLocalId ?? "none"}
+      <button type="button" onClick={() => onOpenedDraft("d2")}>
+        Opened d2
+      </button>
+    </nav>
+  ),
   SidebarHandle: () => <div role="separator" aria-label="Sidebar width" />,
   ConflictPanel: ({ doc }) => <section aria-label="Conflict">conflict {doc.localId}</section>,
   VersionsPanel: ({ doc }) => <section aria-label="Version history">versions {doc.localId}</section>,
@@ -187,6 +194,21 @@ describe("the app shell's frame", () => {
     expect(app.trace).toEqual(["create poem"]);
     expect(app.router.state.location.pathname).toBe("/desk/fresh");
     expect(app.seen.context?.titleFocusRequest?.localId).toBe("fresh");
+  });
+
+  it.each([
+    {
+      from: "quick open",
+      open: async (app: ReturnType<typeof mount>) => {
+        await act(() => app.bus.runAsync("quick-open"));
+        fireEvent.click(screen.getByText("Second"));
+      },
+    },
+    { from: "the sidebar", open: async () => fireEvent.click(screen.getByRole("button", { name: "Opened d2" })) },
+  ])("asks the page of a draft opened from $from for the caret", async ({ open }) => {
+    const app = mount({ documents: [localDoc({ localId: "d1", title: "First" }), localDoc({ localId: "d2", title: "Second" })], prefs: {}, path: "/desk/d1" });
+    await open(app);
+    expect(app.seen.context?.editorFocusRequest?.localId).toBe("d2");
   });
 
   it.each([

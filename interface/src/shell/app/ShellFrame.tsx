@@ -83,6 +83,7 @@ export interface ShellSidebarProps {
   trashOpen: boolean;
   onOpenNew: (anchor: HTMLElement) => void;
   handOverFor: (localId: string) => (() => Promise<void>) | null;
+  onOpenedDraft: (localId: string) => void;
 }
 
 export interface ShellConflictPanelProps {
@@ -457,6 +458,7 @@ export function ShellFrame({ bus, registry, route, open, views, timers, runExpor
     trashOpen: route.trash,
     onOpenNew: openNew,
     handOverFor: (localId) => registry.get(localId),
+    onOpenedDraft: focusEditor,
   };
 
   const { Sidebar, SidebarHandle, ConflictPanel, VersionsPanel, Inspector, InspectorHandle } = views;
@@ -548,6 +550,7 @@ export function ShellFrame({ bus, registry, route, open, views, timers, runExpor
             setQuickOpen(false);
             closeOverlayBelow();
             navigate(deskPath(localId));
+            focusEditor(localId);
           }}
           onClose={() => setQuickOpen(false)}
         />

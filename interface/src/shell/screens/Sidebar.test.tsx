@@ -20,6 +20,7 @@ function sidebarProps(over: Partial<SidebarProps> = {}): SidebarProps {
     goneBusy: false,
     trashOpen: false,
     onOpenNew: vi.fn(),
+    onOpenedDraft: vi.fn(),
     ...over,
   };
 }
@@ -102,7 +103,7 @@ describe("Sidebar grouping", () => {
 });
 
 describe("Sidebar rows", () => {
-  it("renames with F2, sets aside with Ctrl+Backspace and opens on click", async () => {
+  it("renames with F2, sets aside with Ctrl+Backspace and opens on click, asking for the caret in the page", async () => {
     const world = makeWorld();
     const draft = localDoc({ title: "Tide", body: "\n  the sea at night  \nmore" });
     world.engine = makeEngine({ documents: [draft] });
@@ -118,6 +119,7 @@ describe("Sidebar rows", () => {
     expect(world.engine.archive).toHaveBeenCalledWith("local-0001", true);
     fireEvent.click(main);
     expect(here(world)).toBe("/desk/local-0001");
+    expect(props.onOpenedDraft).toHaveBeenCalledWith("local-0001");
   });
 
   it("gives a gone draft its marker and menu, and ignores its rename and set-aside keys", () => {

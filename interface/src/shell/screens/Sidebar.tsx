@@ -42,6 +42,8 @@ export interface SidebarProps {
   readonly onOpenNew: (anchor: HTMLElement) => void;
   /// The open desk page's hand-over of a draft, so moving the open draft commits its words first.
   readonly handOverFor?: (localId: string) => HandOver | null;
+  /// Told after a row opened its draft, so the caret can go into the page.
+  readonly onOpenedDraft?: (localId: string) => void;
 }
 
 const ARCHIVE_FAILED = "That change could not be saved on this device.";
@@ -98,7 +100,10 @@ export function Sidebar(props: SidebarProps) {
   };
   const goneCount = engine.documents.filter(isGoneOnServer).length;
 
-  const openDraft = (draft: LocalDocument) => navigate(deskPath(draft.localId));
+  const openDraft = (draft: LocalDocument) => {
+    navigate(deskPath(draft.localId));
+    props.onOpenedDraft?.(draft.localId);
+  };
   const openBook = (book: Project) => navigate(projectPath(book.id));
 
   const toggleDraftAside = (draft: LocalDocument) => {
