@@ -7,6 +7,7 @@ import { docToText, textToDoc } from "../../contract";
 import { localDoc, saveOp, serverDoc, T0 } from "../../writing-core/testing/fixtures";
 import { GONE_TEXT } from "./goneCopy";
 import { SAVE_FAILED_SENTENCE } from "./DeskPage";
+import { TITLE_TOO_LONG_SENTENCE } from "./DeskTitle";
 import { deskWorld } from "./testing/deskWorld";
 
 beforeEach(() => {
@@ -149,6 +150,38 @@ describe("focus requests from the shell", () => {
     cleanup();
     const e = await open({}, { titleFocusRequest: { localId: "elsewhere", token: 5 } });
     expect(document.activeElement).not.toBe(e.titleInput());
+  });
+});
+
+describe("the title field", () => {
+  it("sends Enter on to the start of the body, leaving the title as typed", async () => {
+    const d = await open({ title: "Tide" });
+    const input = d.titleInput();
+    input.focus();
+    const enter = fireEvent.keyDown(input, { key: "Enter" });
+    expect(enter).toBe(false);
+    expect(d.view().hasFocus()).toBe(true);
+    expect(d.view().state.selection.from).toBe(1);
+    expect(input.value).toBe("Tide");
+  });
+
+  const insert = (input: HTMLInputElement, inputType: string, data: string) =>
+    fireEvent(input, new InputEvent("beforeinput", { inputType, data, bubbles: true, cancelable: true }));
+
+  it.each([
+    { name: "typing at 200 characters", title: "t".repeat(200), select: null, inputType: "insertText", data: "x", said: true },
+    { name: "a paste that crosses 200", title: "t".repeat(190), select: null, inputType: "insertFromPaste", data: "p".repeat(11), said: true },
+    { name: "a paste that fits exactly", title: "t".repeat(190), select: null, inputType: "insertFromPaste", data: "p".repeat(10), said: false },
+    { name: "typing over a selection at 200", title: "t".repeat(200), select: [0, 5], inputType: "insertText", data: "x", said: false },
+    { name: "deleting at 200", title: "t".repeat(200), select: null, inputType: "deleteContentBackward", data: "", said: false },
+  ])("says a title stops at 200 characters: $name $said", async ({ title, select, inputType, data, said }) => {
+    const d = await open({ title });
+    const input = d.titleInput();
+    input.focus();
+    if (select) input.setSelectionRange(select[0]!, select[1]!);
+    else input.setSelectionRange(input.value.length, input.value.length);
+    insert(input, inputType, data);
+    expect(d.trace.includes(`say:${TITLE_TOO_LONG_SENTENCE}`)).toBe(said);
   });
 });
 

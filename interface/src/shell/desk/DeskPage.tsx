@@ -43,7 +43,7 @@ import { focusIsFree } from "./focusRule";
 import { DeskGutter } from "./DeskGutter";
 import { useDeskGutter } from "./useDeskGutter";
 import { usePassageSelection } from "./usePassageSelection";
-import { DeskTitle } from "./DeskTitle";
+import { DeskTitle, TITLE_TOO_LONG_SENTENCE } from "./DeskTitle";
 import { GoneBanner } from "./GoneBanner";
 import { GONE_TEXT } from "./goneCopy";
 import { storeUpdatePlan } from "./storeUpdate";
@@ -387,6 +387,13 @@ export function DeskPage({ doc, shell }: DeskPageProps) {
               controller.typedTitle(title);
             }}
             onFocusChange={setTitleFocused}
+            onEnter={() => {
+              const view = editorRef.current;
+              if (view === null) return;
+              view.focus();
+              view.dispatch(view.state.tr.setSelection(Selection.atStart(view.state.doc)).scrollIntoView());
+            }}
+            onTooLong={() => shellRef.current.saySentence({ text: TITLE_TOO_LONG_SENTENCE, tone: "polite" })}
           />
           {supported ? (
             <EditorSurface
