@@ -22,6 +22,8 @@ export type EditorSurfaceProps = {
   onChange: (doc: DocJson) => void;
   onReady: (editor: EditorView | null) => void;
   onSelectionChange: () => void;
+  /// A change of the document was refused whole (it would have grown the body past the limit).
+  onRefused?: () => void;
 };
 
 const BODY_LABEL: Readonly<Record<DocumentKind, string>> = { poem: "Poem body", story: "Story body" };
@@ -48,6 +50,8 @@ export function EditorSurface(props: EditorSurfaceProps) {
   const propsRef = useRef(props);
   propsRef.current = props;
   const editableRef = useRef(props.editable);
+  // The editor is not rebuilt for a later kind, so its look keeps the kind it was built for.
+  const mountedKind = useRef(props.kind);
 
   useEffect(() => {
     const mount = mountRef.current;
@@ -77,7 +81,10 @@ export function EditorSurface(props: EditorSurfaceProps) {
       dispatchTransaction(tr) {
         const before = view.state;
         const { state: after, transactions } = before.applyTransaction(tr);
-        if (transactions.length === 0) return;
+        if (transactions.length === 0) {
+          if (tr.docChanged) propsRef.current.onRefused?.();
+          return;
+        }
         view.updateState(after);
         announce(propsRef.current, before, after, transactions);
       },
@@ -101,5 +108,5 @@ export function EditorSurface(props: EditorSurfaceProps) {
     propsRef.current.onSelectionChange();
   }, [props.editable]);
 
-  return <div className="writing__body" ref={mountRef} />;
+  return <div className={`writing__body writing__body--${mountedKind.current}`} ref={mountRef} />;
 }

@@ -301,6 +301,24 @@ describe("what the desk shows", () => {
   });
 });
 
+describe("the character limit", () => {
+  const LIMIT_SENTENCE = "Limit reached (20,000 characters)";
+  const limitShown = () => screen.queryByText(LIMIT_SENTENCE) !== null;
+
+  it("refuses a paste that would cross the limit with the limit sentence, until the body changes", async () => {
+    const d = await open({ contentJson: textToDoc("y".repeat(19_990)) });
+    expect(limitShown()).toBe(false);
+    act(() => {
+      const v = d.view();
+      v.dispatch(v.state.tr.insertText("p".repeat(20), 1).setMeta("uiEvent", "paste"));
+    });
+    expect(screenText(d)).toBe("y".repeat(19_990));
+    expect(limitShown()).toBe(true);
+    await d.type("ok");
+    expect(limitShown()).toBe(false);
+  });
+});
+
 describe("the syllable gutter", () => {
   const line = (text: string, syllables: number, rhymeLetter: string) => ({
     index: 0,

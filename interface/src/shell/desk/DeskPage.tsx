@@ -315,8 +315,13 @@ export function DeskPage({ doc, shell }: DeskPageProps) {
     editorRef.current = view;
     setEditor(view);
   }, []);
+  // A change the editor refused for the limit (a paste that would cross it) is shown with the
+  // limit sentence until the body next changes, so the writer knows why nothing happened.
+  const [limitRefused, setLimitRefused] = useState(false);
+  const onRefused = useCallback(() => setLimitRefused(true), []);
   const onChange = useCallback(
     (json: DocJson) => {
+      setLimitRefused(false);
       setScreenText(docToText(json));
       desk.bodyChanged();
       controller.typedBody(json);
@@ -405,6 +410,7 @@ export function DeskPage({ doc, shell }: DeskPageProps) {
               onChange={onChange}
               onReady={onReady}
               onSelectionChange={onSelectionChange}
+              onRefused={onRefused}
             />
           ) : (
             <div className="writing__readonly read-only-text">{screenText}</div>
@@ -448,7 +454,7 @@ export function DeskPage({ doc, shell }: DeskPageProps) {
         queueDepth={engine.waitingToSend}
         unsentKeystrokes={pending}
         saveFailed={desk.saveFailed}
-        overLimit={desk.overLimit}
+        overLimit={desk.overLimit || limitRefused}
         sentence={shell.sentence}
         craft={{
           kind,
