@@ -1,18 +1,21 @@
-/// A seeded random run: many drafts are edited while the service drops requests, loses
-/// replies, delays them and delivers them out of order, fails with 5xx, answers saves with
-/// 409 (another device got there first), the page dies and restarts from its library file, and
-/// the engine is rebuilt within a living page, pulls run at any moment, and another device
-/// rewrites drafts and writes new ones.
-/// Once the faults stop, every draft's words on the service must be the last words the writer
-/// typed (or another device's, written after the writer's last confirmed edit), the library
-/// must hold the same words, every draft from the other device must be there exactly once,
-/// and nothing may be left pending. Bounded by its step count, not by time.
+/// A seeded random run: drafts are edited, set aside and restored while the service drops
+/// requests, loses replies, delays them and delivers them out of order, fails with 5xx, refuses
+/// with 429, answers saves with 409 (another device got there first) and loses whole drafts;
+/// the page dies and restarts from its library file (recovery replays what it left), the engine
+/// is rebuilt within a living page, pulls run at any moment, another device rewrites drafts and
+/// writes new ones, and the writer keeps every draft the service lost as a new one.
+/// Once the faults stop and the network comes back, every draft's words on the service must be
+/// the last words the writer typed (or another device's, written after the writer's last
+/// confirmed edit), its set-aside state the last one chosen, the library must hold the same,
+/// every draft from the other device must be there exactly once, and nothing may be left
+/// unsent. Bounded by its step count, not by time.
 
-import { describe, expect, it } from "vitest";
+import { afterAll, describe, expect, it } from "vitest";
 import { docToText } from "../contract";
 import { createEngine, type Engine } from "./engine";
 import { createLibraryFiles, type LibraryFiles } from "./library";
 import type { StoreIo } from "./jsonFile";
+import { hasUnsentWork } from "./listing";
 import { FakeDeskService } from "./testing/fakeService";
 import { httpError, networkError } from "./testing/fakeTransport";
 import { OWNER, words } from "./testing/harness";
@@ -21,8 +24,10 @@ import { createMemoryStoreIo } from "./testing/memoryStoreIo";
 import { settle } from "./testing/settle";
 import type { SyncTransport } from "./transport";
 
-const DRAFTS = 12;
-const STEPS = 500;
+/// `SEED=n` runs that one seed alone, to follow a failure.
+const SEEDS = process.env.SEED ? [Number(process.env.SEED)] : Array.from({ length: 50 }, (_, i) => i * 7919 + 1);
+const DRAFTS = 8;
+const STEPS = 240;
 
 function mulberry32(seed: number): () => number {
   let a = seed >>> 0;
@@ -40,8 +45,9 @@ function faultyTransport(service: FakeDeskService, rng: () => number, held: (() 
   async function through<T>(apply: () => Promise<T>, beforeSave?: () => void): Promise<T> {
     if (!faulty()) return apply();
     const r = rng();
-    if (r < 0.1) throw networkError();
-    if (r < 0.2) throw httpError(503);
+    if (r < 0.08) throw networkError();
+    if (r < 0.14) throw httpError(503);
+    if (r < 0.2) throw httpError(429, "rate_limited");
     if (r < 0.26 && beforeSave) beforeSave();
     const reply = await apply();
     if (r < 0.36) throw networkError();
@@ -68,18 +74,47 @@ function faultyTransport(service: FakeDeskService, rng: () => number, held: (() 
   };
 }
 
-interface Typed {
-  /// The words of the last edit the engine confirmed as stored.
-  confirmed: string;
-  /// Words handed in whose edit had not settled when the page died: any of them may be on disk.
-  maybe: Set<string>;
+/// What the writer asked of one value (words, or the set-aside state): the last request the
+/// engine confirmed as stored, and those handed in since, any of which may be on disk.
+interface Asked<T> {
+  confirmed: T;
+  maybe: Set<T>;
   issued: number;
   settled: number;
+}
+
+function asked<T>(value: T): Asked<T> {
+  return { confirmed: value, maybe: new Set(), issued: 0, settled: 0 };
+}
+
+/// Records a request; returns what to call when the engine confirms it.
+function ask<T>(entry: Asked<T>, value: T): () => boolean {
+  const n = (entry.issued += 1);
+  entry.maybe.add(value);
+  return () => {
+    if (n <= entry.settled) return false;
+    entry.settled = n;
+    entry.confirmed = value;
+    entry.maybe.clear();
+    return true;
+  };
+}
+
+interface Draft {
+  words: Asked<string>;
+  aside: Asked<boolean>;
   /// Words another device saved after the writer's last confirmed edit was handed in.
   remote: { text: string; at: number } | null;
 }
 
-async function faultRun(seed: number) {
+interface RunFigures {
+  edits: number;
+  lost: number;
+  unsent: number;
+  problems: string[];
+}
+
+async function faultRun(seed: number): Promise<RunFigures> {
   const rng = mulberry32(seed);
   const pick = <T>(items: readonly T[]): T => items[Math.floor(rng() * items.length)] as T;
   const scheduler = createManualScheduler();
@@ -93,9 +128,14 @@ async function faultRun(seed: number) {
   let ids = 0;
   let alive = { value: true };
   let engine: Engine;
-
   let files: LibraryFiles;
-  let engineStarts = 0;
+
+  const drafts = new Map<string, Draft>();
+  /// Where each draft the writer started lives now: a kept copy takes over its source's words.
+  const current = new Map<string, string>();
+  const follow = (from: string, to: string) => {
+    for (const [origin, at] of current) if (at === from) current.set(origin, to);
+  };
 
   async function startPage(): Promise<void> {
     page += 1;
@@ -116,7 +156,6 @@ async function faultRun(seed: number) {
   /// A new engine in the same page, as when the signed-in view is rebuilt: the library is
   /// opened again and the old handle is retired while its requests may still be answered.
   async function startEngine(): Promise<void> {
-    engineStarts += 1;
     const storage = await files.openLibrary(OWNER);
     engine = createEngine({
       storage,
@@ -125,72 +164,100 @@ async function faultRun(seed: number) {
       now: scheduler.now,
       newId: () => `p${page}-${String(++ids).padStart(8, "0")}`,
     });
+    // Keeps cut short by the last page finish during recovery.
+    engine.subscribe((event) => {
+      if (event.type === "kept") follow(event.from, event.to);
+    });
     await engine.recover();
     void engine.flush();
   }
 
-  await startPage();
-  const typed = new Map<string, Typed>();
-  const otherDevice = new Map<number, string>();
   let clock = 0;
-  let pulls = 0;
-  let rewrites = 0;
+  let edits = 0;
+  function edit(origin: string): void {
+    const entry = drafts.get(origin) as Draft;
+    const text = `draft ${origin} version ${entry.words.issued + 1}`;
+    const issuedAt = (clock += 1);
+    const confirm = ask(entry.words, text);
+    edits += 1;
+    const attempt = (localId: string, tries: number): void => {
+      engine.edit(localId, { contentJson: words(text) }).then(
+        () => {
+          if (confirm() && entry.remote && entry.remote.at < issuedAt) entry.remote = null;
+        },
+        // The draft was kept as new while the edit waited; the writer's page follows the copy.
+        () => {
+          const now = current.get(origin) as string;
+          if (now !== localId && tries < 3) attempt(now, tries + 1);
+        },
+      );
+    };
+    attempt(current.get(origin) as string, 0);
+  }
+
+  function setAside(origin: string): void {
+    const entry = drafts.get(origin) as Draft;
+    const value = !entry.aside.confirmed;
+    const confirm = ask(entry.aside, value);
+    engine.archive(current.get(origin) as string, value).then(confirm, () => undefined);
+  }
+
+  /// The writer keeps every draft the service no longer has as a new draft.
+  async function keepGone(): Promise<void> {
+    for (const localId of new Set(current.values())) {
+      const doc = await engine.getDocument(localId).catch(() => null);
+      if (!doc?.serverGoneAt) continue;
+      const kept = await engine.keepAsNew(localId).catch(() => null);
+      if (kept) follow(localId, kept.localId);
+    }
+  }
+
+  await startPage();
   for (let i = 0; i < DRAFTS; i += 1) {
     const text = `draft ${i} version 0`;
     const doc = await engine!.createDocument({ kind: i % 2 ? "story" : "poem", title: `Draft ${i}`, contentJson: words(text) });
-    typed.set(doc.localId, { confirmed: text, maybe: new Set(), issued: 0, settled: 0, remote: null });
+    drafts.set(doc.localId, { words: asked(text), aside: asked(false), remote: null });
+    current.set(doc.localId, doc.localId);
   }
-  const localIds = [...typed.keys()];
+  const origins = [...drafts.keys()];
+  const otherDevice = new Map<number, string>();
 
   for (let step = 0; step < STEPS; step += 1) {
     const r = rng();
-    if (r < 0.45) {
-      const localId = pick(localIds);
-      const entry = typed.get(localId) as Typed;
-      const n = (entry.issued += 1);
-      const text = `draft ${localId} version ${n}`;
-      const issuedAt = (clock += 1);
-      entry.maybe.add(text);
-      engine!.edit(localId, { contentJson: words(text) }).then(
-        () => {
-          if (n > entry.settled) {
-            entry.settled = n;
-            entry.confirmed = text;
-            entry.maybe.clear();
-            if (entry.remote && entry.remote.at < issuedAt) entry.remote = null;
-          }
-        },
-        () => undefined,
-      );
-    } else if (r < 0.62) {
+    if (r < 0.4) edit(pick(origins));
+    else if (r < 0.44) setAside(pick(origins));
+    else if (r < 0.58) {
       const count = Math.ceil(rng() * held.length);
       for (let i = 0; i < count && held.length > 0; i += 1) held.splice(Math.floor(rng() * held.length), 1)[0]?.();
-    } else if (r < 0.77) {
+    } else if (r < 0.72) {
       scheduler.advance(Math.floor(rng() * 4_000));
-    } else if (r < 0.82) {
+    } else if (r < 0.77) {
       engine!.setOnline(!engine!.isOnline());
-    } else if (r < 0.9) {
+    } else if (r < 0.83) {
       for (const doc of await engine!.listDocuments({ includeDeleted: true })) {
         if (doc.conflict) void engine!.resolveConflict(doc.localId, "keep_mine").catch(() => undefined);
       }
-    } else if (r < 0.92) {
+    } else if (r < 0.86) {
+      await keepGone();
+    } else if (r < 0.88) {
       engine!.dispose();
       alive.value = false;
       await startPage();
-    } else if (r < 0.94) {
+    } else if (r < 0.9) {
       engine!.dispose();
       await startEngine();
-    } else if (r < 0.965) {
-      pulls += 1;
+    } else if (r < 0.94) {
       void engine!.pullAll().catch(() => undefined);
-    } else if (r < 0.985) {
-      const localId = pick(localIds);
-      const remote = service.byLocalId(localId);
+    } else if (r < 0.95) {
+      const remote = service.byLocalId(current.get(pick(origins)) as string);
+      if (remote) service.lose(remote.id);
+    } else if (r < 0.98) {
+      const origin = pick(origins);
+      const remote = service.byLocalId(current.get(origin) as string);
       if (remote) {
-        const text = `another device on ${localId} at ${step}`;
+        const text = `another device on ${origin} at ${step}`;
         service.remoteEdit(remote.id, words(text));
-        rewrites += 1;
-        (typed.get(localId) as Typed).remote = { text, at: (clock += 1) };
+        (drafts.get(origin) as Draft).remote = { text, at: (clock += 1) };
       }
     } else {
       const text = `written on another device at ${step}`;
@@ -200,13 +267,16 @@ async function faultRun(seed: number) {
     await settle(2);
   }
 
-  // The faults stop; the writer stays and answers every conflict by keeping their words.
+  // The faults stop and the network comes back; the writer stays, answers every conflict by
+  // keeping their words, and keeps every draft the service lost.
   faulty = false;
   await settle();
-  engine!.setOnline(true);
-  for (let round = 0; round < 200; round += 1) {
+  for (let round = 0; round < 100; round += 1) {
     while (held.length > 0) held.shift()?.();
     await settle(5);
+    engine!.setOnline(false);
+    engine!.setOnline(true);
+    await keepGone();
     for (const doc of await engine!.listDocuments({ includeDeleted: true })) {
       if (doc.conflict) await engine!.resolveConflict(doc.localId, "keep_mine");
     }
@@ -214,23 +284,30 @@ async function faultRun(seed: number) {
     await engine!.pullAll().catch(() => undefined);
     scheduler.advance(60_000);
     await settle(5);
-    const docs = await engine!.listDocuments({ includeDeleted: true });
-    if ((await engine!.queueDepth()) === 0 && held.length === 0 && docs.every((d) => d.syncState === "synced")) break;
+    // Gone drafts with nothing unsent are not listed, so the writer's own drafts are read too.
+    const mine = await Promise.all([...new Set(current.values())].map((id) => engine!.getDocument(id).catch(() => null)));
+    const docs = [...(await engine!.listDocuments({ includeDeleted: true })), ...mine.filter((d) => d !== null)];
+    if ((await engine!.queueDepth()) === 0 && held.length === 0 && docs.every((d) => d.syncState === "synced" && !d.serverGoneAt)) break;
   }
 
   let lost = 0;
   const problems: string[] = [];
-  for (const localId of localIds) {
-    const entry = typed.get(localId) as Typed;
+  for (const origin of origins) {
+    const entry = drafts.get(origin) as Draft;
+    const localId = current.get(origin) as string;
     const local = await engine!.getDocument(localId);
     const remote = service.byLocalId(localId);
     const remoteText = remote ? docToText(remote.contentJson) : "(missing on the service)";
-    const acceptable = new Set([entry.confirmed, ...entry.maybe, ...(entry.remote ? [entry.remote.text] : [])]);
+    const acceptable = new Set([entry.words.confirmed, ...entry.words.maybe, ...(entry.remote ? [entry.remote.text] : [])]);
     if (!acceptable.has(remoteText) || !local || docToText(local.contentJson) !== remoteText) {
       lost += 1;
-      problems.push(`${localId}: service has "${remoteText}", writer typed ${[...acceptable].map((t) => `"${t}"`).join(" or ")}`);
+      problems.push(`${origin} (now ${localId}): service has "${remoteText}", writer typed ${[...acceptable].map((t) => `"${t}"`).join(" or ")}`);
     }
-    if (local && (local.dirty || local.syncState !== "synced")) problems.push(`${localId}: left ${local.syncState}`);
+    const aside = new Set([entry.aside.confirmed, ...entry.aside.maybe]);
+    const remoteAside = remote ? remote.archivedAt !== null : null;
+    if (remoteAside === null || !aside.has(remoteAside) || !local || (local.archivedAt !== null) !== remoteAside) {
+      problems.push(`${origin}: set aside on the service ${String(remoteAside)}, locally ${String(local?.archivedAt)}`);
+    }
   }
   const everything = await engine!.listDocuments({ includeDeleted: true });
   for (const [id, text] of otherDevice) {
@@ -241,21 +318,39 @@ async function faultRun(seed: number) {
   }
   const serverIds = everything.map((d) => d.id).filter((id) => id !== null);
   if (new Set(serverIds).size !== serverIds.length) problems.push("two local drafts share one service draft");
-  const pending = await engine!.queueDepth();
-  console.log(`fault run seed ${seed}: ${page} page starts, ${engineStarts} engine starts, drafts checked ${localIds.length}, ${pulls} pulls, ${rewrites} rewrites and ${otherDevice.size} drafts from another device, words lost ${lost}`);
-  return { lost, problems, pending };
+  // Every record, listed or not: a hidden draft with words the service never got is stranded.
+  let unsent = 0;
+  for (const localId of new Set([...current.values(), ...everything.map((d) => d.localId)])) {
+    const doc = await engine!.getDocument(localId);
+    if (doc && (hasUnsentWork(doc) || doc.serverGoneAt)) unsent += 1;
+  }
+  if (unsent > 0) problems.push(`${unsent} drafts left unsent`);
+  const depth = await engine!.queueDepth();
+  if (depth > 0) problems.push(`${depth} operations still queued`);
+  return { edits, lost, unsent, problems };
 }
 
 describe("randomized fault run", () => {
+  const totals = { seeds: 0, edits: 0, lost: 0, unsent: 0 };
+  afterAll(() => {
+    console.log(
+      `fault run over ${totals.seeds} seeds: ${totals.edits} edits, ${totals.lost} words lost, ${totals.unsent} drafts left unsent`,
+    );
+  });
+
   // A cap for slow, shared CI machines, not a speed check: the run is bounded by its steps.
-  const CAP_MS = 120_000;
-  it.each([1, 7, 2024, 31337])(
-    "seed %i converges with no words lost",
+  const CAP_MS = 60_000;
+  it.each(SEEDS)(
+    "seed %i converges with no words lost and nothing unsent",
     async (seed) => {
       const result = await faultRun(seed);
+      totals.seeds += 1;
+      totals.edits += result.edits;
+      totals.lost += result.lost;
+      totals.unsent += result.unsent;
       expect(result.problems).toEqual([]);
       expect(result.lost).toBe(0);
-      expect(result.pending).toBe(0);
+      expect(result.unsent).toBe(0);
     },
     CAP_MS,
   );

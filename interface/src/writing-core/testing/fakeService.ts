@@ -41,13 +41,19 @@ export class FakeDeskService implements SyncTransport {
     return structuredClone(next);
   }
 
+  /// The service loses a draft (a restore from an older backup, an operator's mistake).
+  lose(id: number): void {
+    this.drafts.delete(id);
+  }
+
   hasApplied(opId: string): boolean {
     return this.appliedOps.has(opId);
   }
 
   byLocalId(localId: string): ServerDocument | null {
     const entry = this.byClientId.get(localId);
-    return entry ? structuredClone(this.require(entry.id)) : null;
+    const doc = entry ? this.drafts.get(entry.id) : undefined;
+    return doc ? structuredClone(doc) : null;
   }
 
   private require(id: number): ServerDocument {
@@ -62,6 +68,10 @@ export class FakeDeskService implements SyncTransport {
 
   async create(body: CreateDraftRequest): Promise<CreateDraftReply> {
     const known = this.byClientId.get(body.clientId);
+    // The draft this client id made is lost; the service will never make it again.
+    if (known && !this.drafts.has(known.id)) {
+      throw new TransportError("http_4xx", { status: 410, code: "gone_forever", message: "gone_forever" });
+    }
     if (known) return { document: structuredClone(this.require(known.id)), created: false, createdRev: known.createdRev };
     const id = this.nextId++;
     const contentJson = body.contentJson ?? { type: "doc", content: [{ type: "paragraph" }] };
