@@ -22,7 +22,9 @@ export interface RequestContext {
   readonly origin: string;
 }
 
-export type Handler = (ctx: RequestContext) => Reply;
+/// A handler that needs time to build its reply (a rendered file) answers with a promise; it must
+/// have changed the state, if at all, before its first wait.
+export type Handler = (ctx: RequestContext) => Reply | Promise<Reply>;
 
 /// How a refusal is written: the desk's error envelope, or the workshop stream's own body.
 export type RefusalStyle = "envelope" | "chat";

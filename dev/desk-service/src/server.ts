@@ -205,7 +205,7 @@ function runRoute(core: ServiceCore, route: RouteSpec, ctx: {
   parsed: ReturnType<typeof parseJson>;
   token: string | null;
   origin: string;
-}): Reply {
+}): Reply | Promise<Reply> {
   let userId = "";
   if (route.auth) {
     const user = ctx.token === null ? undefined : core.state.sessions.get(ctx.token);
@@ -313,7 +313,7 @@ async function handle(
   } else {
     const route = match.route.handler;
     try {
-      reply = runRoute(core, route, {
+      reply = await runRoute(core, route, {
         method,
         path,
         query: url.searchParams,

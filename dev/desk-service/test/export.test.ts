@@ -1,11 +1,12 @@
-/// Exported files are real files: the DOCX is a zip whose parts inflate to what their CRCs say
-/// and hold the words, the PDF's cross-reference table points at its objects.
+/// Exported files are real files a reader opens: the DOCX a zip whose parts inflate to what their
+/// CRCs say, with a paragraph per line; the PDF with real pages and lines wrapped to the page.
 
 import { crc32, inflateRawSync } from "node:zlib";
 import { beforeEach, describe, expect, it } from "vitest";
 import { ErrorEnvelope, filenameFromContentDisposition } from "../src/contract";
 import { renderPdf } from "../src/export/pdf";
 import { type Harness, useHarness } from "./harness";
+import { readPdfText } from "./pdf-text";
 
 /// Reads every entry through the central directory, as a word processor would.
 function unzip(zip: Buffer): Map<string, string> {
@@ -17,6 +18,7 @@ function unzip(zip: Buffer): Map<string, string> {
   for (let i = 0; i < count; i++) {
     expect(zip.readUInt32LE(at)).toBe(0x02014b50);
     const crc = zip.readUInt32LE(at + 16);
+    const method = zip.readUInt16LE(at + 10);
     const packed = zip.readUInt32LE(at + 20);
     const size = zip.readUInt32LE(at + 24);
     const nameLength = zip.readUInt16LE(at + 28);
@@ -24,7 +26,8 @@ function unzip(zip: Buffer): Map<string, string> {
     const name = zip.subarray(at + 46, at + 46 + nameLength).toString("utf8");
     expect(zip.readUInt32LE(local)).toBe(0x04034b50);
     const dataAt = local + 30 + zip.readUInt16LE(local + 26) + zip.readUInt16LE(local + 28);
-    const data = inflateRawSync(zip.subarray(dataAt, dataAt + packed));
+    const stored = zip.subarray(dataAt, dataAt + packed);
+    const data = method === 0 ? stored : inflateRawSync(stored);
     expect(data.length).toBe(size);
     expect(crc32(data)).toBe(crc);
     files.set(name, data.toString("utf8"));
@@ -33,14 +36,11 @@ function unzip(zip: Buffer): Map<string, string> {
   return files;
 }
 
-function checkXref(pdf: Buffer): void {
-  const text = pdf.toString("latin1");
-  expect(text.startsWith("%PDF-1.")).toBe(true);
-  expect(text.trimEnd().endsWith("%%EOF")).toBe(true);
-  const xrefAt = Number(/startxref\n(\d+)\n/.exec(text)?.[1]);
-  expect(text.slice(xrefAt, xrefAt + 4)).toBe("xref");
-  const offsets = [...text.slice(xrefAt).matchAll(/^(\d{10}) 00000 n $/gm)].map((m) => Number(m[1]));
-  offsets.forEach((offset, i) => expect(text.slice(offset).startsWith(`${i + 1} 0 obj`)).toBe(true));
+/// The text of each paragraph of a Word document body, in order.
+function paragraphs(documentXml: string): string[] {
+  return [...documentXml.matchAll(/<w:p>([\s\S]*?)<\/w:p>|<w:p [^>]*>([\s\S]*?)<\/w:p>/g)].map((p) =>
+    [...(p[1] ?? p[2] ?? "").matchAll(/<w:t[^>]*>([^<]*)<\/w:t>/g)].map((t) => t[1]).join(""),
+  );
 }
 
 describe("exports", () => {
@@ -49,43 +49,43 @@ describe("exports", () => {
 
   const get = (h: Harness, query: string) => fetch(`${h.service.url}/api/desk/export/?${query}`, { headers: { authorization: `Bearer ${h.token}` } });
 
-  it("renders a draft as a DOCX holding its title and lines, named after it", async () => {
+  it("renders a draft as a DOCX with its title and a paragraph per line, named after it", async () => {
     const h = harness();
     const poem = h.service.control.drafts().find((d) => d.kind === "poem");
-    h.service.control.editDraft(poem?.id ?? 0, { text: "first & <second>\nthird", title: "Élégie № 5" });
+    h.service.control.editDraft(poem?.id ?? 0, { text: "first & <second>\n\nthird", title: "Élégie № 5" });
     const res = await get(h, `draft=${poem?.id}&format=docx`);
     expect(res.status).toBe(200);
     expect(filenameFromContentDisposition(res.headers.get("content-disposition"))).toBe("elegie-no-5.docx");
     const files = unzip(Buffer.from(await res.arrayBuffer()));
-    expect([...files.keys()]).toEqual(["[Content_Types].xml", "_rels/.rels", "word/_rels/document.xml.rels", "word/document.xml"]);
+    expect(files.get("[Content_Types].xml")).toContain("wordprocessingml.document.main+xml");
     const document = files.get("word/document.xml") ?? "";
-    expect(document).toContain("Élégie № 5");
-    expect(document).toContain("first &amp; &lt;second&gt;");
-    expect(document).toContain(">third<");
+    expect(paragraphs(document)).toEqual(["Élégie № 5", "first &amp; &lt;second&gt;", "", "third"]);
   });
 
-  it("renders a book as a PDF whose cross-reference table is right", async () => {
+  it("renders a book as a PDF with every piece from a page of its own, in the book's order", async () => {
     const h = harness();
     const book = [...h.service.control.state.projects.values()][0];
+    const pieces = [...h.service.control.state.drafts.values()].filter((d) => d.projectId === book?.id).sort((a, b) => a.position - b.position);
     const res = await get(h, `project=${book?.id}&format=pdf`);
     expect(res.headers.get("content-type")).toBe("application/pdf");
-    checkXref(Buffer.from(await res.arrayBuffer()));
+    const pdf = readPdfText(Buffer.from(await res.arrayBuffer()));
+    expect(pdf.pageCount).toBe(1 + pieces.length);
+    expect(pdf.pages.map((page) => page[0])).toEqual([book?.title, ...pieces.map((p) => p.title)]);
+    expect(pdf.pages[1]?.slice(1)).toEqual(pieces[0]?.body.split("\n"));
   });
 
-  it("breaks long texts over pages and escapes PDF string delimiters", () => {
-    const lines = Array.from({ length: 120 }, (_, i) => `line (${i}) \\ ok`).join("\n");
-    const pdf = renderPdf([{ title: "Long", text: lines }]);
-    checkXref(pdf);
-    expect(pdf.toString("latin1")).toContain("/Count 3");
-    expect(pdf.toString("latin1")).toContain("(line \\(0\\) \\\\ ok) Tj");
-  });
-
-  it.each([
-    ["it\u2019s", "(it\x92s) Tj"],
-    ["\u201cso\u201d \u2014 \u00e9", "(\x93so\x94 \x97 \xe9) Tj"],
-    ["\u2713 \u0085", "(? ?) Tj"],
-  ])("writes %s in the font's encoding as %s", (line, wire) => {
-    expect(renderPdf([{ title: "t", text: line }]).toString("latin1")).toContain(wire);
+  it("wraps a long line to the page and runs a long text on over real pages", async () => {
+    const long = Array.from({ length: 60 }, (_, i) => `word${i}`).join(" ");
+    const lines = Array.from({ length: 120 }, (_, i) => `line ${i} — it’s “so”`);
+    const pdf = readPdfText(await renderPdf([{ title: "Élégie № 5", text: [long, ...lines].join("\n") }]));
+    expect(pdf.pageCount).toBeGreaterThanOrEqual(3);
+    expect(pdf.pages).toHaveLength(pdf.pageCount);
+    const drawn = pdf.pages.flat();
+    expect(drawn[0]).toBe("Élégie № 5");
+    const wrapped = drawn.slice(1, drawn.indexOf("line 0 — it’s “so”"));
+    expect(wrapped.length).toBeGreaterThan(1);
+    expect(wrapped.map((l) => l.trim()).join(" ")).toBe(long);
+    expect(drawn.slice(1 + wrapped.length)).toEqual(lines);
   });
 
   it.each([

@@ -1,47 +1,27 @@
-/// A small but valid Word document: the four parts Word needs, one paragraph per line of text,
-/// the title first in bold.
+/// A Word document of the sections, through the `docx` library: each section's title as a
+/// heading and each line of its text as a paragraph (blank lines kept, so stanzas stay apart);
+/// every section after the first starts on a new page.
 
-import { zip } from "./zip";
+import { Document, HeadingLevel, Packer, Paragraph, TextRun } from "docx";
+import type { ExportSection } from "./section";
 
-export interface ExportSection {
-  readonly title: string;
-  readonly text: string;
+// Characters XML 1.0 forbids would make a word processor refuse the whole file.
+const NOT_XML = /[\u0000-\u0008\u000b\u000c\u000e-\u001f\ufffe\uffff]/g;
+
+function sectionParagraphs(section: ExportSection, first: boolean): Paragraph[] {
+  const heading = new Paragraph({
+    heading: HeadingLevel.HEADING_1,
+    pageBreakBefore: !first,
+    children: [new TextRun(section.title.replace(NOT_XML, ""))],
+  });
+  const lines = section.text === "" ? [] : section.text.split("\n");
+  return [heading, ...lines.map((line) => new Paragraph({ children: [new TextRun(line.replace(NOT_XML, ""))] }))];
 }
 
-function escapeXml(text: string): string {
-  return text
-    .replace(/&/g, "&amp;")
-    .replace(/</g, "&lt;")
-    .replace(/>/g, "&gt;")
-    .replace(/"/g, "&quot;")
-    // Characters XML 1.0 forbids would make Word refuse the whole file.
-    .replace(/[\u0000-\u0008\u000b\u000c\u000e-\u001f\ufffe\uffff]/g, "");
-}
-
-function paragraph(text: string, bold = false): string {
-  const props = bold ? "<w:rPr><w:b/></w:rPr>" : "";
-  return `<w:p><w:r>${props}<w:t xml:space="preserve">${escapeXml(text)}</w:t></w:r></w:p>`;
-}
-
-const CONTENT_TYPES = `<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>`;
-
-const ROOT_RELS = `<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>`;
-
-const DOCUMENT_RELS = `<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"></Relationships>`;
-
-export function renderDocx(sections: readonly ExportSection[]): Buffer {
-  const body = sections
-    .map((s) => [paragraph(s.title, true), ...s.text.split("\n").map((line) => paragraph(line))].join(""))
-    .join("");
-  const document = `<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>${body}<w:sectPr/></w:body></w:document>`;
-  return zip([
-    { name: "[Content_Types].xml", data: Buffer.from(CONTENT_TYPES, "utf8") },
-    { name: "_rels/.rels", data: Buffer.from(ROOT_RELS, "utf8") },
-    { name: "word/_rels/document.xml.rels", data: Buffer.from(DOCUMENT_RELS, "utf8") },
-    { name: "word/document.xml", data: Buffer.from(document, "utf8") },
-  ]);
+export async function renderDocx(sections: readonly ExportSection[]): Promise<Buffer> {
+  const document = new Document({
+    creator: "Lumeno",
+    sections: [{ children: sections.flatMap((s, i) => sectionParagraphs(s, i === 0)) }],
+  });
+  return Packer.toBuffer(document);
 }

@@ -2,8 +2,9 @@
 /// Content-Disposition header.
 
 import { DESK_CALLS, ExportFormat } from "../contract";
-import { renderDocx, type ExportSection } from "../export/docx";
+import { renderDocx } from "../export/docx";
 import { renderPdf } from "../export/pdf";
+import type { ExportSection } from "../export/section";
 import { type BytesReply, invalid, notFound } from "../reply";
 import { type RequestContext, type RouteSpec, fromCall } from "../route";
 import { isServerIdText } from "../router";
@@ -31,7 +32,7 @@ function contentDisposition(title: string, format: ExportFormat): string {
   return `attachment; filename="${name}"; filename*=UTF-8''${encodeURIComponent(name)}`;
 }
 
-function exportFile(ctx: RequestContext): BytesReply {
+async function exportFile(ctx: RequestContext): Promise<BytesReply> {
   const format = ExportFormat.safeParse(ctx.query.get("format"));
   if (!format.success) throw invalid("format must be docx or pdf", { field: "format" });
   const draftId = ctx.query.get("draft");
@@ -56,7 +57,7 @@ function exportFile(ctx: RequestContext): BytesReply {
       ...piecesOf(ctx.state, book.id).map((d) => ({ title: d.title || "Untitled draft", text: d.body })),
     ];
   }
-  const body = format.data === "docx" ? renderDocx(sections) : renderPdf(sections);
+  const body = await (format.data === "docx" ? renderDocx(sections) : renderPdf(sections));
   return {
     kind: "bytes",
     status: 200,
