@@ -15,29 +15,12 @@ import { startDesktop, type Desktop } from "../../e2e/harness/desktop";
 import { DEMO, startStandIn } from "../../e2e/harness/deskService";
 import { stopEverything, waitFor } from "../../e2e/harness/processes";
 import { Driver, type Session } from "../../e2e/harness/webdriver";
+import { median, typicalText } from "./typical-drafts";
 import { openWindow, setPageOnline, signIn, waitForEngine, waitForSession } from "../../e2e/harness/writer";
 
 const SIZES = process.argv.length > 2 ? process.argv.slice(2).map(Number) : [100, 1_000, 10_000];
 /// Edits timed per library size; the median is printed.
 const ROUNDS = 9;
-
-const LINES = [
-  "The harbour lamps come on one by one,",
-  "a slow arithmetic against the dark;",
-  "the gulls have folded into what they are,",
-  "and every mooring rope has learned to wait.",
-];
-
-/// A poem of sixteen lines, or every fifth draft a story of twelve paragraphs.
-function typicalText(i: number): { kind: "poem" | "story"; text: string } {
-  if (i % 5 === 4) {
-    const paragraph = `${LINES.join(" ")} The ferry came late that evening (${i}), and nobody on the quay remarked on it.`;
-    return { kind: "story", text: Array.from({ length: 12 }, () => paragraph).join("\n") };
-  }
-  return { kind: "poem", text: Array.from({ length: 16 }, (_, line) => `${LINES[line % 4]!.slice(0, -1)} ${i}.${line}`).join("\n") };
-}
-
-const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
 
 function libraryDir(desktop: Desktop): string {
   return join(desktop.env.XDG_DATA_HOME!, "com.lumeno.desktop");

@@ -104,9 +104,10 @@ export function createEngineCore(options: EngineOptions): EngineCore {
   const nowIso = () => now().toISOString();
 
   /// Runs a task after every task handed in before it has settled; a failure goes to this
-  /// caller only and never blocks the chain.
+  /// caller only and never blocks the chain. A task is one change of the library: whatever it
+  /// stores reaches the file in one write, before the task's result is handed back.
   function run<T>(task: () => Promise<T>): Promise<T> {
-    const result = chain.then(task);
+    const result = chain.then(() => storage.transaction(task));
     chain = result.then(
       () => undefined,
       () => undefined,

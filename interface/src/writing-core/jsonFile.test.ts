@@ -41,11 +41,15 @@ describe("JsonFile", () => {
     await expect(second).resolves.toBeUndefined();
   });
 
-  it("hands out copies: changing a value read does not change the file", async () => {
-    const file = await createJsonFileCache(heldIo('{"k":{"n":1}}').io)("f");
-    const value = file.get("k") as { n: number };
-    value.n = 2;
-    expect(file.get("k")).toEqual({ n: 1 });
+  it("writes a key stored as text as given, keeps the other keys where they stood, and reads the text back as its value", async () => {
+    const host = heldIo('{"k":{"n":1},"z":[2]}');
+    const file = await createJsonFileCache(host.io)("f");
+    file.setText("k", '{"n":2,"s":"a\\"b"}');
+    file.set("added", { m: 3 });
+    void file.save();
+    await flushMicrotasks();
+    expect(host.writes.map((w) => w.contents)).toEqual(['{"k":{"n":2,"s":"a\\"b"},"z":[2],"added":{"m":3}}']);
+    expect(file.get("k")).toEqual({ n: 2, s: 'a"b' });
     expect(file.get("absent")).toBeUndefined();
   });
 

@@ -13,12 +13,23 @@ export interface StoreIo {
 export interface JsonFile {
   readonly name: string;
   readonly io: StoreIo;
-  /// A deep copy of the key's value; absent stays absent (undefined).
+  /// The key's value as read or last stored; absent stays absent (undefined). The value is the
+  /// file's own, not a copy: readers only look at it.
   get(key: string): unknown;
-  /// Stores a deep copy; nothing is written until `save`.
+  /// Stores a value, which is the file's from then on; its text is made at the next `save` and
+  /// kept until the key changes again.
   set(key: string, value: unknown): void;
+  /// Stores a value given as its compact JSON text, which the caller keeps whole and in step
+  /// with its own records; it is parsed again only if the key is read.
+  setText(key: string, text: string): void;
   /// Serialises the whole object now and writes it after this handle's previous save settles.
   save(): Promise<void>;
+}
+
+/// One top-level key: its value, its JSON text, or both once either has been asked for.
+interface Part {
+  value?: unknown;
+  text?: string;
 }
 
 function isPlainObject(value: unknown): value is Record<string, unknown> {
@@ -39,17 +50,43 @@ function parseFileText(text: string | null): Record<string, unknown> {
 
 /// Reads a file into a handle. Text that is not a JSON object fails with `StoreUnreadableError`.
 export async function readJsonFile(name: string, io: StoreIo): Promise<JsonFile> {
-  const data = parseFileText(await io.read(name));
+  const parts = new Map<string, Part>();
+  for (const [key, value] of Object.entries(parseFileText(await io.read(name)))) parts.set(key, { value });
   let previous: Promise<unknown> = Promise.resolve();
+
+  // A key's text is made once and reused by every save until the key changes, so a write
+  // serialises only what changed since the last one.
+  function textOf(part: Part): string | undefined {
+    if (part.text === undefined && part.value !== undefined) part.text = JSON.stringify(part.value);
+    return part.text;
+  }
+
+  function fileText(): string {
+    const members: string[] = [];
+    for (const [key, part] of parts) {
+      const text = textOf(part);
+      if (text !== undefined) members.push(`${JSON.stringify(key)}:${text}`);
+    }
+    return `{${members.join(",")}}`;
+  }
+
   return {
     name,
     io,
-    get: (key) => (Object.prototype.hasOwnProperty.call(data, key) ? structuredClone(data[key]) : undefined),
+    get: (key) => {
+      const part = parts.get(key);
+      if (part === undefined) return undefined;
+      if (!("value" in part) && part.text !== undefined) part.value = JSON.parse(part.text);
+      return part.value;
+    },
     set: (key, value) => {
-      data[key] = structuredClone(value);
+      parts.set(key, { value });
+    },
+    setText: (key, text) => {
+      parts.set(key, { text });
     },
     save: () => {
-      const snapshot = JSON.stringify(data);
+      const snapshot = fileText();
       // Each write waits for the one before it whatever its outcome, so the file always ends
       // with the newest snapshot and one failed write never stops the next.
       const write = previous.then(

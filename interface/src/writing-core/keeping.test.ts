@@ -3,7 +3,7 @@ import type { EngineEvent } from "./engine";
 import { countWaitingToSend } from "./listing";
 import type { LocalDocument, PendingOp } from "./records";
 import { createOp, localDoc, saveOp, T0 } from "./testing/fixtures";
-import { makeHarness, words } from "./testing/harness";
+import { FILE, makeHarness, words } from "./testing/harness";
 import { createMemoryStoreIo } from "./testing/memoryStoreIo";
 import { settle } from "./testing/settle";
 import { whenCreated } from "./whenCreated";
@@ -77,21 +77,24 @@ describe("keepAsNew", () => {
     expect(ops.map((op) => `${op.type}:${op.localId}:${op.attempts}`)).toEqual(["create:copy-0001:1", "create:id-000001:0"]);
   });
 
-  it("leaves the journal when the library fails mid-keep, and the next start finishes it", async () => {
+  it("writes a keep whole or not at all: a refused write leaves the file as it was, and the next start keeps again", async () => {
     const io = createMemoryStoreIo();
     const h = await seeded([goneSource()], [], io);
+    const before = io.files.get(FILE);
     h.engine.subscribe((e) => {
       if (e.type === "document" && e.doc.keptAs) io.refuseNextWrite("store_failed");
     });
     await expect(h.engine.keepAsNew("local-0001")).rejects.toBe("store_failed");
+    expect(io.files.get(FILE)).toBe(before);
 
     const next = await makeHarness({ io });
-    expect(await next.engine.getDocument("local-0001")).toMatchObject({ keptAs: "id-000001" });
     await next.engine.recover();
+    expect(await next.engine.getDocument("local-0001")).toMatchObject({ contentJson: words("mine"), serverGoneAt: T0 });
+    const kept = await next.engine.keepAsNew("local-0001");
     expect(await next.engine.getDocument("local-0001")).toBeNull();
-    expect(await next.engine.getDocument("id-000001")).toMatchObject({ contentJson: words("mine"), id: null });
+    expect(await next.engine.getDocument(kept!.localId)).toMatchObject({ contentJson: words("mine"), id: null });
     expect(keepEvents(next)).toEqual([
-      { type: "kept", from: "local-0001", to: "id-000001" },
+      { type: "kept", from: "local-0001", to: kept!.localId },
       { type: "removed", localId: "local-0001" },
     ]);
   });

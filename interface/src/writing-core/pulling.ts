@@ -52,6 +52,15 @@ export interface PullingPorts {
   setOnline(online: boolean): void;
 }
 
+/// The smallest batch of a listing pull's imports stored in one write.
+export const IMPORT_BATCH_MIN = 16;
+
+interface ImportBatch {
+  add(copy: ServerDocument): Promise<void>;
+  /// Stores what waits; the listing pass ends with it.
+  flush(): Promise<void>;
+}
+
 /// A load of one draft failed during a pull; other drafts are still reconciled.
 const SKIPPED = Symbol("skipped load");
 type Loaded = ServerDocument | typeof SKIPPED;
@@ -104,6 +113,48 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
     }
   }
 
+  /// Stores service drafts the library does not hold yet, in one task; a draft that a reply or
+  /// another pull brought in meanwhile stays as it is. Gives each draft's record, or null for
+  /// one not stored. `listed` copies came from a listing: while a create sent since the
+  /// listing began is unanswered, any of them may be that create's own draft, so none is stored.
+  function importCopies(copies: readonly ServerDocument[], listed: boolean): Promise<(LocalDocument | null)[]> {
+    return run(async () => {
+      if (listed && hasUnacknowledgedCreate(await storage.listPendingOps(), await storage.listDocuments())) {
+        return copies.map(() => null);
+      }
+      const records: (LocalDocument | null)[] = [];
+      for (const copy of copies) {
+        const known = await storage.findByServerId(copy.id);
+        records.push(known ?? (await storeOrSkip(copy.id, mergeServerDocument(null, copy, core.newId(), false), null)));
+      }
+      return records;
+    });
+  }
+
+  /// A listing pull's imports, held back to be stored together. A batch is stored once it holds
+  /// as many drafts as the library held at its last store (and at least IMPORT_BATCH_MIN), so
+  /// the file at least doubles with every import write and a first pull writes about twice
+  /// the final file's bytes in all, not once per draft. A pull that fails drops the drafts it
+  /// loaded but had not stored; the next pull loads them again.
+  function importBatch(held: number): ImportBatch {
+    let waiting: ServerDocument[] = [];
+    let stored = held;
+    async function flush(): Promise<void> {
+      if (waiting.length === 0) return;
+      const copies = waiting;
+      waiting = [];
+      await importCopies(copies, true);
+      stored += copies.length;
+    }
+    return {
+      add: async (copy) => {
+        waiting.push(copy);
+        if (waiting.length >= Math.max(IMPORT_BATCH_MIN, stored)) await flush();
+      },
+      flush,
+    };
+  }
+
   async function reviveFromListing(localId: string): Promise<LocalDocument | null> {
     const { doc, sendDue } = await run(async () => {
       const current = await storage.getDocument(localId);
@@ -121,6 +172,7 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
     importUnknown: boolean,
     force: boolean,
     load: (id: number) => Promise<Loaded>,
+    imports?: ImportBatch,
   ): Promise<LocalDocument | null> {
     let doc = await storage.findByServerId(id);
     if (doc && summary && doc.serverGoneAt) doc = await reviveFromListing(doc.localId);
@@ -128,13 +180,12 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
       if (!importUnknown) return null;
       const copy = await load(id);
       if (copy === SKIPPED) return null;
-      return run(async () => {
-        const known = await storage.findByServerId(id);
-        if (known) return known;
-        // A create may have gone out since the listing began; this draft may be its answer.
-        if (summary && hasUnacknowledgedCreate(await storage.listPendingOps(), await storage.listDocuments())) return null;
-        return storeOrSkip(id, mergeServerDocument(null, copy, core.newId(), false), null);
-      });
+      if (imports) {
+        await imports.add(copy);
+        return null;
+      }
+      const [stored] = await importCopies([copy], summary !== null);
+      return stored ?? null;
     }
     const plan = reconcilePlan(doc, await opsOf(doc.localId), summary, force);
     const localId = doc.localId;
@@ -343,14 +394,16 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
         const records = await storage.listDocuments();
         const mapped = new Map<number, string>();
         for (const doc of records) if (doc.id !== null) mapped.set(doc.id, doc.localId);
-        return { mapped, unacknowledged: hasUnacknowledgedCreate(await storage.listPendingOps(), records) };
+        return { mapped, held: records.length, unacknowledged: hasUnacknowledgedCreate(await storage.listPendingOps(), records) };
       });
       const listing = await transport.list();
       documents = listing.documents.length;
       const listed = new Set(listing.documents.map((s) => s.id));
+      const imports = importBatch(snapshot.held);
       for (const summary of listing.documents) {
-        await reconcile(summary.id, summary, !snapshot.unacknowledged, false, loadForListing);
+        await reconcile(summary.id, summary, !snapshot.unacknowledged, false, loadForListing, imports);
       }
+      await imports.flush();
       const purgedEntries = listing.purged ?? [];
       pruned = await purge(purgedEntries, snapshot.mapped, listed, newlyMarked);
       const purgedIds = new Set(purgedEntries.map((e) => e.id));

@@ -1,5 +1,6 @@
 /// The engine's storage interface over one loaded library file. Every result is a copy and every
-/// argument is copied in, so no caller can change stored state by holding on to an object.
+/// argument is copied in, so no caller can change stored state by holding on to an object. Each
+/// record's JSON text is kept beside it, so a write serialises only the records that changed.
 
 import { StorageCorruptError, StorageRetiredError, UnsupportedDocumentError } from "./errors";
 import type { JsonFile } from "./jsonFile";
@@ -9,6 +10,12 @@ export interface LibraryStorage {
   quarantined(): Promise<string[]>;
   droppedOpCount(): Promise<number>;
   retire(): void;
+  /// Runs `work` with the library's writes held back, then writes the file once with all it
+  /// changed, so one change of the library is one whole-file write; completes after that write.
+  /// Writes made while a transaction is open join it. A `work` that fails writes nothing of its
+  /// own: what it changed stays in memory, as after a refused write, and goes out with the next
+  /// write.
+  transaction<T>(work: () => Promise<T>): Promise<T>;
   getDocument(localId: string): Promise<LocalDocument | null>;
   putDocument(doc: LocalDocument): Promise<void>;
   deleteDocument(localId: string): Promise<void>;
@@ -63,25 +70,74 @@ export function loadSections(file: JsonFile): LoadedSections {
   return { documents, quarantine, pendingOps, meta, droppedOps };
 }
 
+/// A keyed section's entries as JSON text, in section order. A stored entry is serialised once,
+/// when it is stored; an entry as read from the file only when the section is first written.
+/// The section's text is joined again only after one of its entries changed.
+function sectionText(valueOf: (key: string) => unknown) {
+  const members = new Map<string, string | undefined>();
+  let joined: string | undefined;
+  const member = (key: string, value: unknown) => `${JSON.stringify(key)}:${JSON.stringify(value)}`;
+  return {
+    loaded(key: string): void {
+      members.set(key, undefined);
+    },
+    put(key: string, value: unknown): void {
+      members.set(key, member(key, value));
+      joined = undefined;
+    },
+    remove(key: string): void {
+      if (members.delete(key)) joined = undefined;
+    },
+    text(): string {
+      if (joined === undefined) {
+        const parts: string[] = [];
+        for (const [key, text] of members) {
+          const made = text ?? member(key, valueOf(key));
+          members.set(key, made);
+          parts.push(made);
+        }
+        joined = `{${parts.join(",")}}`;
+      }
+      return joined;
+    },
+  };
+}
+
+type SectionKey = "documents" | "pendingOps" | "meta";
+
 /// Builds the storage over loaded sections; it writes through `file` until retired.
 export function createLibraryStorage(file: JsonFile, sections: LoadedSections): LibraryStorage {
   const { documents, quarantine, pendingOps, meta } = sections;
   let retired = false;
+  // Quarantined entries are written back verbatim, as they were read.
+  const documentTexts = sectionText((key) => (quarantine.has(key) ? quarantine.get(key) : documents.get(key)));
+  const opTexts = sectionText((key) => pendingOps.get(key));
+  for (const key of [...quarantine.keys(), ...documents.keys()]) documentTexts.loaded(key);
+  for (const key of pendingOps.keys()) opTexts.loaded(key);
 
-  async function writeSection(key: "documents" | "pendingOps" | "meta"): Promise<void> {
+  /// Sections changed since the file was last handed a snapshot.
+  const changed = new Set<SectionKey>();
+  /// Open transactions; while any is open, changes wait for its end to be written.
+  let depth = 0;
+
+  async function commit(): Promise<void> {
+    if (changed.size === 0) return;
     if (retired) throw new StorageRetiredError();
-    let value: Record<string, unknown>;
-    if (key === "documents") {
-      value = {};
-      for (const [localId, raw] of quarantine) value[localId] = raw;
-      for (const [localId, doc] of documents) value[localId] = doc;
-    } else if (key === "pendingOps") {
-      value = Object.fromEntries(pendingOps);
-    } else {
-      value = Object.fromEntries(meta);
+    for (const key of changed) {
+      if (key === "documents") file.setText(key, documentTexts.text());
+      else if (key === "pendingOps") file.setText(key, opTexts.text());
+      else file.setText(key, JSON.stringify(Object.fromEntries(meta)));
     }
-    file.set(key, value);
+    changed.clear();
     await file.save();
+  }
+
+  /// The in-memory change is made by the caller before this; a retired storage refuses to
+  /// write it, and a change inside a transaction waits for the transaction's one write.
+  async function written(key: SectionKey): Promise<void> {
+    changed.add(key);
+    if (retired) throw new StorageRetiredError();
+    if (depth === 0) await commit();
   }
 
   const copy = <T>(value: T): T => structuredClone(value);
@@ -91,6 +147,17 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
     droppedOpCount: async () => sections.droppedOps,
     retire: () => {
       retired = true;
+    },
+    transaction: async <T>(work: () => Promise<T>): Promise<T> => {
+      depth += 1;
+      let result: T;
+      try {
+        result = await work();
+      } finally {
+        depth -= 1;
+      }
+      if (depth === 0) await commit();
+      return result;
     },
     getDocument: async (localId) => {
       if (quarantine.has(localId)) throw new StorageCorruptError(localId);
@@ -104,12 +171,14 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
       if (!parsed.success) throw new UnsupportedDocumentError(String(doc.localId), { cause: parsed.error });
       quarantine.delete(parsed.data.localId);
       documents.set(parsed.data.localId, parsed.data);
-      await writeSection("documents");
+      documentTexts.put(parsed.data.localId, parsed.data);
+      await written("documents");
     },
     deleteDocument: async (localId) => {
       quarantine.delete(localId);
       documents.delete(localId);
-      await writeSection("documents");
+      documentTexts.remove(localId);
+      await written("documents");
     },
     listDocuments: async () => [...documents.values()].map(copy),
     findByServerId: async (id) => {
@@ -121,16 +190,18 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
       const parsed = PendingOp.safeParse(op);
       if (!parsed.success) throw new UnsupportedDocumentError(String(op.localId), { cause: parsed.error });
       pendingOps.set(parsed.data.opId, parsed.data);
-      await writeSection("pendingOps");
+      opTexts.put(parsed.data.opId, parsed.data);
+      await written("pendingOps");
     },
     deletePendingOp: async (opId) => {
       pendingOps.delete(opId);
-      await writeSection("pendingOps");
+      opTexts.remove(opId);
+      await written("pendingOps");
     },
     getMeta: async (key) => meta.get(key) ?? null,
     putMeta: async (key, value) => {
       meta.set(key, String(value));
-      await writeSection("meta");
+      await written("meta");
     },
   };
 }
