@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { textToDoc } from "../../contract";
 import type { LocalDocument } from "../../writing-core";
 import { localDoc } from "../../writing-core/testing/fixtures";
 import { QuickOpen } from "./QuickOpen";
@@ -9,8 +10,11 @@ import { quickOpenMatches } from "./quickOpenMatches";
 afterEach(cleanup);
 
 const AT = "2026-03-01T10:00:00Z";
-const draft = (localId: string, title: string, body = "", over: Partial<LocalDocument> = {}) =>
-  localDoc({ localId, title, body, ...over });
+/// A draft whose stored words are `words`; the service last acknowledged other text, which
+/// neither the list nor the search may show.
+const ACKNOWLEDGED = "the service's older copy";
+const draft = (localId: string, title: string, words = "", over: Partial<LocalDocument> = {}) =>
+  localDoc({ localId, title, contentJson: textToDoc(words), body: ACKNOWLEDGED, ...over });
 
 describe("quickOpenMatches", () => {
   const docs = [
@@ -29,6 +33,7 @@ describe("quickOpenMatches", () => {
     ["untitled", ["b"]],
     ["untitled draft", []],
     ["nothing", []],
+    ["older copy", []],
   ])("%j finds %j", (query, found) => {
     expect(ids(query)).toEqual(found);
   });

@@ -9,6 +9,7 @@ import { useOverlayLayer } from "./overlayLayers";
 import { quickOpenMatches } from "./quickOpenMatches";
 import { SyncChip } from "./SyncChip";
 import { displayTitle } from "./titles";
+import { writerText } from "./writerText";
 
 const PREVIEW_WIDTH = 60;
 
@@ -96,7 +97,7 @@ export function QuickOpen({ documents, onOpen, onClose }: QuickOpenProps) {
                   onClick={() => onOpen(doc.localId)}
                 >
                   <span className="quick-open__title">{displayTitle(doc)}</span>
-                  <span className="quick-open__preview">{firstLinePreview(doc.body, PREVIEW_WIDTH)}</span>
+                  <span className="quick-open__preview">{firstLinePreview(writerText(doc), PREVIEW_WIDTH)}</span>
                   {state === "synced" ? null : <SyncChip state={state} />}
                 </li>
               );

@@ -37,6 +37,7 @@ export {
 export { SyncChip } from "./SyncChip";
 export { dayMonthTime, dayMonthYear, editTimeLabel, relativeTime, type TimeFormat } from "./timeLabels";
 export { displayTitle, isDefaultTitle, titleFieldText, UNTITLED_LABEL } from "./titles";
+export { writerText } from "./writerText";
 export {
   looseRestoreSentence,
   purgeFailure,

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
-import type { Piece } from "../../contract";
+import { textToDoc, type Piece } from "../../contract";
 import type { DeskApiClient } from "../../session";
 import { localDoc } from "../../writing-core/testing/fixtures";
 import { serviceError } from "../library/testing/fakeDeskClient";
@@ -116,7 +116,9 @@ describe("BookPage details", () => {
 describe("BookPage pieces", () => {
   it("opens the local draft of a piece", () => {
     const world = makeWorld();
-    world.engine = makeEngine({ documents: [localDoc({ id: 2, localId: "local-2", body: "the turning water" })] });
+    world.engine = makeEngine({
+      documents: [localDoc({ id: 2, localId: "local-2", contentJson: textToDoc("the turning water"), body: "the service's older copy" })],
+    });
     drawPage(world);
     expect(screen.getByText("the turning water")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "1. Ebb" }));

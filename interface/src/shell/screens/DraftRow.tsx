@@ -3,7 +3,7 @@
 import { useRef, type KeyboardEvent as ReactKeyboardEvent } from "react";
 import { firstLinePreview } from "../../contract";
 import { displaySyncState, type LocalDocument } from "../../writing-core";
-import { ContextMenu, displayTitle, SyncChip, actionsLabel, useRowMenu, type ContextMenuItem } from "../common";
+import { ContextMenu, displayTitle, SyncChip, actionsLabel, useRowMenu, writerText, type ContextMenuItem } from "../common";
 
 const PREVIEW_WIDTH = 48;
 
@@ -23,7 +23,7 @@ export function DraftRow({ draft, active, menuItems, onOpen, onRename, onSetAsid
   const menu = useRowMenu(main);
   const title = displayTitle(draft);
   const state = displaySyncState(draft);
-  const second = marker ?? (firstLinePreview(draft.body, PREVIEW_WIDTH) || "Empty");
+  const second = marker ?? (firstLinePreview(writerText(draft), PREVIEW_WIDTH) || "Empty");
 
   const onKeyDown = (event: ReactKeyboardEvent<HTMLButtonElement>) => {
     if (event.key === "F2" && !event.shiftKey) {

@@ -3,6 +3,7 @@ import { fireEvent, screen, within } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import { ArcContext, UNPROVIDED_ARC, type ArcState } from "../../progress/arc";
 import { overview } from "../../progress/arc/testing/arcRecords";
+import { textToDoc } from "../../contract";
 import { localDoc } from "../../writing-core/testing/fixtures";
 import { LibraryHome, homeLists } from "./LibraryHome";
 import { here, makeEngine, makeShell, makeWorld, renderScreen } from "./testing/world";
@@ -27,13 +28,14 @@ describe("LibraryHome", () => {
     const world = makeWorld();
     world.engine = makeEngine({
       documents: [
-        localDoc({ localId: "a", title: "Harbour", body: "gulls over the quay" }),
+        localDoc({ localId: "a", title: "Harbour", contentJson: textToDoc("gulls over the quay"), body: "the service's older copy" }),
         localDoc({ localId: "b", title: "Moor", body: "heather", syncState: "pending", dirty: true }),
       ],
     });
     renderScreen(world, <LibraryHome />);
     const harbour = screen.getByRole("button", { name: /^Harbour/ });
     expect(harbour.textContent).toContain("gulls over the quay");
+    expect(harbour.textContent).not.toContain("older copy");
     expect(harbour.querySelector(".sync-chip")).toBeNull();
     expect(screen.getByRole("button", { name: /^Moor/ }).textContent).toContain("Unsent");
     fireEvent.click(harbour);

@@ -8,7 +8,7 @@ import { ProgressRegion, progressRegionView, useProgress } from "../../progress"
 import { arcInertReason, ArcRegion, arcView, useArc } from "../../progress/arc";
 import { displaySyncState, isGoneOnServer, type LocalDocument } from "../../writing-core";
 import { useEngine } from "../../writing-core/provider";
-import { SyncChip, displayTitle, editTimeLabel } from "../common";
+import { SyncChip, displayTitle, editTimeLabel, writerText } from "../common";
 import { useShellContext, type ShellGone } from "../shellContext";
 import { StatusLine } from "../status";
 import { deskPath } from "./paths";
@@ -134,7 +134,7 @@ function HomeRow({ draft, gone }: { draft: LocalDocument; gone: ShellGone }) {
       <button type="button" className="home-row__main" onClick={() => navigate(deskPath(draft.localId))}>
         <span className="home-row__title">{title}</span>
         <span className="home-row__preview">
-          {isGone ? GONE_MARKER : firstLinePreview(draft.body, PREVIEW_WIDTH)}
+          {isGone ? GONE_MARKER : firstLinePreview(writerText(draft), PREVIEW_WIDTH)}
         </span>
         <span className="home-row__time meta">{editTimeLabel(draft.editedAt)}</span>
         <span className="home-row__chip">{state === "synced" ? null : <SyncChip state={state} />}</span>

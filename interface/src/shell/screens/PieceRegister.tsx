@@ -4,7 +4,7 @@
 import { useMemo, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
 import { firstLinePreview, type Piece } from "../../contract";
 import type { LocalDocument } from "../../writing-core";
-import { displayTitle, editTimeLabel, versionsLabel } from "../common";
+import { displayTitle, editTimeLabel, versionsLabel, writerText } from "../common";
 
 const PREVIEW_WIDTH = 48;
 
@@ -29,7 +29,7 @@ export function PieceRegister({ heading, pieces, documents, emptySentence, disab
   const [dragging, setDragging] = useState<number | null>(null);
   const bodies = useMemo(() => {
     const byId = new Map<number, string>();
-    for (const doc of documents) if (doc.id !== null) byId.set(doc.id, doc.body);
+    for (const doc of documents) if (doc.id !== null) byId.set(doc.id, writerText(doc));
     return byId;
   }, [documents]);
 

@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
+import { textToDoc } from "../../contract";
 import { localDoc } from "../../writing-core/testing/fixtures";
 import { book } from "../library/testing/books";
 import { Sidebar, type SidebarProps } from "./Sidebar";
@@ -30,7 +31,8 @@ function drawSidebar(world: World, props: SidebarProps = sidebarProps()) {
 }
 
 const BOOK = book(40, { title: "Tides", pieceCount: 2 });
-const inBook = (n: number, title: string) => localDoc({ id: n, localId: `local-${n}`, title, body: `${title} line`, projectId: 40 });
+const inBook = (n: number, title: string) =>
+  localDoc({ id: n, localId: `local-${n}`, title, contentJson: textToDoc(`${title} line`), body: `${title} line`, projectId: 40 });
 
 describe("Sidebar grouping", () => {
   it("lists an expanded book's drafts under it in position order, and loose drafts apart", () => {
@@ -105,7 +107,7 @@ describe("Sidebar grouping", () => {
 describe("Sidebar rows", () => {
   it("renames with F2, sets aside with Ctrl+Backspace and opens on click, asking for the caret in the page", async () => {
     const world = makeWorld();
-    const draft = localDoc({ title: "Tide", body: "\n  the sea at night  \nmore" });
+    const draft = localDoc({ title: "Tide", contentJson: textToDoc("\n  the sea at night  \nmore"), body: "the service's older copy" });
     world.engine = makeEngine({ documents: [draft] });
     const props = sidebarProps();
     drawSidebar(world, props);
