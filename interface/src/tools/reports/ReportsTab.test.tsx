@@ -52,6 +52,21 @@ describe("submit block", () => {
     expect(screen.getByRole("region", { name: "Rate verdict, version 3" })).toBeTruthy();
   });
 
+  it("leaves focus where the writer is when another draft opens under a shown verdict", async () => {
+    const { tools, mount } = tabWorld();
+    const view = mount(draft(POEM));
+    fireEvent.click(cell("Rate this draft"));
+    tools.reply("submitReview", { cached: false, result: poemRating(3) });
+    await flush();
+    expect(screen.getByRole("region", { name: "Rate verdict, version 3" })).toBeTruthy();
+    const page = document.body.appendChild(document.createElement("textarea"));
+    page.focus();
+    view.show(draft(POEM, { id: 8, localId: "local-0008" }));
+    await flush();
+    expect(document.activeElement).toBe(page);
+    page.remove();
+  });
+
   it("offers the not-a-poem confirmation with its button focused, and Keep writing returns to the cell", async () => {
     const { tools, mount } = tabWorld();
     mount(draft(POEM));

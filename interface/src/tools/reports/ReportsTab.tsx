@@ -28,6 +28,12 @@ export function verdictAnnouncement(verdict: ShownVerdict | null): string {
   return `${shortWordOf(tool)} verdict ready${versionNumber === null ? "" : `, version ${versionNumber}`}.`;
 }
 
+/// True when the closing card took focus with it (nothing has focus) or focus is still in the tab.
+function focusFellFrom(tab: HTMLElement | null): boolean {
+  const active = document.activeElement;
+  return active === null || active === document.body || (tab !== null && tab.contains(active));
+}
+
 /// The reports tab for the open draft; the inspector mounts it with the online flag.
 export function ReportsTab({ doc, online }: ReportsTabProps) {
   const reports = useReports();
@@ -62,11 +68,16 @@ export function ReportsTab({ doc, online }: ReportsTabProps) {
   const mayRead = online && readCapability === "available" && facts.onService && !facts.inConflict;
 
   const root = useRef<HTMLDivElement>(null);
-  const shownVerdict = useRef<ShownVerdict | null>(null);
+  const shownVerdict = useRef<{ verdict: ShownVerdict; localId: string } | null>(null);
   useEffect(() => {
-    const gone = shownVerdict.current;
-    shownVerdict.current = state.verdict;
-    if (gone === null || state.verdict !== null || state.report !== null || pending !== null) return;
+    const shown = shownVerdict.current;
+    shownVerdict.current = state.verdict === null ? null : { verdict: state.verdict, localId: doc.localId };
+    if (shown === null || state.verdict !== null || state.report !== null || pending !== null) return;
+    // Another draft's slot has no verdict to show: nothing was closed, and the writer's focus
+    // (in the page, the sidebar, quick open) is theirs. A key pressed on a submit cell would
+    // send a review run they never asked for.
+    if (shown.localId !== doc.localId || !focusFellFrom(root.current)) return;
+    const gone = shown.verdict;
     // Focus goes back where the verdict came from, so the keyboard does not fall to the page.
     if (gone.stored) {
       // Matched by value, not by selector: a short id is the service's text.
@@ -75,7 +86,7 @@ export function ReportsTab({ doc, online }: ReportsTabProps) {
     } else {
       focusSubmitCell(root.current, gone.result.tool);
     }
-  }, [state.verdict, state.report, pending]);
+  }, [state.verdict, state.report, pending, doc.localId]);
 
   const reportButtons = (row: ReportRow[]) =>
     row.map((item) => (
