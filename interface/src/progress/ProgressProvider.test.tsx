@@ -199,16 +199,49 @@ describe("ProgressProvider goal changes", () => {
     expect(h.state).toMatchObject({ snapshot: kept, stale: false, status: "ready" });
   });
 
-  it("whichever reply lands last sets the snapshot", async () => {
+  it("a read that was out while the goal changed never replaces the change's snapshot; a later read does", async () => {
     const h = mount();
     const fromGoal = busySnapshot({ goalProgress: 1 });
-    const fromRead = busySnapshot({ goalProgress: 2 });
+    const olderRead = busySnapshot({ goal: null, dailyTarget: null });
+    const laterRead = busySnapshot({ goalProgress: 2 });
     await act(async () => {
       void h.state.setGoal({ unit: "words", cadence: "weekly", target: 5 });
     });
     await h.reply("setGoal", { goal: goal(), snapshot: fromGoal });
-    await h.reply("getProgress", fromRead);
-    expect(h.state.snapshot).toBe(fromRead);
+    await h.reply("getProgress", olderRead);
+    expect(h.state.snapshot).toBe(fromGoal);
+    await act(async () => {
+      void h.state.refresh();
+    });
+    await h.reply("getProgress", laterRead);
+    expect(h.state.snapshot).toBe(laterRead);
+  });
+
+  it("a read asked for while a goal change is out does not undo the change when it lands after it", async () => {
+    const h = mount();
+    await h.reply("getProgress", busySnapshot());
+    const fromGoal = busySnapshot({ goalProgress: 1 });
+    await act(async () => {
+      void h.state.setGoal({ unit: "words", cadence: "weekly", target: 5 });
+      void h.state.refresh();
+    });
+    await h.reply("setGoal", { goal: goal(), snapshot: fromGoal });
+    await h.reply("getProgress", busySnapshot({ goal: null, dailyTarget: null }));
+    expect(h.state.snapshot).toBe(fromGoal);
+  });
+
+  it("of two goal changes, the later one's reply stands even when the earlier lands last", async () => {
+    const h = mount();
+    await h.reply("getProgress", busySnapshot());
+    const first = busySnapshot({ goalProgress: 1 });
+    const second = busySnapshot({ goalProgress: 2 });
+    await act(async () => {
+      void h.state.setGoal({ unit: "words", cadence: "weekly", target: 5 });
+      void h.state.setGoal({ unit: "words", cadence: "weekly", target: 9 });
+    });
+    await act(async () => h.desk.replyNewest("setGoal", { goal: goal(), snapshot: second }));
+    await h.reply("setGoal", { goal: goal(), snapshot: first });
+    expect(h.state.snapshot).toBe(second);
   });
 });
 

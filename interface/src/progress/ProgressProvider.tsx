@@ -48,9 +48,19 @@ export function ProgressProvider({
   const capabilityRef = useRef(capability);
   capabilityRef.current = capability;
 
+  // Goal changes and reads are ordered by these: a read that a goal change started or ended
+  // under may have been answered before the change, so it never replaces the change's snapshot;
+  // of two goal changes, only the later one's reply is adopted.
+  const changeMoves = useRef(0);
+  const changesOut = useRef(0);
+  const lastChange = useRef(0);
+
   const readOnce = useCallback(async () => {
+    const movesAtStart = changeMoves.current;
     try {
-      dispatch({ kind: "adopted", snapshot: await deskRef.current.getProgress() });
+      const snapshot = await deskRef.current.getProgress();
+      if (changeMoves.current !== movesAtStart || changesOut.current > 0) return;
+      dispatch({ kind: "adopted", snapshot });
     } catch {
       // The failure shows as staleness; the desk client has already reported it.
       dispatch({ kind: "readFailed" });
@@ -67,12 +77,18 @@ export function ProgressProvider({
   }, [read, engineStatus, lastPullAt, capability]);
 
   const change = useCallback(async (send: () => Promise<{ snapshot: ProgressSnapshot }>): Promise<GoalChangeResult> => {
+    const ticket = ++lastChange.current;
+    changeMoves.current += 1;
+    changesOut.current += 1;
     try {
       const reply = await send();
-      dispatch({ kind: "adopted", snapshot: reply.snapshot });
+      if (ticket === lastChange.current) dispatch({ kind: "adopted", snapshot: reply.snapshot });
       return { ok: true };
     } catch (error) {
       return { ok: false, refusal: goalRefusalOf(error) };
+    } finally {
+      changesOut.current -= 1;
+      changeMoves.current += 1;
     }
   }, []);
 

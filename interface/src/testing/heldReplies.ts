@@ -24,6 +24,11 @@ export class HeldReplies {
     this.take(call).resolve(value);
   }
 
+  /// Answers the newest waiting call of that name, so a test can reverse the order of replies.
+  replyNewest(call: string, value: unknown): void {
+    this.take(call, true).resolve(value);
+  }
+
   /// Fails the oldest waiting call of that name.
   fail(call: string, error: unknown): void {
     this.take(call).reject(error);
@@ -37,8 +42,9 @@ export class HeldReplies {
     });
   }
 
-  private take(call: string): Waiting {
-    const index = this.waiting.findIndex((w) => w.call === call);
+  private take(call: string, newest = false): Waiting {
+    const matching = this.waiting.map((w, at) => (w.call === call ? at : -1)).filter((at) => at >= 0);
+    const index = (newest ? matching[matching.length - 1] : matching[0]) ?? -1;
     const found = this.waiting[index];
     if (!found) throw new Error(`no ${call} is waiting (open: ${this.open.join(", ") || "none"})`);
     this.waiting.splice(index, 1);
