@@ -101,6 +101,9 @@ describe("WorkshopTab", () => {
     await settle();
     fireEvent.keyDown(box(), { key: "Escape" });
     expect(screen.getByText("Stopped. The full reply will appear here when it's ready.")).toBeTruthy();
+    // A stopped reply never holds the writer's next message.
+    type("next");
+    expect(screen.getByRole("button", { name: "Send" })).toHaveProperty("disabled", false);
     stored = [msg(1, "user", "hi"), msg(2, "assistant", "Half and whole.")];
     await act(async () => chat.done("Half and whole."));
     await settle();

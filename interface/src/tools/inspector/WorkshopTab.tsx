@@ -188,7 +188,7 @@ export function WorkshopTab({ doc, online, hidden, onHeaderAction, pulledAt, rec
         sendLabel="Send"
         maxChars={WORKSHOP_MESSAGE_MAX}
         streaming={streaming}
-        busy={state.phase !== "idle"}
+        busy={state.phase === "sending" || state.phase === "streaming"}
         disabledReason={blocked}
       />
       <p className="visually-hidden" aria-live="polite">

@@ -126,12 +126,33 @@ describe("WorkshopChatController", () => {
     chat.delta("tial");
     await flush();
     expect(controller.getState()).toMatchObject({ phase: "stopped", pending: { reply: "Par" } });
-    controller.setInput("again");
-    controller.send();
-    expect(chat.sent).toEqual(["hi"]);
     chat.done("Partial and complete.");
     await flush();
     expect(controller.getState().turns.at(-1)?.content).toBe("Partial and complete.");
+  });
+
+  it("a stopped reply that stalls does not hold the next message: it is set aside and awaited from the store", async () => {
+    const { chat, transcripts, settled, controller } = setup();
+    transcripts.stored = [msg(1, "user", "old"), msg(2, "assistant", "older")];
+    controller.draftChanged(7);
+    controller.reload();
+    await flush();
+    controller.setInput("hi");
+    controller.send();
+    chat.delta("Par");
+    await flush();
+    controller.stop();
+    controller.setInput("again");
+    controller.send();
+    expect(chat.sent).toEqual(["hi", "again"]);
+    expect(settled.map((s) => s.outcome)).toEqual([{ kind: "dropped" }]);
+    expect(controller.getState()).toMatchObject({ phase: "sending", pending: { text: "again" }, awaitingStored: { text: "hi", afterId: 2 } });
+    expect(controller.getState().turns.map((t) => t.content)).toEqual(["old", "older", "hi", "Par"]);
+    transcripts.stored = [...transcripts.stored, msg(3, "user", "hi"), msg(4, "assistant", "Partly."), msg(5, "user", "again"), msg(6, "assistant", "Again.")];
+    chat.done("Again.");
+    await flush();
+    expect(controller.getState().turns.map((t) => t.content)).toEqual(["old", "older", "hi", "Partly.", "again", "Again."]);
+    expect(controller.getState().awaitingStored).toBeNull();
   });
 
   it.each([

@@ -5,6 +5,7 @@
 ///   idle ──send──▶ sending ──first piece──▶ streaming ──settled──▶ idle
 ///                    │                          │
 ///                    └────────stop──────────▶ stopped ──settled──▶ idle
+///                                                 └──send──▶ (set aside as dropped) ──▶ sending
 
 import type { WorkshopMessage } from "../../contract";
 import type { DeskChat } from "../desk";
@@ -65,7 +66,7 @@ export function createWorkshopChatController(host: WorkshopChatHost): WorkshopCh
   let state = INITIAL_WORKSHOP_STATE;
   let busy = false;
   let stopped = false;
-  let inFlight: AbortController | null = null;
+  let inFlight: { abort: AbortController; askedDraft: number | null; startedAt: number } | null = null;
   let timers: unknown[] = [];
 
   function apply(action: WorkshopAction): void {
@@ -91,7 +92,10 @@ export function createWorkshopChatController(host: WorkshopChatHost): WorkshopCh
       apply({ type: "delta", text }),
     );
     if (abort.signal.aborted) return;
-    const settled: ChatOutcome = outcome.kind === "fallback" ? { kind: "notice", message: DIDNT_GO_THROUGH, unreachable: true } : outcome;
+    finish(outcome.kind === "fallback" ? { kind: "notice", message: DIDNT_GO_THROUGH, unreachable: true } : outcome, askedDraft, startedAt);
+  }
+
+  function finish(settled: ChatOutcome, askedDraft: number | null, startedAt: number): void {
     apply({ type: "settled", outcome: settled });
     busy = false;
     inFlight = null;
@@ -116,7 +120,15 @@ export function createWorkshopChatController(host: WorkshopChatHost): WorkshopCh
     },
     setInput: (value) => apply({ type: "typed", value }),
     send() {
-      if (state.input.trim() === "" || busy || state.phase !== "idle") return;
+      if (state.input.trim() === "") return;
+      // A stopped reply may stall and never end; the writer's next message sets it aside as a
+      // dropped one, awaited from the stored transcript, instead of waiting on it for ever.
+      if (state.phase === "stopped" && inFlight !== null) {
+        const stoppedSend = inFlight;
+        stoppedSend.abort.abort();
+        finish({ kind: "dropped" }, stoppedSend.askedDraft, stoppedSend.startedAt);
+      }
+      if (busy || state.phase !== "idle") return;
       busy = true;
       stopped = false;
       const startedAt = now();
@@ -124,7 +136,7 @@ export function createWorkshopChatController(host: WorkshopChatHost): WorkshopCh
       const message = state.input.trim();
       apply({ type: "sent" });
       const abort = new AbortController();
-      inFlight = abort;
+      inFlight = { abort, askedDraft, startedAt };
       void runSend(message, askedDraft, startedAt, abort);
     },
     stop() {
@@ -162,7 +174,7 @@ export function createWorkshopChatController(host: WorkshopChatHost): WorkshopCh
     },
     clearRefused: (draftId, sentence) => apply({ type: "clear-refused", draftId, sentence }),
     dispose() {
-      inFlight?.abort();
+      inFlight?.abort.abort();
       inFlight = null;
       busy = false;
       cancelTimers();

@@ -99,6 +99,18 @@ describe("workshopReducer", () => {
     expect(state.awaitingStored).toEqual({ text: "Why this break?", afterId: 6 });
   });
 
+  it.each([
+    { name: "the first read already holds the reply", first: [user(5, "x"), reader(6, "y"), user(7, "Why this break?"), reader(8, "Because.")] },
+    { name: "the first read holds the message, a later one its reply", first: [user(5, "x"), reader(6, "y"), user(7, "Why this break?")] },
+  ])("a reply dropped before the first read shows once when $name", ({ first }) => {
+    const dropped = run(sending(), { type: "delta", text: "Bec" }, { type: "settled", outcome: { kind: "dropped" } });
+    const stamp = { epoch: dropped.epoch, draftId: 7 };
+    const full = [user(5, "x"), reader(6, "y"), user(7, "Why this break?"), reader(8, "Because.")];
+    const state = run(dropped, { type: "hydrated", turns: first, stamp }, { type: "hydrated", turns: full, stamp });
+    expect(state.turns).toEqual(full);
+    expect(state.awaitingStored).toBeNull();
+  });
+
   it("clearing empties the turns only while idle on the same draft", () => {
     const shown = onDraft({ turns: [user(1, "a")] });
     expect(run(shown, { type: "cleared", draftId: 7 })).toMatchObject({ turns: [], readLanded: true, epoch: 1 });

@@ -104,6 +104,17 @@ export function awaitedReplyFound(loaded: readonly ChatTurn[], awaited: AwaitedR
   return false;
 }
 
+/// The highest stored id known before a send whose mark was not known when it went out (the
+/// transcript had not been read). The first read may already hold that send: when its last user
+/// turn is the sent text, the mark is the highest id before that turn, so the stored reply can
+/// still be found. Otherwise nothing of the send is stored yet and the mark is the read's highest.
+function markBeforeSend(loaded: readonly ChatTurn[], text: string, serverHigh: number): number {
+  let last = loaded.length - 1;
+  while (last >= 0 && loaded[last]!.role !== "user") last -= 1;
+  if (last < 0 || loaded[last]!.content !== text) return serverHigh;
+  return loaded.slice(0, last).reduce((high, turn) => Math.max(high, turn.id), 0);
+}
+
 function localPair(state: WorkshopChatState, pending: PendingReply, reply: string, status?: string): Pick<WorkshopChatState, "turns" | "nextLocalId"> {
   const user: ChatTurn = { id: state.nextLocalId, role: "user", content: pending.text, draftRev: null };
   const assistant: ChatTurn = { id: state.nextLocalId - 1, role: "assistant", content: reply, draftRev: null, ...(status ? { status } : {}) };
@@ -148,7 +159,9 @@ function hydrate(state: WorkshopChatState, loaded: ChatTurn[], stamp: ReadStamp)
   const awaited = state.awaitingStored;
   if (awaited === null) return { ...landed, turns: loaded };
   if (awaited.afterId === null) {
-    return { ...landed, turns: mergeTurns(loaded, state.turns), awaitingStored: { ...awaited, afterId: serverHigh } };
+    const mark = { ...awaited, afterId: markBeforeSend(loaded, awaited.text, serverHigh) };
+    if (awaitedReplyFound(loaded, mark)) return { ...landed, turns: loaded, awaitingStored: null };
+    return { ...landed, turns: mergeTurns(loaded, state.turns), awaitingStored: mark };
   }
   if (awaitedReplyFound(loaded, awaited)) return { ...landed, turns: loaded, awaitingStored: null };
   return { ...landed, turns: mergeTurns(loaded, state.turns) };
