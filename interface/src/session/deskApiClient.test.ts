@@ -548,19 +548,39 @@ describe("time-outs", () => {
     expect((await failureOf(client.getAccount())).code).toBe("timeout");
   });
 
-  it("reading the body is not timed", async () => {
-    const slowBody = (body: string): HttpReply => ({
-      status: 200,
-      headers: { get: () => null },
-      text: () => new Promise((resolve) => setTimeout(() => resolve(body), 100_000)),
-      arrayBuffer: () => new Promise((resolve) => setTimeout(() => resolve(new ArrayBuffer(3)), 100_000)),
-    });
-    const { client } = setup(({ url }) => slowBody(url.includes("export") ? "" : JSON.stringify(ACCOUNT)));
+  const slowBody = (status: number, body: string, afterMs: number): HttpReply => ({
+    status,
+    headers: { get: () => null },
+    text: () => new Promise((resolve) => setTimeout(() => resolve(body), afterMs)),
+    arrayBuffer: () => new Promise((resolve) => setTimeout(() => resolve(new ArrayBuffer(3)), afterMs)),
+  });
+
+  it("a JSON body has the call's limit again once the headers are in; an export's bytes are not timed", async () => {
+    const { client } = setup(({ url }) => (url.includes("export") ? slowBody(200, "", 100_000) : slowBody(200, JSON.stringify(ACCOUNT), 14_999)));
     const account = client.getAccount();
     const file = client.exportDraft(7, "docx");
     await vi.advanceTimersByTimeAsync(100_000);
     expect(await account).toEqual(ACCOUNT);
     expect((await file).bytes.byteLength).toBe(3);
+  });
+
+  it.each<[number, string]>([
+    [200, "timeout"],
+    [503, "server_error"],
+  ])("a JSON body that stalls after a %s ends the call at its limit as %s, and the read is aborted", async (status, code) => {
+    let aborted = false;
+    const { client, failures } = setup(({ init }) => {
+      init.signal?.addEventListener("abort", () => (aborted = true));
+      return { status, headers: { get: () => null }, text: () => new Promise<string>(() => undefined), arrayBuffer: () => new Promise<ArrayBuffer>(() => undefined) };
+    });
+    const outcome = failureOf(client.getAccount());
+    await vi.advanceTimersByTimeAsync(14_999);
+    expect(aborted).toBe(false);
+    await vi.advanceTimersByTimeAsync(1);
+    const error = await outcome;
+    expect({ code: error.code, status: error.status, retryable: error.retryable }).toEqual({ code, status, retryable: true });
+    expect(aborted).toBe(true);
+    expect(failures).toEqual([[code, "/api/v1/desk/account/"]]);
   });
 });
 

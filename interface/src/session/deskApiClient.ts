@@ -82,6 +82,7 @@ import {
 import { checkBaseUrl } from "./baseUrl";
 import { DeskApiError } from "./deskApiError";
 import { ENDPOINT_TEMPLATES, type EndpointKey } from "./endpoints";
+import { BodyDeadlineError } from "./bodyDeadline";
 import { isAbortError, readJsonBody, type FetchLike, type HttpReply } from "./httpTypes";
 import { parseRetryAfter } from "./retryAfter";
 
@@ -171,7 +172,8 @@ export function createDeskApiClient(options: DeskApiOptions) {
     return token;
   }
 
-  /// Sends one request under a time-out that covers only the arrival of status and headers.
+  /// Sends one request under a time-out that covers the arrival of status and headers; gives
+  /// the reply with the way to abort it (a JSON body is then read under a deadline of its own).
   async function send(
     endpoint: EndpointKey,
     path: string,
@@ -179,7 +181,7 @@ export function createDeskApiClient(options: DeskApiOptions) {
     headers: Record<string, string>,
     body: string | undefined,
     limitMs: number,
-  ): Promise<HttpReply> {
+  ): Promise<{ reply: HttpReply; abort: () => void }> {
     const abort = new AbortController();
     let timedOut = false;
     const timer = setTimeout(() => {
@@ -187,12 +189,13 @@ export function createDeskApiClient(options: DeskApiOptions) {
       abort.abort();
     }, limitMs);
     try {
-      return await options.fetchImpl(options.baseUrl + path, {
+      const reply = await options.fetchImpl(options.baseUrl + path, {
         method,
         headers,
         ...(body === undefined ? {} : { body }),
         signal: abort.signal,
       });
+      return { reply, abort: () => abort.abort() };
     } catch (error) {
       throw fail(new DeskApiError(timedOut || isAbortError(error) ? "timeout" : "network"), endpoint);
     } finally {
@@ -233,9 +236,20 @@ export function createDeskApiClient(options: DeskApiOptions) {
     };
     if (plan.body !== undefined) headers["Content-Type"] = "application/json";
     const bodyText = plan.body === undefined ? undefined : JSON.stringify(plan.body);
-    const reply = await send(plan.endpoint, plan.path, plan.method, headers, bodyText, plan.timeoutMs ?? timeoutMs);
+    const limitMs = plan.timeoutMs ?? timeoutMs;
+    const { reply, abort } = await send(plan.endpoint, plan.path, plan.method, headers, bodyText, limitMs);
     await noteUnauthorized(reply.status, token);
-    const body = await readJsonBody(reply);
+    let body: unknown;
+    try {
+      // The body gets the call's limit again: long enough for any reply record, short enough
+      // that a service stalling after its headers cannot hold the call for ever.
+      body = await readJsonBody(reply, { ms: limitMs, abort });
+    } catch (error) {
+      if (!(error instanceof BodyDeadlineError)) throw error;
+      // A refusal is told by its status alone; an answer that never arrived is a time-out.
+      if (accepted.includes(reply.status)) throw fail(new DeskApiError("timeout", { status: reply.status }), plan.endpoint);
+      body = undefined;
+    }
     const retryAfterMs = parseRetryAfter(reply.headers.get("retry-after"), now());
     if (!accepted.includes(reply.status)) {
       throw fail(refusal(reply.status, body, retryAfterMs, plan.details), plan.endpoint);
@@ -252,7 +266,7 @@ export function createDeskApiClient(options: DeskApiOptions) {
 
   async function exportFile(query: string): Promise<ExportFile> {
     const token = await bearer();
-    const reply = await send(
+    const { reply } = await send(
       "export",
       `${EXPORT_PATH}?${query}`,
       "GET",

@@ -1,6 +1,8 @@
 /// The slice of a fetch-shaped HTTP facility that the session layer uses. The shell's HTTP
 /// facility and the web view's own `fetch` both fit it, and tests hand in plain fakes.
 
+import { BodyDeadlineError, readTextWithin, type BodyDeadline } from "./bodyDeadline";
+
 export interface HttpRequestInit {
   method: string;
   headers: Record<string, string>;
@@ -28,12 +30,14 @@ export function isAbortError(error: unknown): boolean {
 }
 
 /// Reads a reply body as JSON; a body that is empty, not JSON or cut off while it was being
-/// read counts as absent (undefined), and the reply is then judged by its status alone.
-export async function readJsonBody(reply: HttpReply): Promise<unknown> {
+/// read counts as absent (undefined), and the reply is then judged by its status alone. A body
+/// still arriving when the deadline passes fails with `BodyDeadlineError`.
+export async function readJsonBody(reply: HttpReply, deadline: BodyDeadline): Promise<unknown> {
   let text: string;
   try {
-    text = await reply.text();
-  } catch {
+    text = await readTextWithin(reply, deadline);
+  } catch (error) {
+    if (error instanceof BodyDeadlineError) throw error;
     return undefined;
   }
   if (text.trim() === "") return undefined;

@@ -1,5 +1,5 @@
 import { webcrypto } from "node:crypto";
-import { describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import type { HttpRequestInit, HttpReply } from "./httpTypes";
 import { exchangeNativeCode, isServiceBrowserUrl, nativeAuthErrorCode, startNativeSignIn, type NativeAuthOptions } from "./nativeAuthHttp";
 
@@ -24,6 +24,8 @@ const json = (status: number, body: unknown, headers: Record<string, string> = {
   new Response(JSON.stringify(body), { status, headers });
 
 describe("startNativeSignIn", () => {
+  afterEach(() => vi.useRealTimers());
+
   it("sends a sign-in link request with the S256 challenge and no bearer", async () => {
     const { http, sent } = options(() => json(200, { method: "magic_link", sent: true }));
     const { reply, verifier } = await startNativeSignIn(http, { method: "magic_link", email: "poet@example.com" });
@@ -61,6 +63,21 @@ describe("startNativeSignIn", () => {
       status: 429,
       serverMessage: "Wait 60 s.",
     });
+  });
+
+  it("a reply whose body stalls after its headers times out 15 s later", async () => {
+    vi.useFakeTimers();
+    const { http, sent } = options(() => ({
+      status: 200,
+      headers: new Headers(),
+      text: () => new Promise<string>(() => undefined),
+      arrayBuffer: () => new Promise<ArrayBuffer>(() => undefined),
+    }));
+    const outcome = startNativeSignIn(http, { method: "google" }).catch((e: { code: string; status: number | null }) => [e.code, e.status]);
+    // The challenge's digest comes first, outside the fake clock.
+    await vi.waitFor(() => expect(sent).toHaveLength(1));
+    await vi.advanceTimersByTimeAsync(15_000);
+    expect(await outcome).toEqual(["timeout", 200]);
   });
 
   it("a reply that breaks its record is unknown", async () => {

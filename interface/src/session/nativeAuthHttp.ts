@@ -11,6 +11,7 @@ import {
   NativeStartRequest,
 } from "../contract";
 import { checkBaseUrl } from "./baseUrl";
+import { BodyDeadlineError } from "./bodyDeadline";
 import { isAbortError, readJsonBody, type FetchLike, type HttpReply } from "./httpTypes";
 import { NativeAuthError, type NativeAuthErrorCode } from "./nativeAuthError";
 import { makePkcePair, VERIFIER_PATTERN, type RandomBytes, type Sha256 } from "./pkce";
@@ -80,7 +81,13 @@ async function nativeAuthPost(
   } finally {
     clearTimeout(timer);
   }
-  const replyBody = await readJsonBody(reply);
+  let replyBody: unknown;
+  try {
+    replyBody = await readJsonBody(reply, { ms: NATIVE_AUTH_TIMEOUT_MS, abort: () => abort.abort() });
+  } catch (error) {
+    if (!(error instanceof BodyDeadlineError)) throw error;
+    throw new NativeAuthError("timeout", reply.status);
+  }
   if (reply.status !== 200) {
     const envelope = ErrorEnvelope.safeParse(replyBody);
     throw new NativeAuthError(

@@ -64,6 +64,18 @@ describe("signInWithPassword", () => {
     expect(await outcome).toBe("timeout");
   });
 
+  it("a body that stalls after its headers times out 15 s later and signs the new token out", async () => {
+    vi.useFakeTimers();
+    const stalledBody = { status: 200, headers: new Headers({ "set-auth-token": "tok-1" }), text: () => new Promise<string>(() => undefined), arrayBuffer: () => new Promise<ArrayBuffer>(() => undefined) };
+    const { http, sent } = fakeHttp([stalledBody, new Response("", { status: 200 })]);
+    const outcome = signInWithPassword(http, "a@b.co", "pw").catch((e: AuthError) => e.code);
+    await vi.advanceTimersByTimeAsync(14_999);
+    expect(sent).toHaveLength(1);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(await outcome).toBe("timeout");
+    expect(sent[1]!.url).toBe(`${BASE}/api/auth/sign-out/`);
+  });
+
   it("a reply without a user id signs the new token out at the service", async () => {
     const { http, sent } = fakeHttp([ok({ user: { id: " " } }), new Response("", { status: 200 })]);
     await expect(signInWithPassword(http, "a@b.co", "pw")).rejects.toMatchObject({ code: "no_account_id" });

@@ -1,6 +1,7 @@
 /// E-mail and password sign-in and the remote sign-out, over the shell's HTTP facility.
 
 import { AUTH_PATHS, AUTH_TOKEN_HEADER } from "../contract";
+import { BodyDeadlineError } from "./bodyDeadline";
 import { isAbortError, readJsonBody, type FetchLike, type HttpReply } from "./httpTypes";
 import { TokenStoreError, tokenStoreMessage } from "./tokenStore";
 
@@ -50,7 +51,12 @@ export interface AuthHttp {
 
 const JSON_HEADERS = { "Content-Type": "application/json", Accept: "application/json", "x-lumeno-client": "native" };
 
-async function post(http: AuthHttp, path: string, headers: Record<string, string>, body: string): Promise<HttpReply> {
+async function post(
+  http: AuthHttp,
+  path: string,
+  headers: Record<string, string>,
+  body: string,
+): Promise<{ reply: HttpReply; abort: () => void }> {
   const abort = new AbortController();
   let timedOut = false;
   const timer = setTimeout(() => {
@@ -58,7 +64,8 @@ async function post(http: AuthHttp, path: string, headers: Record<string, string
     abort.abort();
   }, AUTH_TIMEOUT_MS);
   try {
-    return await http.fetchImpl(http.baseUrl + path, { method: "POST", headers, body, signal: abort.signal });
+    const reply = await http.fetchImpl(http.baseUrl + path, { method: "POST", headers, body, signal: abort.signal });
+    return { reply, abort: () => abort.abort() };
   } catch (error) {
     throw new AuthError(timedOut || isAbortError(error) ? "timeout" : "network");
   } finally {
@@ -87,11 +94,20 @@ export async function signInWithPassword(
   email: string,
   password: string,
 ): Promise<{ token: string; userId: string }> {
-  const reply = await post(http, AUTH_PATHS.signInEmail, JSON_HEADERS, JSON.stringify({ email, password }));
+  const { reply, abort } = await post(http, AUTH_PATHS.signInEmail, JSON_HEADERS, JSON.stringify({ email, password }));
   if (reply.status < 200 || reply.status > 299) throw new AuthError(statusCode(reply.status));
   const token = reply.headers.get(AUTH_TOKEN_HEADER);
   if (!token) throw new AuthError("no_token_header");
-  const userId = userIdOf(await readJsonBody(reply));
+  let body: unknown;
+  try {
+    body = await readJsonBody(reply, { ms: AUTH_TIMEOUT_MS, abort });
+  } catch (error) {
+    if (!(error instanceof BodyDeadlineError)) throw error;
+    // The service made a session the application never learned the account of.
+    await signOutRemote(http, token);
+    throw new AuthError("timeout");
+  }
+  const userId = userIdOf(body);
   if (userId === null) {
     // A token the application cannot tie to an account must not stay live at the service.
     await signOutRemote(http, token);

@@ -106,6 +106,34 @@ describe("failure classification", () => {
   });
 });
 
+describe("reply bodies", () => {
+  it.each<[number, string, string, boolean]>([
+    [200, "timeout", "timeout", true],
+    [503, "http_5xx", "HTTP 503", true],
+    [409, "http_4xx", "HTTP 409", false],
+  ])("a body that stalls after a %s ends the request at the time-out as %s, and aborts the read", async (status, kind, message, retryable) => {
+    const scheduler = createManualScheduler();
+    let aborted = false;
+    const transport = createHttpTransport({
+      baseUrl: BASE,
+      getToken: () => null,
+      scheduler,
+      fetchImpl: async (_url, init) => {
+        init.signal.addEventListener("abort", () => (aborted = true));
+        return { status, text: () => new Promise<string>(() => undefined) };
+      },
+    });
+    const pending = failureOf(transport.list());
+    for (let i = 0; i < 5; i += 1) await Promise.resolve();
+    scheduler.advance(14_999);
+    expect(aborted).toBe(false);
+    scheduler.advance(1);
+    const failure = await pending;
+    expect([failure.kind, failure.status, failure.message, failure.retryable]).toEqual([kind, status, message, retryable]);
+    expect(aborted).toBe(true);
+  });
+});
+
 describe("requests", () => {
   it("sends the engine's body as built, with the client and bearer headers", async () => {
     const { calls, fetchImpl } = replying(200, { outcome: "saved", rev: 4 });

@@ -20,6 +20,7 @@ import {
   type SaveDraftRequest,
 } from "../contract";
 import { checkBaseUrl } from "../session/baseUrl";
+import { BodyDeadlineError, readTextWithin, type BodyDeadline } from "../session/bodyDeadline";
 import type { TransportErrorKind } from "./records";
 import { platformScheduler, type Scheduler } from "./scheduler";
 
@@ -136,9 +137,12 @@ export function createHttpTransport(options: HttpTransportOptions): SyncTranspor
       timers.clearTimeout(timer);
     }
 
+    // The body gets the time-out again once the headers are in: a service that stalls after its
+    // headers must not hold this draft's sends for ever.
+    const deadline: BodyDeadline = { ms: timeoutMs, abort: () => controller.abort(), timers };
     if (!out.call.statuses.includes(reply.status)) {
       if (reply.status === 401) options.onUnauthorized?.();
-      const envelope = ErrorEnvelope.safeParse(await readErrorBody(reply));
+      const envelope = ErrorEnvelope.safeParse(await readErrorBody(reply, deadline));
       const code = envelope.success ? envelope.data.error.code : null;
       throw new TransportError(kindOfStatus(reply.status), {
         status: reply.status,
@@ -146,7 +150,7 @@ export function createHttpTransport(options: HttpTransportOptions): SyncTranspor
         message: code ?? `HTTP ${reply.status}`,
       });
     }
-    const body = readJson(await readText(reply));
+    const body = readJson(await readText(reply, deadline));
     if (!body.ok) throw new TransportError("unknown", { status: reply.status, message: "malformed response" });
     const parsed = out.reply.safeParse(body.value);
     if (!parsed.success) {
@@ -155,20 +159,20 @@ export function createHttpTransport(options: HttpTransportOptions): SyncTranspor
     return parsed.data;
   }
 
-  async function readText(reply: SyncFetchReply): Promise<string> {
+  async function readText(reply: SyncFetchReply, deadline: BodyDeadline): Promise<string> {
     try {
-      return await reply.text();
+      return await readTextWithin(reply, deadline);
     } catch (cause) {
-      throw new TransportError("network", { status: reply.status, cause });
+      throw new TransportError(cause instanceof BodyDeadlineError ? "timeout" : "network", { status: reply.status, cause });
     }
   }
 
   /// The error body, when it can be read: a refusal is classified by its status whatever
-  /// happens to its body, so a body that breaks off reads as absent.
-  async function readErrorBody(reply: SyncFetchReply): Promise<unknown> {
+  /// happens to its body, so a body that breaks off or misses its deadline reads as absent.
+  async function readErrorBody(reply: SyncFetchReply, deadline: BodyDeadline): Promise<unknown> {
     let text: string;
     try {
-      text = await reply.text();
+      text = await readTextWithin(reply, deadline);
     } catch {
       return undefined;
     }
