@@ -60,6 +60,28 @@ describe("read-aloud phases", () => {
     expect(section().getByText("0:00 / 0:42")).toBeTruthy();
   });
 
+  it("fetches a recording once: its own answer does not ask again", async () => {
+    const world = tabWorld();
+    world.mount(draft());
+    await answerAudio(world, audioPlayback());
+    expect(section().getByRole("button", { name: "Play reading" })).toBeTruthy();
+    expect(fetches(world)).toBe(1);
+  });
+
+  it("shows a reading that finished while the first fetch was still out", async () => {
+    const world = tabWorld();
+    world.mount(draft());
+    fireEvent.click(section().getByRole("button", { name: "Read aloud" }));
+    world.tools.reply("readAloud", { cached: false, result: { durationSec: 42, bodyHash: "hash-1" } });
+    await flush();
+    expect(fetches(world)).toBe(1);
+    world.tools.reply("getAudioPlayback", null);
+    await flush();
+    expect(fetches(world)).toBe(2);
+    await answerAudio(world, audioPlayback());
+    expect(section().getByRole("button", { name: "Play reading" })).toBeTruthy();
+  });
+
   it("keeps the old recording playable when the text moves on, and offers to read again", async () => {
     const world = tabWorld();
     const view = world.mount(draft());
@@ -127,11 +149,11 @@ describe("read-aloud phases", () => {
 describe("reading transport", () => {
   async function ready(expiresInSeconds = 600) {
     const world = tabWorld();
-    world.mount(draft());
+    const view = world.mount(draft());
     await answerAudio(world, audioPlayback("https://audio.example/reading.mp3", expiresInSeconds));
     const player = world.players.at(-1);
     if (!player) throw new Error("no player");
-    return { world, player, play: () => section().getByRole("button", { name: /reading$/ }) };
+    return { world, view, player, play: () => section().getByRole("button", { name: /reading$/ }) };
   }
 
   it("plays and pauses, and goes back to 0 at the end", async () => {
@@ -186,6 +208,21 @@ describe("reading transport", () => {
     await answerAudio(world, audioPlayback("https://audio.example/renewed.mp3", 600));
     expect(player.trace.slice(1)).toEqual(["load:https://audio.example/renewed.mp3", "seek:9", "play"]);
     expect(section().getByText("0:09 / 0:42")).toBeTruthy();
+  });
+
+  it("keeps playing where it is when the same reading comes back at a new address, and takes it at the next play", async () => {
+    const { world, view, player, play } = await ready();
+    fireEvent.click(play());
+    await flush();
+    act(() => player.fire.timeUpdate(12));
+    view.show(draft({ serverRev: 4 }));
+    await answerAudio(world, audioPlayback("https://audio.example/signed-again.mp3"));
+    expect(player.trace).toEqual(["load:https://audio.example/reading.mp3", "play"]);
+    expect(section().getByText("0:12 / 0:42")).toBeTruthy();
+    fireEvent.click(play());
+    fireEvent.click(play());
+    await flush();
+    expect(player.trace.slice(2)).toEqual(["pause", "load:https://audio.example/signed-again.mp3", "seek:12", "play"]);
   });
 
   it("shows the could-not-open sentence when renewal finds nothing, and when the media refuses to start", async () => {

@@ -58,8 +58,18 @@ export function ReadAloudSection({ serverId, capability, gate, mayRead, syncedTe
   }, []);
 
   const key = playbackFetchKey(serverId, reading, playback.phase, syncedText);
+  // A fetch's own answer moves the phase and with it the key; that asks about the very text the
+  // answer is about, so it is not asked again.
+  const fetchedFor = useRef<string | null>(null);
   useEffect(() => {
-    if (mayRead) void fetcher.current?.fetch();
+    if (!mayRead) {
+      fetchedFor.current = null;
+      return;
+    }
+    const asked = `${serverId}|${reading}|${syncedText}`;
+    if (fetchedFor.current === asked) return;
+    fetchedFor.current = asked;
+    void fetcher.current?.fetch();
   }, [key, mayRead]);
 
   const phase = playback.phase;

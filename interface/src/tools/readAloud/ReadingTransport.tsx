@@ -15,6 +15,11 @@ export interface ReadingTransportProps {
   now?: () => number;
 }
 
+/// The same reading of the same text, wherever it is served from.
+function sameReading(a: Recording, b: Recording): boolean {
+  return a.durationSec === b.durationSec && (a.url === b.url || a.bodyHash === b.bodyHash);
+}
+
 /// Plays one recording through the player of `AudioPlayerContext`, renewing a lapsing address.
 export function ReadingTransport({ recording, renew, onError, now = Date.now }: ReadingTransportProps) {
   const createPlayer = useContext(AudioPlayerContext);
@@ -26,8 +31,8 @@ export function ReadingTransport({ recording, renew, onError, now = Date.now }: 
   positionRef.current = position;
   const onErrorRef = useRef(onError);
   onErrorRef.current = onError;
-  // The address and duration the media holds.
-  const loaded = useRef<{ url: string; durationSec: number } | null>(null);
+  // The recording the media holds.
+  const loaded = useRef<Recording | null>(null);
   // The renewed recording comes back down as a prop while the renewal is still settling; it is
   // the same reading at a new address, so it must not reset the position the writer is at.
   const renewing = useRef(false);
@@ -57,13 +62,15 @@ export function ReadingTransport({ recording, renew, onError, now = Date.now }: 
   useEffect(() => {
     const held = loaded.current;
     if (renewing.current) return;
-    if (held !== null && held.url === recording.url && held.durationSec === recording.durationSec) return;
-    loaded.current = { url: recording.url, durationSec: recording.durationSec };
+    // The same reading at a new address (each fetch signs a fresh one) keeps playing where it
+    // is; the new address is taken at the next press of play.
+    if (held !== null && sameReading(held, recording)) return;
+    loaded.current = recording;
     player.load(recording.url);
     setPlaying(false);
     setPosition(0);
     setMediaDuration(null);
-  }, [player, recording.url, recording.durationSec]);
+  }, [player, recording]);
 
   const duration = effectiveDuration(recording.durationSec, mediaDuration);
 
@@ -79,7 +86,12 @@ export function ReadingTransport({ recording, renew, onError, now = Date.now }: 
       player.pause();
       return;
     }
-    if (needsRenewal(recording.expiresAt, now())) {
+    const held = loaded.current;
+    if (held !== null && held.url !== recording.url && !needsRenewal(recording.expiresAt, now())) {
+      loaded.current = recording;
+      player.load(recording.url);
+      player.seek(positionRef.current);
+    } else if (needsRenewal(recording.expiresAt, now())) {
       const at = positionRef.current;
       renewing.current = true;
       let fresh: Recording | null;
@@ -92,7 +104,7 @@ export function ReadingTransport({ recording, renew, onError, now = Date.now }: 
         onError();
         return;
       }
-      loaded.current = { url: fresh.url, durationSec: fresh.durationSec };
+      loaded.current = fresh;
       player.load(fresh.url);
       player.seek(at);
     }

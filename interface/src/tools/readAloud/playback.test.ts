@@ -60,13 +60,20 @@ describe("createPlaybackFetcher", () => {
     return { fetcher, answers, state: () => state };
   }
 
-  it("runs one fetch at a time; a fetch asked meanwhile answers the current recording without a request", async () => {
+  it("runs one fetch at a time; asks made meanwhile share one fetch made right after it", async () => {
     const { fetcher, answers, state } = setup({ phase: "changed", recording: OLD });
     const first = fetcher.fetch();
-    await expect(fetcher.fetch()).resolves.toEqual(OLD);
+    const second = fetcher.fetch();
+    const third = fetcher.fetch();
     expect(answers).toHaveLength(1);
-    answers[0]?.resolve(audioPlayback());
-    await expect(first).resolves.toEqual(FRESH);
+    answers[0]?.resolve(null);
+    await expect(first).resolves.toBeNull();
+    await Promise.resolve();
+    expect(answers).toHaveLength(2);
+    answers[1]?.resolve(audioPlayback());
+    await expect(second).resolves.toEqual(FRESH);
+    await expect(third).resolves.toEqual(FRESH);
+    expect(answers).toHaveLength(2);
     expect(state()).toEqual({ phase: "ready", recording: FRESH });
   });
 

@@ -28,30 +28,47 @@ export interface PlaybackFetcher {
 }
 
 export function createPlaybackFetcher(ports: PlaybackFetcherPorts): PlaybackFetcher {
-  let inFlight = false;
+  let current: Promise<Recording | null> | null = null;
+  let next: Promise<Recording | null> | null = null;
   let disposed = false;
-  return {
-    async fetch() {
-      if (inFlight || disposed) return recordingOf(ports.read());
-      inFlight = true;
-      let outcome: PlaybackFetchOutcome;
-      try {
-        const playback = await ports.load();
-        outcome = playback === null ? { kind: "not_found" } : { kind: "recording", playback };
-      } catch {
-        // Every failure other than "not found" reads the same: the table keeps a known
-        // recording playable and otherwise shows the could-not-open sentence.
-        outcome = { kind: "failed" };
-      } finally {
-        inFlight = false;
+
+  async function once(): Promise<Recording | null> {
+    let outcome: PlaybackFetchOutcome;
+    try {
+      const playback = await ports.load();
+      outcome = playback === null ? { kind: "not_found" } : { kind: "recording", playback };
+    } catch {
+      // Every failure other than "not found" reads the same: the table keeps a known
+      // recording playable and otherwise shows the could-not-open sentence.
+      outcome = { kind: "failed" };
+    }
+    if (disposed) return null;
+    const adopted = adoptPlayback(ports.read(), outcome, ports.now());
+    ports.store(adopted);
+    return adopted.phase === "ready" ? adopted.recording : null;
+  }
+
+  const fetcher: PlaybackFetcher = {
+    fetch() {
+      if (disposed) return Promise.resolve(recordingOf(ports.read()));
+      if (current === null) {
+        current = once().finally(() => {
+          current = null;
+        });
+        return current;
       }
-      if (disposed) return null;
-      const next = adoptPlayback(ports.read(), outcome, ports.now());
-      ports.store(next);
-      return next.phase === "ready" ? next.recording : null;
+      // One fetch at a time, but an ask while one is out is never lost: the answer out may
+      // predate what the ask is for (a reading that finished meanwhile). All such asks share one
+      // fetch made right after it.
+      next ??= current.then(() => {
+        next = null;
+        return fetcher.fetch();
+      });
+      return next;
     },
     dispose() {
       disposed = true;
     },
   };
+  return fetcher;
 }
