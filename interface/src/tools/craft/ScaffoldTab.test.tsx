@@ -5,6 +5,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import type { FormCheck, Scaffold } from "../../contract";
 import type { CraftAnalysisState } from "../../editor/analysis";
 import type { LocalDocument } from "../../writing-core";
+import { textToDoc } from "../../contract";
 import { localDoc } from "../../writing-core/testing/fixtures";
 import { ScaffoldTab } from "./ScaffoldTab";
 import { FakeDesk } from "./testing/fakeDesk";
@@ -37,6 +38,9 @@ function show(craft: Partial<CraftAnalysisState>, doc: Partial<LocalDocument> = 
   render(<ScaffoldTab doc={localDoc(doc)} online={online} />, { wrapper: world.Wrapper });
   return { setForm, insertAtCaret };
 }
+
+/// The words the editor shows (stored on this device) ahead of the last text the service has.
+const onScreen = (text: string): Partial<LocalDocument> => ({ contentJson: textToDoc(text), body: "an older synced line" });
 
 describe("ScaffoldTab", () => {
   it("tells a story it has no form, and nothing else", () => {
@@ -77,7 +81,7 @@ describe("ScaffoldTab", () => {
   });
 
   it("inserts a villanelle refrain from the written lines, and asks for a line not yet written", () => {
-    const { insertAtCaret } = show({ formSlug: "villanelle" }, { body: "Do not go gentle\n\n\nOld age should burn" });
+    const { insertAtCaret } = show({ formSlug: "villanelle" }, onScreen("Do not go gentle\n\n\nOld age should burn"));
     expect(screen.getByRole("heading", { name: "Villanelle" })).toBeTruthy();
     expect(screen.getByText("Nineteen lines on two rhymes.")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Insert refrain (line 1)" }));
@@ -90,7 +94,7 @@ describe("ScaffoldTab", () => {
   it("offers the ghazal's radif", () => {
     const { insertAtCaret } = show(
       { formSlug: "ghazal" },
-      { body: "We walked down by the river, my friend\nShe sang of the river, my friend" },
+      onScreen("We walked down by the river, my friend\nShe sang of the river, my friend"),
     );
     fireEvent.click(screen.getByRole("button", { name: "Insert radif “the river my friend”" }));
     expect(insertAtCaret).toHaveBeenCalledWith("the river my friend");
@@ -100,7 +104,7 @@ describe("ScaffoldTab", () => {
     ["the desk is not editable", { desk: { editable: false, hasCells: false } }, {}, true],
     ["offline", {}, {}, false],
   ])("disables the refrain buttons when %s", (_name, craft, doc, online) => {
-    show({ formSlug: "villanelle", ...craft }, { body: "one\ntwo\nthree", ...doc }, online);
+    show({ formSlug: "villanelle", ...craft }, { ...onScreen("one\ntwo\nthree"), ...doc }, online);
     expect((screen.getByRole("button", { name: "Insert refrain (line 1)" }) as HTMLButtonElement).disabled).toBe(true);
   });
 

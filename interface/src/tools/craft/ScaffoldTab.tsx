@@ -3,7 +3,7 @@
 
 import { useId, type ChangeEvent } from "react";
 
-import { FormSlug } from "../../contract";
+import { docToText, FormSlug } from "../../contract";
 import { craftRegionState, useCraftAnalysisState, type CraftAnalysisState } from "../../editor/analysis";
 import { useCapability } from "../../session";
 import type { LocalDocument } from "../../writing-core";
@@ -49,7 +49,9 @@ export function ScaffoldTab({ doc, online }: ScaffoldTabProps) {
   const scaffold = craft.scaffolds?.find((known) => known.slug === craft.formSlug) ?? null;
   const flags = scaffoldFlags(craft.formSlug, scaffold);
   const legend = craft.analysis ? scaffoldLegend(craft.analysis.meterSummary, craft.analysis.rhymeScheme) : null;
-  const actions = flags.showRefrains && scaffold !== null ? refrainActions(scaffold, writtenLines(doc.body)) : [];
+  // The lines as the writer has them on this device, not the last text the service took: a
+  // refrain goes in as the editor shows its line.
+  const actions = flags.showRefrains && scaffold !== null ? refrainActions(scaffold, writtenLines(docToText(doc.contentJson))) : [];
   const actionsBlocked = blocked !== null || !craft.desk.editable;
 
   const choose = (event: ChangeEvent<HTMLSelectElement>) => {

@@ -30,7 +30,10 @@ const haiku: Scaffold = { ...villanelle, slug: "haiku", name: "Haiku", refrains:
 
 describe("refrainEnding (the radif)", () => {
   it.each<[string, string[], string | null]>([
-    ["drops punctuation and lower-cases", ["We walked down by the river, my friend", "She sang of the River, my friend"], "the river my friend"],
+    ["drops punctuation and matches whatever the case", ["We walked down by the river, my friend", "She sang of the River, my friend"], "the river my friend"],
+    ["keeps a typographic apostrophe as written", ["all night I don\u2019t sleep", "my love, you don\u2019t sleep"], "don\u2019t sleep"],
+    ["matches a typographic apostrophe against a straight one", ["all night I don\u2019t sleep", "my love, you don't sleep"], "don\u2019t sleep"],
+    ["inserts the words as the first line spells them", ["the rain where I am", "you ask where I am"], "where I am"],
     ["keeps apostrophes and hyphens inside words", ["I keep the well-worn road's end", "you walk the well-worn road's end"], "the well-worn road's end"],
     ["strips apostrophes at word edges", ["we sang o' 'the river'", "you sang o' the river"], "sang o the river"],
     ["two single-word lines share nothing", ["river", "river"], null],

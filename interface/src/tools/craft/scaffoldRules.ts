@@ -64,27 +64,36 @@ export function writtenLines(body: string): string[] {
     .filter((line) => line !== "");
 }
 
-function reducedWords(line: string): string[] {
+/// A line's words for the radif: punctuation other than apostrophes (straight or typographic)
+/// and hyphens removed, leading and trailing apostrophes stripped. Each word is compared
+/// lower-cased with its apostrophes made straight, and inserted as written, so "I" and "don’t"
+/// go in as the writer spelt them.
+function radifWords(line: string): { shown: string; key: string }[] {
   const reduced = line
-    .toLowerCase()
-    .replace(/[^\p{L}\p{N}\s'-]/gu, "")
+    .replace(/[^\p{L}\p{N}\s'\u2019-]/gu, "")
     .replace(/\s+/g, " ")
     .trim();
   if (reduced === "") return [];
-  return reduced.split(" ").map((word) => word.replace(/^'+|'+$/g, ""));
+  return reduced.split(" ").map((word) => {
+    const shown = word.replace(/^['\u2019]+|['\u2019]+$/g, "");
+    return { shown, key: shown.toLowerCase().replace(/\u2019/g, "'") };
+  });
 }
 
 /// The ghazal's radif: the phrase both lines of the opening couplet end on, each line keeping at
 /// least one word of its own; null when there is none.
 export function refrainEnding(lines: readonly string[]): string | null {
   if (lines.length < 2) return null;
-  const first = reducedWords(lines[0] ?? "");
-  const second = reducedWords(lines[1] ?? "");
+  const first = radifWords(lines[0] ?? "");
+  const second = radifWords(lines[1] ?? "");
   const most = Math.min(first.length, second.length) - 1;
   let common = 0;
-  while (common < most && first[first.length - 1 - common] === second[second.length - 1 - common]) common += 1;
+  while (common < most && first[first.length - 1 - common]!.key === second[second.length - 1 - common]!.key) common += 1;
   if (common < 1) return null;
-  return first.slice(first.length - common).join(" ");
+  return first
+    .slice(first.length - common)
+    .map((word) => word.shown)
+    .join(" ");
 }
 
 export type RefrainAction = {
