@@ -166,6 +166,22 @@ describe("RhymeFinder", () => {
     expect(screen.getByRole("button", { name: "Copy spoon" })).toBeTruthy();
   });
 
+  it("keeps the copied mark on the copied word, not on the chip in its place in the next result", async () => {
+    vi.useFakeTimers();
+    const { desk } = setUp();
+    await lookUp("moon");
+    desk.reply("lookupRhymes", rhymes());
+    await settle();
+    fireEvent.click(screen.getByRole("button", { name: "Copy june" }));
+    await settle();
+    expect(screen.getByRole("button", { name: "june — copied" })).toBeTruthy();
+    await lookUp("day");
+    desk.reply("lookupRhymes", rhymes({ word: "day", perfect: ["may", "june"], slant: [] }));
+    await settle();
+    expect(screen.getByRole("button", { name: "Copy may" }).textContent).toBe("may");
+    expect(screen.getByRole("button", { name: "june — copied" })).toBeTruthy();
+  });
+
   it("does nothing while blocked and says why", async () => {
     const { desk } = setUp({}, false);
     expect(screen.getByText("Needs a connection")).toBeTruthy();

@@ -148,11 +148,13 @@ function RhymeGroupView({ group, expanded, onExpand, copied, onCopy }: RhymeGrou
       <p className="label">{group.label}</p>
       <div className="rhyme-group__chips">
         {shown.map((word, i) => {
-          const chipKey = `${group.key}:${i}`;
+          // Keyed by the word: a mark on a position would pass to whatever word the next result
+          // puts there.
+          const chipKey = `${group.key}:${word}`;
           const isCopied = copied === chipKey;
           return (
             <button
-              key={chipKey}
+              key={`${i}:${word}`}
               type="button"
               className={isCopied ? "rhyme-chip rhyme-chip--copied" : "rhyme-chip"}
               aria-label={isCopied ? `${word} — copied` : `Copy ${word}`}
