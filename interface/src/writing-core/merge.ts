@@ -53,7 +53,9 @@ export function mergeServerDocument(
     editedAt: options.adoptEditedAt ? copy.updatedAt : (local?.editedAt ?? copy.updatedAt),
     updatedAt: copy.updatedAt,
     lastError: null,
+    serverCreatedAt: copy.createdAt,
   };
+  if (local?.clientId) merged.clientId = local.clientId;
   if (local?.keptAs) merged.keptAs = local.keptAs;
   if (adoptedRev !== undefined) merged.adoptedRev = adoptedRev;
   if (keepLocal && local && local.pendingBaseRev !== undefined) merged.pendingBaseRev = local.pendingBaseRev;

@@ -5,11 +5,12 @@ import {
   orderProbes,
   probeNote,
   purgeStep,
+  sameDraft,
   ungoneForm,
   type ProbeCandidate,
 } from "./pullRules";
 import type { PendingOp } from "./records";
-import { createOp, localDoc, saveOp, T0 } from "./testing/fixtures";
+import { createOp, localDoc, saveOp, serverDoc, T0, T1 } from "./testing/fixtures";
 import { SCHEDULER_EPOCH } from "./testing/manualScheduler";
 
 const archiveOp: PendingOp = saveOp({ type: "archive", payload: { type: "archive", archived: true }, baseRev: null });
@@ -77,5 +78,17 @@ describe("purge and settle rules", () => {
     expect(hasUnacknowledgedCreate([sent], [localDoc({ id: null })])).toBe(true);
     expect(hasUnacknowledgedCreate([createOp({ attempts: 0 })], [localDoc({ id: null })])).toBe(false);
     expect(hasUnacknowledgedCreate([sent], [localDoc({ id: null, serverGoneAt: T0 })])).toBe(false);
+  });
+});
+
+describe("sameDraft", () => {
+  it.each([
+    { name: "same kind and creation time", local: { serverCreatedAt: T0 }, remote: { createdAt: T0 }, same: true },
+    { name: "the same instant written another way", local: { serverCreatedAt: "2026-01-05T09:00:00Z" }, remote: { createdAt: T0 }, same: true },
+    { name: "another creation time", local: { serverCreatedAt: T0 }, remote: { createdAt: T1 }, same: false },
+    { name: "another kind", local: { serverCreatedAt: T0 }, remote: { kind: "story" as const }, same: false },
+    { name: "a record that never learnt the creation time, same kind", local: {}, remote: { createdAt: T1 }, same: true },
+  ])("$name: $same", ({ local, remote, same }) => {
+    expect(sameDraft(localDoc(local), serverDoc(remote))).toBe(same);
   });
 });

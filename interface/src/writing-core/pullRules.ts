@@ -28,6 +28,32 @@ export function hasUnacknowledgedCreate(ops: readonly PendingOp[], records: read
   return ops.some((op) => op.type === "create" && waiting.has(op.localId) && (op.mayHaveLanded ?? op.attempts > 0));
 }
 
+/// The service's draft is the one the record is tied to: the fields a draft never changes agree
+/// (its kind, and when the service made it, where the record knows that). A service that
+/// reuses an id hands over another draft under it, which must never take the record's place.
+export function sameDraft(record: LocalDocument, copy: Pick<DocumentSummary, "kind" | "createdAt">): boolean {
+  if (record.kind !== copy.kind) return false;
+  if (record.serverCreatedAt === undefined) return true;
+  const [held, given] = [timeOf(record.serverCreatedAt), timeOf(copy.createdAt)];
+  return held !== null && given !== null ? held === given : record.serverCreatedAt === copy.createdAt;
+}
+
+/// The record once the service's id turns out to name another draft: no longer tied to any
+/// service draft, and gone, so nothing of it is sent and the writer can keep its words as new.
+export function untied(record: LocalDocument, now: string): LocalDocument {
+  const { adoptedRev: _adopted, pendingBaseRev: _base, serverCreatedAt: _created, ...rest } = record;
+  return { ...rest, id: null, serverRev: null, serverGoneAt: now };
+}
+
+/// The service holds the draft at a revision below the one the record has seen: it lost
+/// writes (a restore). The record's words go out again against the service's revision, so it
+/// is never shown as saved while the service lacks them.
+export function resentAfterLostWrites(record: LocalDocument, serviceRev: number): LocalDocument | null {
+  if (record.serverRev === null || serviceRev >= record.serverRev) return null;
+  const { adoptedRev: _adopted, pendingBaseRev: _base, ...rest } = record;
+  return { ...rest, serverRev: serviceRev, dirty: true, syncState: "pending", lastError: null };
+}
+
 export type ReconcilePlan = "keep" | "load" | "filing";
 
 function filingDiffers(record: LocalDocument, summary: DocumentSummary): boolean {
@@ -48,7 +74,7 @@ export function reconcilePlan(
   force: boolean,
 ): ReconcilePlan {
   if (hasLocalWork(record, draftOps)) return "keep";
-  if (force || record.serverRev === null || (summary !== null && summary.rev > record.serverRev)) return "load";
+  if (force || record.serverRev === null || (summary !== null && summary.rev !== record.serverRev)) return "load";
   if (summary !== null && summary.rev >= (record.serverRev ?? 0) && filingDiffers(record, summary)) return "filing";
   return "keep";
 }

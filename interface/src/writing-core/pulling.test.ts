@@ -449,3 +449,81 @@ describe("gone answers to sends", () => {
     expect(events(h, "sync_gone")).toEqual([expect.objectContaining({ markedGone: 1 })]);
   });
 });
+
+describe("a service that reuses ids or loses writes", () => {
+  const story = (over: Partial<LocalDocument> = {}) =>
+    localDoc({ kind: "story", title: "Old story", contentJson: words("the story"), serverCreatedAt: T0, serverRev: 3, ...over });
+  const newPoem = serverDoc({ kind: "poem", title: "New poem", createdAt: T2, rev: 1, contentJson: words("the poem") });
+
+  it.each([
+    { name: "a gone, hidden story is not revived by a new poem under its id", local: story({ serverGoneAt: T1 }), remote: newPoem, listed: false },
+    { name: "a synced story is not overwritten by a new poem under its id", local: story(), remote: newPoem, listed: false },
+    {
+      name: "a story with unsent words keeps them, and sends nothing to the poem",
+      local: story({ dirty: true, syncState: "pending", contentJson: words("unsent story") }),
+      ops: [saveOp({ attempts: 0, payload: { type: "save", contentJson: words("unsent story"), title: "Old story" } })],
+      remote: newPoem,
+      listed: true,
+    },
+    {
+      name: "a draft of the same kind made at another time is another draft",
+      local: story(),
+      remote: serverDoc({ kind: "story", createdAt: T2, rev: 5, contentJson: words("someone else's story") }),
+      listed: false,
+    },
+  ])("$name", async ({ local, ops, remote, listed }) => {
+    const h = recordCalls(await world({ records: [local], ops: ops ?? [], service: [remote] }));
+    await driven(h, h.engine.pullAll());
+    await driven(h, h.engine.flush());
+    const mine = await h.engine.getDocument("local-0001");
+    expect(mine).toMatchObject({ id: null, serverGoneAt: expect.any(String), contentJson: local.contentJson });
+    expect(h.engine.isListed(mine!)).toBe(listed);
+    const tied = (await h.storage.listDocuments()).filter((d) => d.id === 7);
+    expect(tied).toMatchObject([{ kind: remote.kind, contentJson: remote.contentJson, syncState: "synced" }]);
+    expect(calls(h).filter((c) => c.startsWith("save"))).toEqual([]);
+    expect(h.transport.service.drafts.get(7)?.contentJson).toEqual(remote.contentJson);
+  });
+
+  it("revives a gone draft listed again when it is the same draft", async () => {
+    const h = await world({ records: [story({ serverGoneAt: T1, serverRev: 4 })], service: [serverDoc({ kind: "story", createdAt: T0, rev: 4 })] });
+    await driven(h, h.engine.pullAll());
+    const doc = await h.engine.getDocument("local-0001");
+    expect(doc).toMatchObject({ id: 7 });
+    expect(doc?.serverGoneAt).toBeUndefined();
+  });
+
+  it("unties a draft whose id a create's answer gives to another draft of this library", async () => {
+    const h = await world({ records: [story({ clientId: "local-0001" })] });
+    const fresh = await h.engine.createDocument({ kind: "poem", title: "New poem", contentJson: words("the poem") });
+    h.scheduler.advance(800);
+    await settle();
+    h.transport.next().respond({ document: newPoem, created: true, createdRev: 1 });
+    await settle();
+    expect(await h.engine.getDocument(fresh.localId)).toMatchObject({ id: 7, syncState: "synced" });
+    expect(await h.engine.getDocument("local-0001")).toMatchObject({ id: null, serverGoneAt: expect.any(String), contentJson: words("the story") });
+  });
+
+  it("marks gone a draft missing from the listing whose id now loads another draft", async () => {
+    const h = await world({ records: [story()] });
+    const probed: Reply = (call) => (call.method === "load" ? call.respond({ document: newPoem }) : call.answer());
+    await driven(h, h.engine.pullAll(), probed);
+    expect(await h.engine.getDocument("local-0001")).toMatchObject({ id: null, serverGoneAt: expect.any(String), contentJson: words("the story") });
+  });
+
+  it.each([
+    { name: "the listing", pull: (h: Harness): Promise<unknown> => h.engine.pullAll() },
+    { name: "a pull of the draft", pull: (h: Harness): Promise<unknown> => h.engine.pull(7) },
+  ])("sends the words again when $name shows a revision below the one held", async ({ pull }) => {
+    const restored = serverDoc({ kind: "story", createdAt: T0, rev: 5, contentJson: words("older words") });
+    const h = await world({ records: [story({ serverRev: 9, contentJson: words("newest words") })], service: [restored] });
+    await driven(h, pull(h));
+    expect(await h.engine.getDocument("local-0001")).toMatchObject({ syncState: "pending", dirty: true, serverRev: 5 });
+    h.scheduler.advance(800);
+    await settle();
+    expect(h.transport.next().args[1]).toMatchObject({ baseRev: 5, contentJson: words("newest words") });
+    await h.transport.next().answer();
+    await settle();
+    expect(h.transport.service.drafts.get(7)).toMatchObject({ rev: 6, contentJson: words("newest words") });
+    expect(await h.engine.getDocument("local-0001")).toMatchObject({ syncState: "synced", dirty: false, serverRev: 6 });
+  });
+});

@@ -11,6 +11,10 @@
 ///                                                              anything else → stop probing
 ///
 /// A draft's gone life: present ──► marked gone ──► revived | settled | forgotten | kept as new.
+/// A service id names a record's draft only while the fields a draft never changes agree; a
+/// service that hands another draft over under the id has lost the record's draft (the record
+/// is untied and gone). A revision below the one a record has seen means the service lost
+/// writes: the record's words go out again rather than showing as saved.
 /// Every store re-reads the record in its own task, so words typed or sent while a pull is out
 /// are never overwritten. The decisions live in pullRules.ts.
 
@@ -28,7 +32,10 @@ import {
   probeNote,
   purgeStep,
   reconcilePlan,
+  resentAfterLostWrites,
+  sameDraft,
   ungoneForm,
+  untied,
   type ProbeAnswer,
   type ProbeCandidate,
 } from "./pullRules";
@@ -67,7 +74,7 @@ type Loaded = ServerDocument | typeof SKIPPED;
 
 export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
   const { storage, transport, state, run, emit, record, storeDocument, announceQueue, opsOf } = core;
-  const { clearTimer, scheduleAutosave, postCommit, now, nowIso } = core;
+  const { clearTimer, scheduleAutosave, postCommit, enqueueWrite, now, nowIso } = core;
   const { probeStamps, sendsInFlight, autosaveTimers, retryTimers, reportedLoadFailures, reportedStoreFailures } = state;
 
   function pullFailure(failure: unknown): TransportError {
@@ -117,14 +124,18 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
   /// another pull brought in meanwhile stays as it is. Gives each draft's record, or null for
   /// one not stored. `listed` copies came from a listing: while a create sent since the
   /// listing began is unanswered, any of them may be that create's own draft, so none is stored.
-  function importCopies(copies: readonly ServerDocument[], listed: boolean): Promise<(LocalDocument | null)[]> {
+  function importCopies(
+    copies: readonly ServerDocument[],
+    listed: boolean,
+    newlyMarked: Set<string>,
+  ): Promise<(LocalDocument | null)[]> {
     return run(async () => {
       if (listed && hasUnacknowledgedCreate(await storage.listPendingOps(), await storage.listDocuments())) {
         return copies.map(() => null);
       }
       const records: (LocalDocument | null)[] = [];
       for (const copy of copies) {
-        const known = await storage.findByServerId(copy.id);
+        const known = await tiedTo(copy.id, copy, newlyMarked);
         records.push(known ?? (await storeOrSkip(copy.id, mergeServerDocument(null, copy, core.newId(), false), null)));
       }
       return records;
@@ -136,14 +147,14 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
   /// the file at least doubles with every import write and a first pull writes about twice
   /// the final file's bytes in all, not once per draft. A pull that fails drops the drafts it
   /// loaded but had not stored; the next pull loads them again.
-  function importBatch(held: number): ImportBatch {
+  function importBatch(held: number, newlyMarked: Set<string>): ImportBatch {
     let waiting: ServerDocument[] = [];
     let stored = held;
     async function flush(): Promise<void> {
       if (waiting.length === 0) return;
       const copies = waiting;
       waiting = [];
-      await importCopies(copies, true);
+      await importCopies(copies, true, newlyMarked);
       stored += copies.length;
     }
     return {
@@ -166,37 +177,68 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
     return doc;
   }
 
+  /// Unties, in the running task, the record tied to `id` when the service's draft under that id
+  /// is another one; the record is then gone and newly marked. Returns the record still tied.
+  async function tiedTo(id: number, copy: ServerDocument | DocumentSummary, newlyMarked: Set<string>): Promise<LocalDocument | null> {
+    const known = await storage.findByServerId(id);
+    if (!known || sameDraft(known, copy)) return known;
+    await storeDocument(untied(known, nowIso()));
+    if (!known.serverGoneAt) newlyMarked.add(known.localId);
+    return null;
+  }
+
+  /// Brings in a service draft the library does not hold: into the pull's batch when there is
+  /// one, else stored at once.
+  async function importUnknownCopy(
+    copy: ServerDocument,
+    listed: boolean,
+    imports: ImportBatch | undefined,
+    newlyMarked: Set<string>,
+  ): Promise<LocalDocument | null> {
+    if (imports) {
+      await imports.add(copy);
+      return null;
+    }
+    const [stored] = await importCopies([copy], listed, newlyMarked);
+    return stored ?? null;
+  }
+
   async function reconcile(
     id: number,
     summary: DocumentSummary | null,
     importUnknown: boolean,
     force: boolean,
     load: (id: number) => Promise<Loaded>,
+    newlyMarked: Set<string>,
     imports?: ImportBatch,
   ): Promise<LocalDocument | null> {
     let doc = await storage.findByServerId(id);
+    if (doc && summary && !sameDraft(doc, summary)) doc = await run(() => tiedTo(id, summary, newlyMarked));
     if (doc && summary && doc.serverGoneAt) doc = await reviveFromListing(doc.localId);
     if (!doc) {
       if (!importUnknown) return null;
       const copy = await load(id);
       if (copy === SKIPPED) return null;
-      if (imports) {
-        await imports.add(copy);
-        return null;
-      }
-      const [stored] = await importCopies([copy], summary !== null);
-      return stored ?? null;
+      return importUnknownCopy(copy, summary !== null, imports, newlyMarked);
     }
     const plan = reconcilePlan(doc, await opsOf(doc.localId), summary, force);
     const localId = doc.localId;
     if (plan === "load") {
       const copy = await load(id);
       if (copy === SKIPPED) return doc;
-      return run(async () => {
-        const current = await storage.getDocument(localId);
-        if (!current || hasLocalWork(current, await opsOf(localId))) return current;
-        return storeOrSkip(id, mergeServerDocument(current, copy, localId, false), current);
+      const { result, sendDue } = await run(async () => {
+        const current = await tiedTo(id, copy, newlyMarked);
+        if (!current) return { result: "another draft" as const, sendDue: false };
+        if (current.localId !== localId || hasLocalWork(current, await opsOf(localId))) return { result: current, sendDue: false };
+        const resent = resentAfterLostWrites(current, copy.rev);
+        if (!resent) return { result: await storeOrSkip(id, mergeServerDocument(current, copy, localId, false), current), sendDue: false };
+        await storeDocument(resent);
+        await enqueueWrite(resent);
+        return { result: resent, sendDue: true };
       });
+      if (sendDue) scheduleAutosave(localId);
+      if (result !== "another draft") return result;
+      return importUnknown ? importUnknownCopy(copy, summary !== null, imports, newlyMarked) : null;
     }
     if (plan === "filing" && summary) {
       return run(async () => {
@@ -264,11 +306,19 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
     });
   }
 
-  async function reviveWithDocument(localId: string, copy: ServerDocument): Promise<void> {
+  /// A probe found `copy` under the draft's id. Returns "untied" when it is another draft: the
+  /// service reused the id, and the draft the record was tied to is gone.
+  async function reviveWithDocument(localId: string, copy: ServerDocument): Promise<"untied" | null> {
+    let outcome: "untied" | null = null;
     const sendDue = await run(async () => {
       if (state.disposed) return false;
       const doc = await storage.getDocument(localId);
       if (!doc || doc.id !== copy.id) return false;
+      if (!sameDraft(doc, copy)) {
+        await storeDocument(untied(doc, nowIso()));
+        if (!doc.serverGoneAt) outcome = "untied";
+        return false;
+      }
       const ops = await opsOf(localId);
       if (hasLocalWork(doc, ops)) {
         if (!doc.serverGoneAt) return false;
@@ -280,6 +330,7 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
       return false;
     });
     if (sendDue) scheduleAutosave(localId);
+    return outcome;
   }
 
   async function settleGone(localId: string): Promise<void> {
@@ -349,7 +400,7 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
         if (marked) toSettle.add(candidate.localId);
         if (marked === "marked") newlyMarked.add(candidate.localId);
       } else {
-        await reviveWithDocument(candidate.localId, answer.document);
+        if ((await reviveWithDocument(candidate.localId, answer.document)) === "untied") newlyMarked.add(candidate.localId);
         toSettle.delete(candidate.localId);
       }
     }
@@ -399,9 +450,9 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
       const listing = await transport.list();
       documents = listing.documents.length;
       const listed = new Set(listing.documents.map((s) => s.id));
-      const imports = importBatch(snapshot.held);
+      const imports = importBatch(snapshot.held, newlyMarked);
       for (const summary of listing.documents) {
-        await reconcile(summary.id, summary, !snapshot.unacknowledged, false, loadForListing, imports);
+        await reconcile(summary.id, summary, !snapshot.unacknowledged, false, loadForListing, newlyMarked, imports);
       }
       await imports.flush();
       const purgedEntries = listing.purged ?? [];
@@ -419,8 +470,10 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
     if (state.disposed || !state.online) return storage.findByServerId(id);
     const started = now().getTime();
     try {
-      const doc = await reconcile(id, null, true, true, async (loadId) => (await transport.load(loadId)).document);
+      const newlyMarked = new Set<string>();
+      const doc = await reconcile(id, null, true, true, async (loadId) => (await transport.load(loadId)).document, newlyMarked);
       record({ event: "sync_pull_ok", documents: 1, latencyMs: Math.max(0, Math.round(now().getTime() - started)) });
+      await report(newlyMarked, 0);
       return doc;
     } catch (failure) {
       const error = pullFailure(failure);

@@ -55,6 +55,11 @@ export const LocalDocument = z.object({
   serverGoneAt: Timestamp.nullable().optional(),
   keptAs: localIdField().nullable().optional(),
   adoptedRev: Rev.nullable().optional(),
+  /// When the service made the draft this record is tied to, and the client id this library
+  /// created it under (absent for drafts made elsewhere): fields a draft never changes, checked
+  /// before the record is tied to a service id again.
+  serverCreatedAt: Timestamp.optional(),
+  clientId: localIdField().optional(),
   pendingBaseRev: Rev.nullable().optional(),
   editedAt: Timestamp,
   updatedAt: Timestamp,

@@ -33,6 +33,7 @@ import { jsonEqual } from "../contract";
 import type { EngineCore } from "./engineCore";
 import type { FlushReport } from "./engineApi";
 import { mergeServerDocument } from "./merge";
+import { sameDraft, untied } from "./pullRules";
 import type { LocalDocument, PendingOp } from "./records";
 import {
   afterFailedSend,
@@ -213,6 +214,7 @@ export function createSending(core: EngineCore, gone: GoneHooks): Sending {
       let kind: "missing" | "adopt" | "conflict" = "missing";
       if (doc) {
         const plan = applyDocumentReply(doc, sent, copy, outcome, producedRev, nowIso());
+        if (sent.type === "create") await untieOthers(localId, copy);
         await storeDocument(plan.doc);
         if (plan.kind === "adopt" && plan.followUp) await enqueueWrite(plan.doc, 0, sent.opId);
         kind = plan.kind;
@@ -227,6 +229,17 @@ export function createSending(core: EngineCore, gone: GoneHooks): Sending {
     }
     record({ event: "sync_save_ok", outcome, latencyMs: latency(), queueDepth: Math.max(0, state.lastDepth), attempts: sent.attempts });
     return result === "adopt";
+  }
+
+  /// A create's answer ties this draft to the service's id. Another record tied to the same id
+  /// that is plainly another draft (made here under another client id, or differing in what a
+  /// draft never changes) lost its service draft to a service that reused the id.
+  async function untieOthers(localId: string, copy: ServerDocument): Promise<void> {
+    for (const other of await storage.listDocuments()) {
+      if (other.id !== copy.id || other.localId === localId) continue;
+      if (other.clientId === undefined && sameDraft(other, copy)) continue;
+      await storeDocument(untied(other, nowIso()));
+    }
   }
 
   async function applyFailureRule(localId: string, sent: PendingOp, landedBefore: boolean, error: TransportError): Promise<void> {

@@ -34,5 +34,6 @@ export function unsentRecord(fields: UnsentRecordFields): LocalDocument {
     editedAt: fields.editedAt,
     updatedAt: fields.updatedAt,
     lastError: null,
+    clientId: fields.localId,
   };
 }
