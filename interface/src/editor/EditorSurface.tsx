@@ -11,6 +11,7 @@ import { docFromJson, docToJson } from "./docConversion";
 import { editorKitFor } from "./editorKit";
 import { PREVENT_UPDATE_META, SEED_META } from "./transactionMeta";
 import { notePlaceholderEditable } from "./placeholder";
+import { refusalOf, type EditorInputRefusal } from "./rootNodeCap";
 
 export type EditorSurfaceProps = {
   kind: DocumentKind;
@@ -22,8 +23,9 @@ export type EditorSurfaceProps = {
   onChange: (doc: DocJson) => void;
   onReady: (editor: EditorView | null) => void;
   onSelectionChange: () => void;
-  /// A change of the document was refused whole (it would have grown the body past the limit).
-  onRefused?: () => void;
+  /// A change of the document was refused whole (it would have grown the body past the
+  /// character limit or the line cap), with the reason.
+  onRefused?: (reason: EditorInputRefusal) => void;
 };
 
 const BODY_LABEL: Readonly<Record<DocumentKind, string>> = { poem: "Poem body", story: "Story body" };
@@ -82,7 +84,7 @@ export function EditorSurface(props: EditorSurfaceProps) {
         const before = view.state;
         const { state: after, transactions } = before.applyTransaction(tr);
         if (transactions.length === 0) {
-          if (tr.docChanged) propsRef.current.onRefused?.();
+          if (tr.docChanged) propsRef.current.onRefused?.(refusalOf(before, tr));
           return;
         }
         view.updateState(after);

@@ -11,6 +11,7 @@ import { characterCount } from "./characterLimit";
 import { editorKeymaps } from "./commands";
 import { markPasteRules, markTypingRules } from "./markRules";
 import { placeholder } from "./placeholder";
+import { rootNodeCap } from "./rootNodeCap";
 import { lumenoRhymeTint } from "./rhymeTint";
 import { sceneBreakOptions, sceneBreakPaste, sceneBreakTypingRule } from "./sceneBreak";
 import { schemaForKind } from "./schema";
@@ -44,6 +45,7 @@ export function editorKitFor(kind: DocumentKind, books: CapabilityState = "avail
     sceneBreakOptions(insertable),
     insertable ? sceneBreakTypingRule(schema) : sceneBreakPaste(schema),
     characterCount(limit),
+    rootNodeCap(),
     placeholder(),
     ...(kind === "poem" ? [lumenoRhymeTint()] : []),
   ];

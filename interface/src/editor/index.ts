@@ -3,6 +3,7 @@
 
 export { countDocCharacters, limitAllows } from "./characterCount";
 export { characterCount, characterCountKey } from "./characterLimit";
+export { rootNodeCap, rootNodeCapKey, type EditorInputRefusal } from "./rootNodeCap";
 export { classifyIncoming, IncomingDecision, type IncomingInputs } from "./classifyIncoming";
 export { insertHardBreak, runEditorCommand, toggleBold, toggleHeading, toggleItalic } from "./commands";
 export { COMMIT_DEBOUNCE_MS, COMMIT_MAX_WAIT_MS, commitDelay } from "./commitDelay";

@@ -18,6 +18,7 @@ import {
   schemaForKind,
   totalSyllables,
   useCraftAnalysisState,
+  type EditorInputRefusal,
 } from "../../editor";
 import { useAccount } from "../../session/useAccount";
 import {
@@ -315,13 +316,14 @@ export function DeskPage({ doc, shell }: DeskPageProps) {
     editorRef.current = view;
     setEditor(view);
   }, []);
-  // A change the editor refused for the limit (a paste that would cross it) is shown with the
-  // limit sentence until the body next changes, so the writer knows why nothing happened.
-  const [limitRefused, setLimitRefused] = useState(false);
-  const onRefused = useCallback(() => setLimitRefused(true), []);
+  // A change the editor refused (a paste past the character limit, a line past the line cap)
+  // is shown with that limit's sentence until the body next changes, so the writer knows why
+  // nothing happened.
+  const [refused, setRefused] = useState<EditorInputRefusal | null>(null);
+  const onRefused = useCallback((reason: EditorInputRefusal) => setRefused(reason), []);
   const onChange = useCallback(
     (json: DocJson) => {
-      setLimitRefused(false);
+      setRefused(null);
       setScreenText(docToText(json));
       desk.bodyChanged();
       controller.typedBody(json);
@@ -454,7 +456,8 @@ export function DeskPage({ doc, shell }: DeskPageProps) {
         queueDepth={engine.waitingToSend}
         unsentKeystrokes={pending}
         saveFailed={desk.saveFailed}
-        overLimit={desk.overLimit || limitRefused}
+        overLimit={desk.overLimit || refused === "too_long"}
+        lineCapReached={refused === "too_many_lines"}
         sentence={shell.sentence}
         craft={{
           kind,

@@ -49,6 +49,16 @@ describe("warnings", () => {
     expect(result.warning).toBe(shown !== null);
   });
 
+  it.each([
+    { kind: "poem" as const, shown: "Limit reached (8,000 lines)" },
+    { kind: "story" as const, shown: "Limit reached (8,000 paragraphs)" },
+  ])("names the line cap of a $kind when the editor refused a line past it", ({ kind, shown }) => {
+    const result = items({ doc: localDoc({ kind }), text: "short", bodyLimit: 20_000, lineCapReached: true });
+    expect(result.limit).toBe(shown);
+    expect(result.warning).toBe(true);
+    expect(items({ lineCapReached: true }).limit).toBeNull();
+  });
+
   it("tells no limit without a draft, even when told it is over", () => {
     expect(items({ overLimit: true }).limit).toBeNull();
   });

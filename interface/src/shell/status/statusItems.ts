@@ -1,7 +1,7 @@
 /// What the status line shows for its inputs, item by item. Pure: reads no layout, engine or
 /// editor state; the view decides only which of these fit.
 
-import { bodyLimitFor, countWords, isAtLimit, parseTimestamp, type DocumentKind } from "../../contract";
+import { bodyLimitFor, countWords, DOC_ROOT_MAX_ENTRIES, isAtLimit, parseTimestamp, type DocumentKind } from "../../contract";
 import { countText, countedNoun, editTimeLabel, saveStateSentence, type TimeFormat } from "../common";
 import { displaySyncState, type DisplaySyncState, type LocalDocument } from "../../writing-core";
 
@@ -29,6 +29,8 @@ export interface StatusItemsInput {
   readonly unsentKeystrokes?: boolean;
   readonly saveFailed?: boolean;
   readonly overLimit?: boolean;
+  /// The editor refused a change that would have grown the draft past the library's line cap.
+  readonly lineCapReached?: boolean;
   readonly bodyLimit?: number;
   readonly craft?: StatusCraft | null;
   readonly project?: StatusProject | null;
@@ -84,13 +86,18 @@ export function statusItems(input: StatusItemsInput, now: number = Date.now(), f
   }
 
   const atLimit = limit !== null && ((input.overLimit ?? false) || isAtLimit(text, limit));
+  const atLineCap = doc !== null && (input.lineCapReached ?? false);
   const editTime = project !== null ? project.editedAt : doc !== null ? shownEditTime(doc) : null;
   const editLabel = editTime === null ? "" : editTimeLabel(editTime, now, format);
 
   const items = {
     chip: doc === null ? null : saveFailed ? "error" : displaySyncState(doc),
     save,
-    limit: atLimit ? `Limit reached (${countText(limit)} characters)` : null,
+    limit: atLineCap
+      ? `Limit reached (${countText(DOC_ROOT_MAX_ENTRIES)} ${doc.kind === "poem" ? "lines" : "paragraphs"})`
+      : atLimit
+        ? `Limit reached (${countText(limit)} characters)`
+        : null,
     queue: queueDepth > 0 ? `${countText(queueDepth)} waiting to send` : null,
     pieces: project === null ? null : countedNoun(project.pieceCount, "piece"),
     form: poem !== null && poem.formName ? poem.formName : null,
