@@ -3,7 +3,7 @@
 
 import { useEffect, useRef, useState } from "react";
 import { useDeskTools } from "../desk";
-import { openableRuns, pastRunOutcome, pastRunTool, PAST_VERDICTS_SHOWN, type OpenableRun } from "./pastVerdictRows";
+import { openableRuns, pastRunOutcome, pastRunTool, PAST_VERDICTS_SHOWN, runOpens, type OpenableRun } from "./pastVerdictRows";
 import { useReports } from "./useReports";
 
 export interface PastVerdictsProps {
@@ -46,20 +46,31 @@ export function PastVerdicts({ serverId }: PastVerdictsProps) {
     <section className="past-verdicts" aria-label="Past verdicts">
       <p className="label past-verdicts__eyebrow">Past verdicts</p>
       <ul className="past-verdicts__list">
-        {shown.map((run) => (
-          <li key={run.shortId}>
-            <button
-              type="button"
-              className="past-verdicts__row"
-              data-short-id={run.shortId}
-              onClick={() => void reports.openStoredRun(run.shortId)}
-            >
+        {shown.map((run) => {
+          const parts = (
+            <>
               <span className="badge">{`v${run.versionNumber}`}</span>
               <span className="past-verdicts__tool">{pastRunTool(run)}</span>
               <span className="past-verdicts__outcome">{pastRunOutcome(run)}</span>
-            </button>
-          </li>
-        ))}
+            </>
+          );
+          return (
+            <li key={run.shortId}>
+              {runOpens(run) ? (
+                <button
+                  type="button"
+                  className="past-verdicts__row"
+                  data-short-id={run.shortId}
+                  onClick={() => void reports.openStoredRun(run.shortId)}
+                >
+                  {parts}
+                </button>
+              ) : (
+                <div className="past-verdicts__row past-verdicts__row--plain">{parts}</div>
+              )}
+            </li>
+          );
+        })}
       </ul>
       {!expanded && runs.length > PAST_VERDICTS_SHOWN && (
         <button type="button" className="text-button past-verdicts__more" onClick={() => setExpanded(true)}>

@@ -150,7 +150,20 @@ describe("past verdicts", () => {
     mount(draft(POEM));
     tools.reply("getRuns", { runs: [runSummary(fields)] });
     await flush();
-    expect(screen.getByRole("button", { name })).toBeTruthy();
+    const row = screen.getByRole("region", { name: "Past verdicts" }).querySelector(".past-verdicts__row")!;
+    expect([...row.children].map((part) => part.textContent).join(" ")).toBe(name);
+  });
+
+  it("shows a passage note's run as a plain row that asks for no opening", async () => {
+    const { tools, mount } = tabWorld();
+    mount(draft(POEM));
+    tools.reply("getRuns", { runs: [runSummary({ shortId: "note00001", tool: "passage-feedback", score: null, issueCount: null }), runSummary({ shortId: "run000002", versionNumber: 2 })] });
+    await flush();
+    const list = screen.getByRole("region", { name: "Past verdicts" });
+    expect(within(list).getAllByRole("button", { name: /^v\d/ }).map((row) => row.getAttribute("data-short-id"))).toEqual(["run000002"]);
+    expect(within(list).getByText("· Note")).toBeTruthy();
+    fireEvent.click(within(list).getByText("· Note"));
+    expect(tools.calls).not.toContain("getRun");
   });
 
   it("reopens a stored run, tells the card of a later version, and returns focus to its row", async () => {

@@ -12,6 +12,12 @@ export function openableRuns(runs: readonly RunSummary[]): OpenableRun[] {
   return runs.filter((run): run is OpenableRun => run.shortId !== null && run.shortId !== "");
 }
 
+/// Whether a row opens its run as a verdict card: a passage note is not a verdict, and the
+/// reports tab has no card for it.
+export function runOpens(run: RunSummary): boolean {
+  return run.tool !== "passage-feedback";
+}
+
 /// "· Note" for a passage note, else "· " and the short word of the review's action.
 export function pastRunTool(run: RunSummary): string {
   return `· ${run.tool === "passage-feedback" ? "Note" : shortWordOf(run.tool)}`;
