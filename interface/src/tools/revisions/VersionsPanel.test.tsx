@@ -273,6 +273,33 @@ describe("VersionsPanel compare", () => {
     expect(rows()).toHaveLength(3);
   });
 
+  it("keeps the scores of the compare on show when an earlier compare's runs answer last", async () => {
+    const held: Array<{ shortId: string; answer: () => void }> = [];
+    const scores: Record<string, RunDetail> = { rate01: rater(3, 2), rate02: rater(6, 4), rate03: rater(8, 7) };
+    const all: Record<number, string> = { ...bodies, 101: "the tide\nat dusk" };
+    mount({
+      engine: { loadVersion: async (_l, id) => detail(versions.find((v) => v.id === id)!, all[id]!) },
+      tools: {
+        getRuns: async () => runList([1, 2, 3]),
+        getRun: (_d, shortId) => new Promise((resolve) => held.push({ shortId, answer: () => resolve(scores[shortId]!) })),
+      },
+    });
+    await settle();
+    fireEvent.click(button("Compare with v2"));
+    await settle();
+    const first = held.splice(0);
+    fireEvent.click(button("‹ Revisions"));
+    fireEvent.click(button("Compare with v1"));
+    await settle();
+    for (const run of held.splice(0)) run.answer();
+    await settle();
+    expect(screen.getByRole("row", { name: /Imagery/ }).textContent).toBe("Imageryv1 2v2 4+2");
+    for (const run of first) run.answer();
+    await settle();
+    expect(screen.getByRole("heading", { name: "v1 → v2" })).toBeTruthy();
+    expect(screen.getByRole("row", { name: /Imagery/ }).textContent).toBe("Imageryv1 2v2 4+2");
+  });
+
   it("without rater scores on both versions asks for a run; a version that cannot be read fails the view", async () => {
     mountCompare([3], { rate03: rater(6, 6) });
     await settle();

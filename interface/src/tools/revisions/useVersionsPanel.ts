@@ -76,6 +76,7 @@ export function useVersionsPanel(doc: LocalDocument, onSay: Say, titles: TitleCo
   const [error, setError] = useState<string | null>(null);
   const [label, setLabel] = useState("");
   const [compare, setCompare] = useState<CompareState | null>(null);
+  const compareAsked = useRef(0);
   const [scores, setScores] = useState<ReadonlyMap<number, RaterScores>>(new Map());
   const opsRef = useRef<VersionOpsState>(NO_VERSION_OPS);
   const [ops, setOps] = useState<VersionOpsState>(NO_VERSION_OPS);
@@ -219,6 +220,8 @@ export function useVersionsPanel(doc: LocalDocument, onSay: Say, titles: TitleCo
 
   const openCompare = async (before: Version, after: Version) => {
     const valid = view.stamp();
+    // Only the latest compare's rater scores are shown: an earlier one's may answer after it.
+    const asked = ++compareAsked.current;
     const e = live.current.engine;
     setCompare({ before, after, beforeBody: null, afterBody: null, failed: false });
     const fail = () => setCompare((c) => (sameCompare(c, before, after) ? { ...c!, failed: true } : c));
@@ -231,7 +234,7 @@ export function useVersionsPanel(doc: LocalDocument, onSay: Say, titles: TitleCo
       }
       setCompare((c) => (sameCompare(c, before, after) ? { ...c!, beforeBody: bodyOf(b), afterBody: bodyOf(a) } : c));
       const found = await loadScores([before, after], runs);
-      if (valid()) setScores(found);
+      if (valid() && asked === compareAsked.current) setScores(found);
     } catch {
       if (valid()) fail();
     }
