@@ -42,7 +42,9 @@ export function GoalCard({ snapshot, inertReason, setGoal, archiveGoal, onSay }:
   const submit = (input: GoalInput) => setGoal(input).then(settled("Goal saved."));
   const archive = () => archiveGoal().then(settled("Goal put aside."));
 
-  if (goal === null || dailyTarget === null || pace === null) {
+  // A goal without a daily target (the service had none to give today) is still the writer's
+  // goal: it shows with its figures, and only today's share is unknown.
+  if (goal === null) {
     return (
       <section className="card progress-card progress-goal" aria-label="Writing goal">
         <span className="label">No goal set</span>
@@ -53,6 +55,7 @@ export function GoalCard({ snapshot, inertReason, setGoal, archiveGoal, onSay }:
   }
 
   const percent = goalPercent(snapshot.goalProgress, goal.target);
+  const sentence = paceSentence(snapshot);
   return (
     <section className="card progress-card progress-goal" aria-label="Writing goal">
       <div className="progress-goal__head">
@@ -75,7 +78,7 @@ export function GoalCard({ snapshot, inertReason, setGoal, archiveGoal, onSay }:
       <dl className="progress-figures">
         <div className="progress-figure">
           <dt className="label">Today</dt>
-          <dd>{todayShare(pace, goal.unit, dailyTarget.perDay)}</dd>
+          <dd>{pace === null || dailyTarget === null ? "—" : todayShare(pace, goal.unit, dailyTarget.perDay)}</dd>
         </div>
         <div className="progress-figure">
           <dt className="label">Written today</dt>
@@ -83,10 +86,10 @@ export function GoalCard({ snapshot, inertReason, setGoal, archiveGoal, onSay }:
         </div>
         <div className="progress-figure">
           <dt className="label">Left to go</dt>
-          <dd>{unitCount(goal.unit, dailyTarget.remaining)}</dd>
+          <dd>{unitCount(goal.unit, dailyTarget === null ? Math.max(0, goal.target - snapshot.goalProgress) : dailyTarget.remaining)}</dd>
         </div>
       </dl>
-      <p className="progress-card__detail">{paceSentence(snapshot)}</p>
+      {sentence !== null && <p className="progress-card__detail">{sentence}</p>}
       <button type="button" className="text-button" aria-expanded={formOpen} onClick={() => setFormOpen((open) => !open)}>
         Change the goal
       </button>

@@ -98,6 +98,17 @@ describe("ProgressRegion views", () => {
     expect(within(goalCard).getByText("Nothing owed")).toBeTruthy();
   });
 
+  it("a goal the service gives no daily target for still shows as the writer's goal, with its form to change it", () => {
+    mount(live(busySnapshot({ dailyTarget: null })));
+    const goalCard = card("Writing goal");
+    expect(within(goalCard).queryByText("No goal set")).toBeNull();
+    expect(within(goalCard).getByText("40% of the way")).toBeTruthy();
+    expect(goalCard.querySelector(".progress-goal__figure")?.textContent).toBe("400 words of 1,000");
+    expect(within(goalCard).getAllByRole("definition").map((d) => d.textContent)).toEqual(["—", "50 words", "600 words"]);
+    fireEvent.click(within(goalCard).getByRole("button", { name: "Change the goal" }));
+    expect(within(goalCard).getByRole("button", { name: "Replace the goal →" })).toBeTruthy();
+  });
+
   it("an active one-day run with a banked rest day", () => {
     mount(live(busySnapshot({ streak: streak({ status: "active", currentStreak: 1, longestStreak: 1, freezesAvailable: 2 }) })));
     const run = card("Writing run");
