@@ -136,6 +136,16 @@ describe("read-aloud phases", () => {
     expect(section().getByRole("button", { name: "Read aloud" })).toHaveProperty("disabled", false);
   });
 
+  it("shows a failed run where review submission is not offered", async () => {
+    const world = tabWorld({ capabilities: { submit_review: "absent" } });
+    world.mount(draft());
+    await answerAudio(world, null);
+    fireEvent.click(section().getByRole("button", { name: "Read aloud" }));
+    world.tools.fail("readAloud", new ToolRunRefusal("Needs a connection", "network"));
+    await answerAudio(world, null);
+    expect(screen.getByRole("alert").textContent).toBe("Needs a connection");
+  });
+
   it("disables the button past 5,000 characters with the gate's reason", async () => {
     const long = "x".repeat(5_001);
     const world = tabWorld();

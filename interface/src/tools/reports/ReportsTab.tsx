@@ -110,6 +110,12 @@ export function ReportsTab({ doc, online }: ReportsTabProps) {
       {submitCapability === "absent" ? (
         <section className="submit-block" aria-label="Submit for review">
           <p className="meta">Soon</p>
+          {/* Without review submission the only run that can fail here is a reading. */}
+          {state.error && (
+            <p className="error-line submit-block__error" role="alert">
+              {state.error}
+            </p>
+          )}
         </section>
       ) : (
         <SubmitBlockView
