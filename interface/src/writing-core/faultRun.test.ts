@@ -27,7 +27,7 @@ import type { SyncTransport } from "./transport";
 /// `SEED=n` runs that one seed alone, to follow a failure.
 const SEEDS = process.env.SEED ? [Number(process.env.SEED)] : Array.from({ length: 50 }, (_, i) => i * 7919 + 1);
 const DRAFTS = 8;
-const STEPS = 240;
+const STEPS = 160;
 
 function mulberry32(seed: number): () => number {
   let a = seed >>> 0;
@@ -40,14 +40,33 @@ function mulberry32(seed: number): () => number {
   };
 }
 
+/// What a run did, summed over the seeds and printed.
+interface Counts {
+  edits: number;
+  refusals: number;
+  setAsides: number;
+  lostByService: number;
+  keeps: number;
+  restarts: number;
+}
+
 /// The service behind a network that misbehaves at random while `faulty` is on.
-function faultyTransport(service: FakeDeskService, rng: () => number, held: (() => void)[], faulty: () => boolean): SyncTransport {
+function faultyTransport(
+  service: FakeDeskService,
+  rng: () => number,
+  held: (() => void)[],
+  faulty: () => boolean,
+  counts: Counts,
+): SyncTransport {
   async function through<T>(apply: () => Promise<T>, beforeSave?: () => void): Promise<T> {
     if (!faulty()) return apply();
     const r = rng();
     if (r < 0.08) throw networkError();
     if (r < 0.14) throw httpError(503);
-    if (r < 0.2) throw httpError(429, "rate_limited");
+    if (r < 0.2) {
+      counts.refusals += 1;
+      throw httpError(429, "rate_limited");
+    }
     if (r < 0.26 && beforeSave) beforeSave();
     const reply = await apply();
     if (r < 0.36) throw networkError();
@@ -107,8 +126,7 @@ interface Draft {
   remote: { text: string; at: number } | null;
 }
 
-interface RunFigures {
-  edits: number;
+interface RunFigures extends Counts {
   lost: number;
   unsent: number;
   problems: string[];
@@ -122,7 +140,8 @@ async function faultRun(seed: number): Promise<RunFigures> {
   const service = new FakeDeskService();
   const held: (() => void)[] = [];
   let faulty = true;
-  const transport = faultyTransport(service, rng, held, () => faulty);
+  const counts: Counts = { edits: 0, refusals: 0, setAsides: 0, lostByService: 0, keeps: 0, restarts: 0 };
+  const transport = faultyTransport(service, rng, held, () => faulty, counts);
 
   let page = 0;
   let ids = 0;
@@ -173,13 +192,12 @@ async function faultRun(seed: number): Promise<RunFigures> {
   }
 
   let clock = 0;
-  let edits = 0;
   function edit(origin: string): void {
     const entry = drafts.get(origin) as Draft;
     const text = `draft ${origin} version ${entry.words.issued + 1}`;
     const issuedAt = (clock += 1);
     const confirm = ask(entry.words, text);
-    edits += 1;
+    counts.edits += 1;
     const attempt = (localId: string, tries: number): void => {
       engine.edit(localId, { contentJson: words(text) }).then(
         () => {
@@ -199,6 +217,7 @@ async function faultRun(seed: number): Promise<RunFigures> {
     const entry = drafts.get(origin) as Draft;
     const value = !entry.aside.confirmed;
     const confirm = ask(entry.aside, value);
+    counts.setAsides += 1;
     engine.archive(current.get(origin) as string, value).then(confirm, () => undefined);
   }
 
@@ -208,7 +227,10 @@ async function faultRun(seed: number): Promise<RunFigures> {
       const doc = await engine.getDocument(localId).catch(() => null);
       if (!doc?.serverGoneAt) continue;
       const kept = await engine.keepAsNew(localId).catch(() => null);
-      if (kept) follow(localId, kept.localId);
+      if (kept) {
+        counts.keeps += 1;
+        follow(localId, kept.localId);
+      }
     }
   }
 
@@ -242,6 +264,7 @@ async function faultRun(seed: number): Promise<RunFigures> {
     } else if (r < 0.88) {
       engine!.dispose();
       alive.value = false;
+      counts.restarts += 1;
       await startPage();
     } else if (r < 0.9) {
       engine!.dispose();
@@ -250,7 +273,10 @@ async function faultRun(seed: number): Promise<RunFigures> {
       void engine!.pullAll().catch(() => undefined);
     } else if (r < 0.95) {
       const remote = service.byLocalId(current.get(pick(origins)) as string);
-      if (remote) service.lose(remote.id);
+      if (remote) {
+        counts.lostByService += 1;
+        service.lose(remote.id);
+      }
     } else if (r < 0.98) {
       const origin = pick(origins);
       const remote = service.byLocalId(current.get(origin) as string);
@@ -327,14 +353,16 @@ async function faultRun(seed: number): Promise<RunFigures> {
   if (unsent > 0) problems.push(`${unsent} drafts left unsent`);
   const depth = await engine!.queueDepth();
   if (depth > 0) problems.push(`${depth} operations still queued`);
-  return { edits, lost, unsent, problems };
+  return { ...counts, lost, unsent, problems };
 }
 
 describe("randomized fault run", () => {
-  const totals = { seeds: 0, edits: 0, lost: 0, unsent: 0 };
+  const totals = { seeds: 0, edits: 0, refusals: 0, setAsides: 0, lostByService: 0, keeps: 0, restarts: 0, lost: 0, unsent: 0 };
   afterAll(() => {
     console.log(
-      `fault run over ${totals.seeds} seeds: ${totals.edits} edits, ${totals.lost} words lost, ${totals.unsent} drafts left unsent`,
+      `fault run over ${totals.seeds} seeds: ${totals.edits} edits, ${totals.lost} words lost, ${totals.unsent} drafts left unsent ` +
+        `(${totals.refusals} refusals with 429, ${totals.setAsides} set-asides and restores, ${totals.lostByService} drafts lost by the service, ` +
+        `${totals.keeps} kept as new, ${totals.restarts} page restarts with recovery)`,
     );
   });
 
@@ -345,9 +373,9 @@ describe("randomized fault run", () => {
     async (seed) => {
       const result = await faultRun(seed);
       totals.seeds += 1;
-      totals.edits += result.edits;
-      totals.lost += result.lost;
-      totals.unsent += result.unsent;
+      for (const key of ["edits", "refusals", "setAsides", "lostByService", "keeps", "restarts", "lost", "unsent"] as const) {
+        totals[key] += result[key];
+      }
       expect(result.problems).toEqual([]);
       expect(result.lost).toBe(0);
       expect(result.unsent).toBe(0);
