@@ -21,6 +21,17 @@ Result<std::string> get_part(CURLU* url, CURLUPart part, unsigned flags = 0) {
 
 bool has_part(CURLU* url, CURLUPart part) { return get_part(url, part).ok(); }
 
+// "%2e" is a dot to a browser, and "%2f" or "%5c" a separator to many servers: a path holding
+// one can resolve somewhere else than the path a scope was matched against.
+bool has_encoded_dot_or_separator(std::string_view path) {
+  for (size_t i = 0; i + 2 < path.size(); ++i) {
+    if (path[i] != '%') continue;
+    const std::string code = lower(std::string(path.substr(i + 1, 2)));
+    if (code == "2e" || code == "2f" || code == "5c") return true;
+  }
+  return false;
+}
+
 // The scheme, host and port of a pattern; its path glob is kept as written.
 struct Pattern {
   std::string scheme;
@@ -59,6 +70,7 @@ Result<ParsedUrl> parse_url(std::string_view url) {
   auto path = get_part(handle.get(), CURLUPART_PATH);
   auto full = get_part(handle.get(), CURLUPART_URL);
   if (!scheme || !host || !port || !path || !full || host->empty()) return fail("invalid_url", "incomplete url");
+  if (has_encoded_dot_or_separator(*path)) return fail("url_not_allowed", "encoded dot or separator in path");
   ParsedUrl out;
   out.scheme = lower(*scheme);
   out.host = lower(*host);

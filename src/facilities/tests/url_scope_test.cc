@@ -69,6 +69,29 @@ TEST(UrlScope, RefusesWhatIsNotAnAbsoluteUrl) {
   EXPECT_EQ(with_user.error().code, "url_not_allowed");
 }
 
+// A browser, or the service's router, reads "%2e" as a dot and may read "%2f" or "%5c" as a
+// separator: "/devices/%2e%2e/account/delete" would match "/devices/*" and open "/account/delete".
+// Such paths never reach a scope, opener or HTTP; the query keeps its encoded text.
+TEST(UrlScope, RefusesEncodedDotsAndSeparatorsInThePath) {
+  const char* refused[] = {
+      "https://desk.example/devices/%2e%2e/account/delete",
+      "https://desk.example/devices/%2E%2E/account/delete",
+      "https://desk.example/devices/.%2e/account/delete",
+      "https://desk.example/poems/%2e/x",
+      "https://desk.example/devices/a%2fb",
+      "https://desk.example/devices/a%2F..%2Fb",
+      "https://desk.example/devices/a%5c..%5cb",
+      "http://localhost:3022/api/v1/%2e%2e/me/",
+  };
+  for (const char* url : refused) {
+    auto parsed = parse_url(url);
+    ASSERT_FALSE(parsed.ok()) << url;
+    EXPECT_EQ(parsed.error().code, "url_not_allowed") << url;
+  }
+  EXPECT_TRUE(allows(&kHttpScope, "https://desk.example/api/v1/search/?q=and%2For%2e"));
+  EXPECT_TRUE(allows(&kOpenerScope, "https://desk.example/poems/a%20b"));
+}
+
 TEST(UrlScope, GlobStarSpansAnyRun) {
   struct G {
     const char* pattern;
