@@ -107,26 +107,21 @@ class UpdaterFacility final : public shell::Facility {
   struct CheckRequest {
     std::vector<Header> headers;
     long timeout_ms;
-    std::string target;
-    bool allow_downgrades;
     config::SemanticVersion running;
   };
 
   Result<CheckRequest> read_check(const json& args) const {
-    if (auto proxy = args.find("proxy"); proxy != args.end() && !proxy->is_null()) return invalid("proxy");
+    // The route, the platform whose package is taken and whether an older version counts are
+    // the host's to decide: a page that could choose them could install an older, vulnerable
+    // build or another platform's package.
+    for (const char* key : {"proxy", "target", "allow_downgrades"}) {
+      if (auto it = args.find(key); it != args.end() && !it->is_null()) return invalid(key);
+    }
     auto headers = headers_arg(args);
     if (!headers) return headers.error();
     auto timeout = timeout_arg(args, kManifestTimeoutMs);
     if (!timeout) return timeout.error();
-    CheckRequest request{std::move(*headers), *timeout, config_->target, false, {}};
-    if (auto target = args.find("target"); target != args.end() && !target->is_null()) {
-      if (!target->is_string() || target->get<std::string>().empty()) return invalid("target");
-      request.target = target->get<std::string>();
-    }
-    if (auto allow = args.find("allow_downgrades"); allow != args.end() && !allow->is_null()) {
-      if (!allow->is_boolean()) return invalid("allow_downgrades");
-      request.allow_downgrades = allow->get<bool>();
-    }
+    CheckRequest request{std::move(*headers), *timeout, {}};
     auto running = config::parse_semantic_version(config_->current_version);
     if (!running) return running.error();
     request.running = std::move(*running);
@@ -156,10 +151,10 @@ class UpdaterFacility final : public shell::Facility {
       if (index + 1 < config_->endpoints.size()) return try_endpoint(std::move(request), index + 1, std::move(reply));
       return reply->reject(manifest.error().code);
     }
-    if (!offers_update(request->running, manifest->parsed_version, request->allow_downgrades)) {
+    if (!offers_update(request->running, manifest->parsed_version, /*allow_downgrades=*/false)) {
       return reply->resolve(nullptr);
     }
-    auto package = package_for(*manifest, request->target);
+    auto package = package_for(*manifest, config_->target);
     if (!package) return reply->reject(package.error().code);
     auto rid = services_->resources().add(std::make_shared<UpdateResource>(manifest->version, std::move(*package)));
     auto optional = [](const std::optional<std::string>& text) { return text ? json(*text) : json(nullptr); };

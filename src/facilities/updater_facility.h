@@ -25,14 +25,15 @@ struct UpdaterConfig {
 /// The updater facility over the application context's updater settings; a test-hook build
 /// takes the endpoint and public key from LUMENO_TEST_UPDATE_ENDPOINT and
 /// LUMENO_TEST_UPDATE_PUBLIC_KEY when they are set. Operations:
-///  - check {headers?, timeout?, target?, allow_downgrades?} -> null when nothing newer is offered,
+///  - check {headers?, timeout?} -> null when nothing newer than the running version is offered,
 ///    else {rid, available, current_version, version, date, body, raw_json}; the update is held
 ///    under `rid` until the page closes it.
 ///  - download {rid, headers?, timeout?} -> {content_length, downloaded} once the package has been
 ///    fetched and its signature verified.
 ///  - install {rid} -> null once the verified package is in place.
 ///  - download_and_install {rid, headers?, timeout?} -> as download, after installing.
-/// Refusals: "invalid_argument" (including any `proxy`: the page does not choose the route),
+/// Refusals: "invalid_argument" (including any `proxy`, `target` or `allow_downgrades`: the page
+/// chooses neither the route, nor the platform, nor an older version),
 /// "unknown_resource", "busy", "network", "timeout", "bad_status", "too_large", "manifest_invalid",
 /// "no_platform", "key_invalid", "signature_invalid", "not_downloaded", "install_failed".
 std::unique_ptr<shell::Facility> make_updater_facility();

@@ -1,4 +1,5 @@
 #include "facilities/updater_facility.h"
+#include "facilities/updater_manifest.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -140,8 +141,19 @@ TEST_F(UpdaterFacilityTest, NothingNewerAnswersNull) {
     serve_manifest(version, signer_.sign(kNewBinary));
     EXPECT_EQ(answer(*updater, "check", json::object()), nullptr) << version;
   }
+}
+
+// The host decides which platform's package and which versions count; the page cannot widen
+// either, not even to the values the host would choose.
+TEST_F(UpdaterFacilityTest, ThePageChoosesNeitherTheTargetNorDowngrades) {
+  auto updater = facility();
   serve_manifest("0.9.0", signer_.sign(kNewBinary));
-  EXPECT_EQ(answer(*updater, "check", {{"allow_downgrades", true}})["version"], "0.9.0");
+  const json refused[] = {
+      {{"allow_downgrades", true}}, {{"allow_downgrades", false}}, {{"target", "linux-riscv"}},
+      {{"target", running_target()}}, {{"proxy", "http://127.0.0.1:8080"}},
+  };
+  for (const json& args : refused) EXPECT_EQ(code(*updater, "check", args), "invalid_argument") << args.dump();
+  EXPECT_EQ(answer(*updater, "check", {{"allow_downgrades", nullptr}, {"target", nullptr}}), nullptr);
 }
 
 TEST_F(UpdaterFacilityTest, UntrustedPackagesAreNeverInstalled) {
@@ -189,9 +201,6 @@ TEST_F(UpdaterFacilityTest, RefusalsEndInACodeWord) {
   EXPECT_EQ(code(*updater_at("/huge.json"), "check", json::object()), "too_large");
   // A refused connection.
   EXPECT_EQ(code(*facility({"http://127.0.0.1:1/latest.json"}), "check", json::object()), "network");
-  // The page does not choose the route or a platform the manifest lacks.
-  EXPECT_EQ(code(*updater, "check", {{"proxy", "http://127.0.0.1:8080"}}), "invalid_argument");
-  EXPECT_EQ(code(*updater, "check", {{"target", "linux-riscv"}}), "no_platform");
   EXPECT_EQ(code(*updater, "check", {{"timeout", -1}}), "invalid_argument");
   EXPECT_EQ(code(*updater, "download", {{"rid", 999}}), "unknown_resource");
   EXPECT_EQ(code(*updater, "download", json::object()), "invalid_argument");
