@@ -38,12 +38,22 @@ Result<void> ensure_dir(const std::filesystem::path& dir) {
 }  // namespace
 
 Result<std::optional<std::string>> read_library_file(const std::filesystem::path& dir, std::string_view name) {
-  const std::filesystem::path path = dir / std::string(name);
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Neither the store directory nor the file is followed through a symbolic link, as writes do
+  // not: a link planted in the data folder must not make us read, and hand the page, a file
+  // elsewhere. Non-blocking, so a planted FIFO cannot hold the read; it is no regular file.
+  UniqueFd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!dir_fd.valid()) {
+    if (errno == ENOENT) return std::optional<std::string>();
+    return io_error("open store directory", errno);
+  }
+  UniqueFd fd(::openat(dir_fd.get(), std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) {
     if (errno == ENOENT) return std::optional<std::string>();
     return io_error("open library file", errno);
   }
+  struct stat st{};
+  if (::fstat(fd.get(), &st) != 0) return io_error("inspect library file", errno);
+  if (!S_ISREG(st.st_mode)) return fail("store_io", "library file is not a regular file");
   std::string text;
   char buffer[kReadChunk];
   for (;;) {

@@ -6,8 +6,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <fstream>
-#include <sstream>
 
 namespace lumeno::facilities {
 namespace {
@@ -76,16 +74,31 @@ Result<fs::path> resolve_store_path(const fs::path& dir, std::string_view name) 
 }
 
 Result<nlohmann::json> read_store_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::error_code ec;
-    if (!fs::exists(file, ec) && !ec) return nlohmann::json::object();
+  // Neither the file nor its folder is followed through a symbolic link, as writes do not: a
+  // link planted in the data folder must not make us read a file elsewhere. Non-blocking, so a
+  // planted FIFO cannot hold the read; it is no regular file.
+  Fd dir(::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (dir.get() < 0) {
+    if (errno == ENOENT) return nlohmann::json::object();
+    return fail("store_read_failed", "open folder");
+  }
+  Fd fd(::openat(dir.get(), file.filename().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT) return nlohmann::json::object();
     return fail("store_read_failed", "open");
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return fail("store_read_failed", "read");
-  auto parsed = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+  struct stat st{};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return fail("store_read_failed", "not a regular file");
+  std::string text;
+  char buffer[16 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail("store_read_failed", "read");
+    if (n == 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  auto parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (!parsed.is_object()) return nlohmann::json::object();
   return parsed;
 }

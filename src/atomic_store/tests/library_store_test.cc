@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,6 +101,36 @@ TEST_F(LibraryStore, UnusableDirectoryFailsAsIo) {
   Result<std::optional<std::string>> read = read_library_file(rows[1].dir, kName);
   ASSERT_FALSE(read.ok());
   EXPECT_EQ(read.error().code, "store_io");
+}
+
+// Something else planted in the data folder: the read refuses it rather than following it.
+TEST_F(LibraryStore, ReadsFollowNoLinkAndOpenOnlyARegularFile) {
+  spit(root_.path() / "elsewhere.json", "{\"secret\":1}");
+  fs::create_directories(root_.path() / "real-store");
+  spit(root_.path() / "real-store" / kName, "{\"v\":1}");
+  struct Row {
+    const char* label;
+    std::function<void()> plant;
+  };
+  const Row rows[] = {
+      {"the file is a link", [&] { fs::create_symlink(root_.path() / "elsewhere.json", store() / kName); }},
+      {"the file is a dangling link", [&] { fs::create_symlink(root_.path() / "gone.json", store() / kName); }},
+      {"the store directory is a link",
+       [&] {
+         fs::remove(store());
+         fs::create_symlink(root_.path() / "real-store", store());
+       }},
+      {"the file is a FIFO", [&] { ASSERT_EQ(::mkfifo((store() / kName).c_str(), 0600), 0); }},
+      {"the file is a directory", [&] { fs::create_directory(store() / kName); }},
+  };
+  for (const auto& row : rows) {
+    fs::remove_all(store());
+    fs::create_directories(store());
+    row.plant();
+    Result<std::optional<std::string>> read = read_library_file(store(), kName);
+    ASSERT_FALSE(read.ok()) << row.label;
+    EXPECT_EQ(read.error().code, "store_io") << row.label;
+  }
 }
 
 TEST_F(LibraryStore, FailedWriteKeepsThePreviousVersionAndTheNextOneCleansUp) {

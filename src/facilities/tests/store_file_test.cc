@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "test_support/temp_dir.h"
 
@@ -75,6 +76,37 @@ TEST(StoreFile, MissingOrDamagedFilesReadAsEmpty) {
   auto missing = read_store_file(temp.path() / "missing.json");
   ASSERT_TRUE(missing.ok());
   EXPECT_EQ(*missing, nlohmann::json::object());
+}
+
+// Something else planted in the data folder: the read refuses it rather than following it.
+TEST(StoreFile, ReadsFollowNoLinkAndOpenOnlyARegularFile) {
+  test_support::TempDir temp;
+  const fs::path elsewhere = temp.path() / "elsewhere";
+  fs::create_directories(elsewhere);
+  std::ofstream(elsewhere / "store.json") << R"({"secret": 1})";
+  const fs::path data = temp.path() / "data";
+  struct Row {
+    const char* label;
+    std::function<void()> plant;
+  };
+  const Row rows[] = {
+      {"the file is a link", [&] { fs::create_symlink(elsewhere / "store.json", data / "store.json"); }},
+      {"the file is a dangling link", [&] { fs::create_symlink(elsewhere / "gone.json", data / "store.json"); }},
+      {"the folder is a link",
+       [&] {
+         fs::remove(data);
+         fs::create_directory_symlink(elsewhere, data);
+       }},
+      {"the file is a FIFO", [&] { ASSERT_EQ(::mkfifo((data / "store.json").c_str(), 0600), 0); }},
+  };
+  for (const auto& row : rows) {
+    fs::remove_all(data);
+    fs::create_directories(data);
+    row.plant();
+    auto r = read_store_file(data / "store.json");
+    ASSERT_FALSE(r.ok()) << row.label;
+    EXPECT_EQ(r.error().code, "store_read_failed") << row.label;
+  }
 }
 
 TEST(StoreFile, RefusesToWriteThroughALinkedTemporaryOrIntoAFile) {
