@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
-#include "atomic_store/atomic_write.h"
 #include "atomic_store/unique_fd.h"
 
 namespace lumeno::facilities {
@@ -25,19 +25,22 @@ Error write_error(std::string_view step, int err) {
 /// Unlinks the temporary file unless it was renamed into place.
 class TempFile {
  public:
-  TempFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  TempFile(int dir_fd, std::string name, int fd) : dir_fd_(dir_fd), name_(std::move(name)), fd_(fd) {}
   ~TempFile() {
-    if (!kept_) ::unlink(path_.c_str());
+    if (!kept_ && fd_.valid()) ::unlinkat(dir_fd_, name_.c_str(), 0);
   }
+  TempFile(TempFile&& other) noexcept
+      : dir_fd_(other.dir_fd_), name_(std::move(other.name_)), fd_(std::move(other.fd_)), kept_(other.kept_) {}
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
 
   int fd() const { return fd_.get(); }
-  const std::string& path() const { return path_; }
+  const std::string& name() const { return name_; }
   void keep() { kept_ = true; }
 
  private:
-  std::string path_;
+  int dir_fd_;
+  std::string name_;
   UniqueFd fd_;
   bool kept_ = false;
 };
@@ -62,24 +65,54 @@ int fsync_retrying(int fd) {
   return rc;
 }
 
+// Opens the folder `dir` (absolute) one component at a time from the root, following no link
+// on any step: a folder swapped for a link after the writer chose it is refused, not entered.
+Result<UniqueFd> open_folder_without_links(const fs::path& dir) {
+  std::optional<UniqueFd> at;
+  at.emplace(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!at->valid()) return write_error("open folder", errno);
+  for (const fs::path& part : dir.relative_path()) {
+    if (part.empty() || part == ".") continue;
+    const int next = ::openat(at->get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) return write_error("open folder", errno);
+    at.emplace(next);
+  }
+  return std::move(*at);
+}
+
+// A fresh dot name beside the file, created exclusively and never through a link, so nothing
+// planted there is written through.
+Result<TempFile> create_temp_in(int dir_fd, const std::string& file_name) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::string name = "." + file_name + "." + std::to_string(::getpid()) + "-" + std::to_string(::random());
+    int fd = ::openat(dir_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) return TempFile(dir_fd, std::move(name), fd);
+    if (errno != EEXIST) return write_error("create temporary file", errno);
+  }
+  return write_error("create temporary file", EEXIST);
+}
+
 }  // namespace
 
 Result<void> replace_file(const fs::path& file, std::string_view bytes) {
-  const fs::path dir = file.parent_path();
-  // A dot name of its own keeps the half-written file out of sight and apart from any other
-  // export to the same folder; mkostemp creates it exclusively, so a planted link fails.
-  std::string pattern = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
-  int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) return write_error("create temporary file", errno);
-  TempFile temp(pattern, fd);
+  if (!file.is_absolute() || !file.has_filename()) return write_error("resolve path", EINVAL);
+  // The folder is opened once; everything after happens relative to it.
+  auto folder = open_folder_without_links(file.parent_path());
+  if (!folder) return folder.error();
+  const std::string name = file.filename().string();
+  auto temp = create_temp_in(folder->get(), name);
+  if (!temp) return temp.error();
 
-  // mkostemp makes the file 0600; the export is an ordinary document.
-  if (::fchmod(temp.fd(), kExportFileMode) != 0) return write_error("set mode", errno);
-  if (auto written = write_all(temp.fd(), bytes); !written) return written;
-  if (fsync_retrying(temp.fd()) != 0) return write_error("flush temporary file", errno);
-  if (::rename(temp.path().c_str(), file.c_str()) != 0) return write_error("rename over file", errno);
-  temp.keep();
-  atomic_store::sync_dir(dir);
+  // The temporary file is made 0600; the export is an ordinary document.
+  if (::fchmod(temp->fd(), kExportFileMode) != 0) return write_error("set mode", errno);
+  if (auto written = write_all(temp->fd(), bytes); !written) return written;
+  if (fsync_retrying(temp->fd()) != 0) return write_error("flush temporary file", errno);
+  if (::renameat(folder->get(), temp->name().c_str(), folder->get(), name.c_str()) != 0) {
+    return write_error("rename over file", errno);
+  }
+  temp->keep();
+  // Best effort, as for the library files: the file itself is already flushed.
+  fsync_retrying(folder->get());
   return {};
 }
 

@@ -21,8 +21,11 @@ Result<fs::path> save_path_from_text(std::string_view text) {
 Result<fs::path> SaveGrants::grant(std::string_view chosen) {
   auto path = save_path_from_text(chosen);
   if (!path) return path;
+  std::error_code ec;
+  const fs::path folder = fs::weakly_canonical(path->parent_path(), ec);
+  if (ec) return fail("not_allowed", "folder cannot be resolved");
   std::lock_guard lock(mutex_);
-  granted_.insert(*path);
+  granted_.insert_or_assign(*path, folder / path->filename());
   return path;
 }
 
@@ -30,8 +33,9 @@ Result<fs::path> SaveGrants::check(std::string_view requested) const {
   auto path = save_path_from_text(requested);
   if (!path) return path;
   std::lock_guard lock(mutex_);
-  if (!granted_.contains(*path)) return fail("not_allowed", "not chosen in the save dialog");
-  return path;
+  auto it = granted_.find(*path);
+  if (it == granted_.end()) return fail("not_allowed", "not chosen in the save dialog");
+  return it->second;
 }
 
 }  // namespace lumeno::facilities

@@ -4,8 +4,8 @@
 // the file-system facility writes only where this allows.
 
 #include <filesystem>
+#include <map>
 #include <mutex>
-#include <set>
 #include <string_view>
 
 #include "shell/result.h"
@@ -25,14 +25,18 @@ Result<std::filesystem::path> save_path_from_text(std::string_view text);
 class SaveGrants {
  public:
   /// Grants a path the dialog returned; fails (granting nothing) when it is not a file path.
+  /// The folder is resolved now, links and all, while it is the folder the writer chose.
   Result<std::filesystem::path> grant(std::string_view chosen);
 
-  /// The path to write when `requested` names exactly a granted path; "not_allowed" otherwise.
+  /// The path to write when `requested` names exactly a granted path: the granted file in the
+  /// folder as resolved at the grant, so the write can refuse any link met on the way later.
+  /// "not_allowed" otherwise.
   Result<std::filesystem::path> check(std::string_view requested) const;
 
  private:
   mutable std::mutex mutex_;
-  std::set<std::filesystem::path> granted_;
+  // The chosen path, as the page names it, to the path as resolved at the grant.
+  std::map<std::filesystem::path, std::filesystem::path> granted_;
 };
 
 }  // namespace lumeno::facilities

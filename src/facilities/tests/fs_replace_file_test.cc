@@ -60,6 +60,36 @@ TEST(ReplaceFile, ReplacesALinkAtThePathInsteadOfWritingThroughIt) {
   EXPECT_EQ(slurp(victim), "keep me");
 }
 
+// The folder, or one above it, swapped for a link after the writer chose the path: the write
+// refuses to go where the link points.
+TEST(ReplaceFile, FollowsNoLinkOnTheWayToTheFolder) {
+  TempDir temp;
+  const fs::path home = temp.path() / "home";
+  const fs::path elsewhere = temp.path() / "elsewhere";
+  const fs::path file = home / "Documents" / "poem.pdf";
+  fs::create_directories(elsewhere / "Documents");
+  struct Row {
+    const char* label;
+    fs::path swapped;  // replaced by a link
+    fs::path target;   // where the link points
+  };
+  const Row rows[] = {
+      {"the folder itself", home / "Documents", elsewhere / "Documents"},
+      {"a folder above it", home, elsewhere},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    fs::remove_all(home);
+    fs::create_directories(home / "Documents");
+    fs::remove_all(row.swapped);
+    fs::create_directory_symlink(row.target, row.swapped);
+    auto written = replace_file(file, "%PDF");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().code, "write_failed");
+    EXPECT_TRUE(fs::is_empty(elsewhere / "Documents"));
+  }
+}
+
 // Runs `fn` with a tiny file-size limit, so a write fails part-way even for root.
 template <class Fn>
 void with_file_size_limit(rlim_t bytes, Fn fn) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "facilities/fs_save_grants.h"
+#include "test_support/temp_dir.h"
 
 namespace lumeno::facilities {
 namespace {
@@ -64,6 +65,20 @@ TEST(SaveGrants, RefusesToGrantWhatIsNotAFilePath) {
   }
   EXPECT_FALSE(grants.check("/b.pdf"));
   EXPECT_FALSE(grants.check("/a/b"));
+}
+
+// A folder reached through a link when the writer chose it (a linked home, say) is where the
+// export goes; the write then follows no link, so a later swap cannot redirect it.
+TEST(SaveGrants, ResolvesTheChosenFolderWhenGranted) {
+  test_support::TempDir temp;
+  std::filesystem::create_directories(temp.path() / "real" / "Documents");
+  std::filesystem::create_directory_symlink(temp.path() / "real", temp.path() / "home-link");
+  SaveGrants grants;
+  const std::string chosen = (temp.path() / "home-link" / "Documents" / "elegie.docx").string();
+  ASSERT_TRUE(grants.grant(chosen));
+  auto checked = grants.check(chosen);
+  ASSERT_TRUE(checked);
+  EXPECT_EQ(*checked, std::filesystem::canonical(temp.path()) / "real" / "Documents" / "elegie.docx");
 }
 
 TEST(SaveGrants, NothingIsWritableBeforeTheDialogAnswers) {
