@@ -94,4 +94,28 @@ describe("a lumeno: link opened on the desktop while the application runs", () =
     expect(await session.execute("return window.__kept === true;")).toBe(true);
     expect(await callHook(session, "deepLinksReceived")).toEqual([[link]]);
   });
+
+  it("keeps running when a second launch hands over a link that is not text, and still takes the next link", async () => {
+    const desktop = await scene.startDesktop({ keyring: true });
+    const { session } = await scene.open(["--automation-unique"]);
+    await session.execute("window.__kept = true;");
+    await callHook(session, "watchDeepLinks");
+
+    // Any local program can do this; bash's $'…' passes the byte 0xff as it is.
+    const hostile = start("lumeno", "bash", ["-c", `exec "$0" $'lumeno://auth/callback?code=\\xff'`, appBinary()], { env: desktop.env });
+    expect((await hostile.exitWithin(30_000)).code).toBe(0);
+    const link = "lumeno://auth/callback?code=after";
+    const next = start("lumeno", appBinary(), [link], { env: desktop.env });
+    expect((await next.exitWithin(30_000)).code).toBe(0);
+
+    const received = await waitFor("the next link to reach the page", async () => {
+      const links = await callHook<string[][]>(session, "deepLinksReceived");
+      return links.length > 0 ? links : undefined;
+    });
+    // The link that was not text never reached the page; the running instance and its page
+    // lived on.
+    expect(received).toEqual([[link]]);
+    expect(await session.execute("return window.__kept === true;")).toBe(true);
+    expect(await windowsTitled(desktop, "Lumeno")).toHaveLength(1);
+  });
 });

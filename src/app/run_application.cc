@@ -17,6 +17,7 @@
 #include "config/build_settings.h"
 #include "config/embedded_assets.h"
 #include "facilities/registry.h"
+#include "shell/callback_guard.h"
 #include "shell/gobject_ptr.h"
 #include "shell/invoke_key.h"
 #include "shell/shell.h"
@@ -51,12 +52,14 @@ std::vector<std::string> arguments_of(GApplicationCommandLine* command_line) {
 
 void startup(GApplication*, gpointer data) {
   auto* run = static_cast<Run*>(data);
-  run->shell = std::make_unique<shell::Shell>(std::move(run->builder), std::move(*run->context));
-  if (!run->shell->start()) running_failed();
+  const bool started = shell::guard_callback("start-up", [&] {
+    run->shell = std::make_unique<shell::Shell>(std::move(run->builder), std::move(*run->context));
+    return run->shell->start().ok();
+  }, false);
+  if (!started) running_failed();
 }
 
-int command_line(GApplication* app, GApplicationCommandLine* command_line, gpointer data) {
-  auto* run = static_cast<Run*>(data);
+int handle_command_line(GApplication* app, GApplicationCommandLine* command_line, Run* run) {
   std::vector<std::string> args = arguments_of(command_line);
   const bool first = !g_application_command_line_get_is_remote(command_line);
   run->shell->launch(shell::deep_link_arguments(args), first);
@@ -71,6 +74,13 @@ int command_line(GApplication* app, GApplicationCommandLine* command_line, gpoin
   }
   if (!run->shell->open_main_window(GTK_APPLICATION(app), run->shell->new_view(false))) running_failed();
   return 0;
+}
+
+// A launch's arguments come from any local program: whatever they hold, they must not end the
+// running instance.
+int command_line(GApplication* app, GApplicationCommandLine* command_line, gpointer data) {
+  return shell::guard_callback("a launch", [&] { return handle_command_line(app, command_line, static_cast<Run*>(data)); },
+                               1);
 }
 
 }  // namespace
@@ -91,6 +101,9 @@ void run_application(int argc, char** argv) {
     fatal("lumeno: the generated application context failed during creation");
   }
   run.context = std::move(*context);
+
+  // Without a display GTK would end the process itself, with its own warning and status 1.
+  if (!gtk_init_check()) fatal("lumeno: no display to open the window on");
 
   run.automation = automation_requested(argc, argv);
   const bool non_unique = run.automation && !automation_stays_unique(argc, argv);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/utf8.h"
+
 namespace lumeno::facilities {
 namespace {
 
@@ -15,7 +17,10 @@ bool is_deep_link(std::string_view arg) {
   for (size_t i = 0; i < kScheme.size(); ++i) {
     if (std::tolower(static_cast<unsigned char>(arg[i])) != kScheme[i]) return false;
   }
-  return std::none_of(arg.begin(), arg.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+  // Any local program can launch us with bytes that are not text; such a link is no callback of
+  // the service and is dropped here, before it can reach the page.
+  return platform::is_valid_utf8(arg) &&
+         std::none_of(arg.begin(), arg.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
 }
 
 class DeepLinkFacility final : public shell::Facility {

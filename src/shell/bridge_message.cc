@@ -14,7 +14,10 @@ std::string bridge_script(std::string_view invoke_key) {
   const std::string threshold = std::to_string(kLongTextUnits);
   // Everything the script uses is taken once, now, before any page script runs: a page script
   // that later replaces window.webkit, fetch or JSON cannot see the key go by, and the binding
-  // itself can be neither replaced nor changed.
+  // itself can be neither replaced nor changed. Nothing that carries the key is an object with a
+  // prototype: the posted message and the request options have none, and the channel's head is
+  // joined from strings, so no getter or toJSON a page plants on Object.prototype is ever asked.
+  // The script runs in the top frame only; the policy admits no frames besides.
   // A call with a long, well-formed text argument (a library file) goes over the command
   // channel instead, its text raw after one line of JSON: the script message path would turn
   // megabytes into JSON in the host's script context and back, at many times the cost.
@@ -25,7 +28,23 @@ std::string bridge_script(std::string_view invoke_key) {
   const send = window.fetch.bind(window);
   const stringify = JSON.stringify;
   const entries = Object.entries;
+  const create = Object.create;
+  const freeze = Object.freeze;
   const key = )JS" + key + R"JS(;
+  // Built field by field, with no iterator or destructuring a page could have replaced.
+  const message = (name, args) => {
+    const out = create(null);
+    out.key = key;
+    out.name = name;
+    out.args = args;
+    return freeze(out);
+  };
+  const request = (body) => {
+    const out = create(null);
+    out.method = "POST";
+    out.body = body;
+    return freeze(out);
+  };
   const longText = (args) => {
     if (typeof args !== "object" || args === null || Array.isArray(args)) return null;
     let found = null;
@@ -39,10 +58,11 @@ std::string bridge_script(std::string_view invoke_key) {
     invoke(name, args) {
       const all = args === undefined || args === null ? {} : args;
       const field = longText(all);
-      if (field === null) return post({ key, name, args: all });
+      if (field === null) return post(message(name, all));
       const { [field]: text, ...rest } = all;
-      const head = stringify({ key, name, args: rest, text: field });
-      return send()JS" + channel + R"JS(, { method: "POST", body: head + "\n" + text })
+      const head = '{"key":' + stringify(key) + ',"name":' + stringify(name) + ',"args":' + stringify(rest) +
+        ',"text":' + stringify(field) + "}";
+      return send()JS" + channel + R"JS(, request(head + "\n" + text))
         .then((response) => response.json())
         .then((answer) => (answer.ok ? answer.value : Promise.reject(new Error(answer.code))));
     },

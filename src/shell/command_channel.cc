@@ -81,8 +81,15 @@ ChannelReply::~ChannelReply() {
 }
 
 void ChannelReply::resolve(nlohmann::json value) {
+  std::string body;
+  try {
+    body = channel_answer(std::move(value));
+  } catch (const nlohmann::json::exception&) {
+    // Text inside the value that is not UTF-8: the call still ends, with a code.
+    return reject(std::string(kReplyUnwritable));
+  }
   if (answered_.exchange(true)) return;
-  finish(channel_answer(std::move(value)));
+  finish(std::move(body));
 }
 
 void ChannelReply::reject(std::string code) {

@@ -27,9 +27,12 @@ bool valid_event_name(std::string_view event) {
 }
 
 std::string event_delivery_script(std::string_view event, const nlohmann::json& payload) {
-  // ASCII-only JSON: both values become plain JavaScript literals whatever they contain.
-  const std::string name = nlohmann::json(std::string(event)).dump(-1, ' ', true);
-  return "window.__LUMENO_EVENTS__ && window.__LUMENO_EVENTS__(" + name + ", " + payload.dump(-1, ' ', true) + ");";
+  // ASCII-only JSON: both values become plain JavaScript literals whatever they contain. Bytes
+  // that are not UTF-8 are replaced rather than thrown over: a payload comes from outside.
+  constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
+  const std::string name = nlohmann::json(std::string(event)).dump(-1, ' ', true, kReplace);
+  return "window.__LUMENO_EVENTS__ && window.__LUMENO_EVENTS__(" + name + ", " + payload.dump(-1, ' ', true, kReplace) +
+         ");";
 }
 
 }  // namespace lumeno::shell

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "shell/callback_guard.h"
+
 namespace lumeno::shell {
 namespace {
 
@@ -11,13 +13,13 @@ using Task = std::function<void()>;
 
 gboolean run_dispatched(gpointer data) {
   std::unique_ptr<Task> task(static_cast<Task*>(data));
-  (*task)();
+  guard_callback("a main-loop task", [&] { (*task)(); });
   return G_SOURCE_REMOVE;
 }
 
 void run_pooled(gpointer data, gpointer) {
   std::unique_ptr<Task> task(static_cast<Task*>(data));
-  (*task)();
+  guard_callback("a blocking task", [&] { (*task)(); });
 }
 
 // Four workers: library writes serialise on their own lock, so more threads would only wait.

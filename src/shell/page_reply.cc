@@ -1,5 +1,6 @@
 #include "shell/page_reply.h"
 
+#include "platform/utf8.h"
 #include "shell/gobject_ptr.h"
 #include "shell/main_loop.h"
 #include "shell/router.h"
@@ -30,11 +31,22 @@ PageReply::~PageReply() {
 }
 
 void PageReply::resolve(nlohmann::json value) {
-  if (answered_.exchange(true)) return;
   // A text answer (a library file read back) is handed over as a string value, not as JSON that
   // the page's side would have to parse again.
-  if (value.is_string()) return send_text(std::move(value.get_ref<std::string&>()));
-  send(true, value.dump());
+  if (value.is_string()) {
+    if (!platform::is_valid_utf8(value.get_ref<const std::string&>())) return reject(std::string(kReplyUnwritable));
+    if (answered_.exchange(true)) return;
+    return send_text(std::move(value.get_ref<std::string&>()));
+  }
+  std::string text;
+  try {
+    text = value.dump();
+  } catch (const nlohmann::json::exception&) {
+    // Text inside the value that is not UTF-8: the call still ends, with a code.
+    return reject(std::string(kReplyUnwritable));
+  }
+  if (answered_.exchange(true)) return;
+  send(true, std::move(text));
 }
 
 void PageReply::reject(std::string code) {
@@ -49,6 +61,11 @@ void PageReply::send(bool ok, std::string text) {
       return;
     }
     GObjectPtr<JSCValue> value(jsc_value_new_from_json(target->js, text.c_str()));
+    if (!value) {
+      jsc_context_clear_exception(target->js);
+      webkit_script_message_reply_return_error_message(target->reply, std::string(kReplyUnwritable).c_str());
+      return;
+    }
     webkit_script_message_reply_return_value(target->reply, value.get());
   });
 }
@@ -57,6 +74,10 @@ void PageReply::send_text(std::string text) {
   dispatch([text = std::move(text), target = target_] {
     GBytesPtr bytes(g_bytes_new(text.data(), text.size()));
     GObjectPtr<JSCValue> value(jsc_value_new_string_from_bytes(target->js, bytes.get()));
+    if (!value) {
+      webkit_script_message_reply_return_error_message(target->reply, std::string(kReplyUnwritable).c_str());
+      return;
+    }
     webkit_script_message_reply_return_value(target->reply, value.get());
   });
 }

@@ -22,6 +22,9 @@ namespace lumeno::shell {
 inline constexpr std::string_view kNotFound = "not_found";
 inline constexpr std::string_view kNotAllowed = "not_allowed";
 inline constexpr std::string_view kInternalError = "internal_error";
+/// A handler's answer that has no JSON or page form (text that is not UTF-8): the call ends
+/// with this code instead.
+inline constexpr std::string_view kReplyUnwritable = "reply_unwritable";
 
 /// What the router needs from the running shell; tests fill it with fakes.
 struct RouterTargets {

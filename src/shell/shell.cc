@@ -1,10 +1,12 @@
 #include "shell/shell.h"
 
+#include <chrono>
 #include <iostream>
 
 #include "config/build_settings.h"
 #include "shell/app_scheme.h"
 #include "shell/bridge_message.h"
+#include "shell/callback_guard.h"
 #include "shell/default_menu.h"
 #include "shell/page_reply.h"
 #include "shell/window_placement.h"
@@ -66,7 +68,7 @@ Shell::Shell(ShellBuilder builder, config::AppContext context)
   web_context_.reset(webkit_web_context_new());
   register_app_scheme(web_context_.get(), context_);
   channel_handler_ = [this](WebKitURISchemeRequest* request, std::string body, std::shared_ptr<ChannelReply> reply) {
-    on_channel_request(request, std::move(body), std::move(reply));
+    guard_callback("a channel request", [&] { on_channel_request(request, std::move(body), std::move(reply)); });
   };
   register_command_channel(web_context_.get(), &channel_handler_);
 
@@ -84,7 +86,7 @@ Shell::Shell(ShellBuilder builder, config::AppContext context)
   g_signal_connect(content_.get(), signal.c_str(),
                    G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                   gpointer self) -> gboolean {
-                     static_cast<Shell*>(self)->on_page_message(value, reply);
+                     guard_callback("a page message", [&] { static_cast<Shell*>(self)->on_page_message(value, reply); });
                      return TRUE;
                    }),
                    this);
@@ -145,6 +147,11 @@ Result<void> Shell::open_main_window(GtkApplication* app, WebKitWebView* view) {
                      shell->events_.clear();
                    }),
                    this);
+  g_signal_connect(view, "web-process-terminated",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+                     guard_callback("the page's end", [&] { static_cast<Shell*>(self)->on_page_ended(); });
+                   }),
+                   this);
   // A reloaded or newly loaded page starts without listeners.
   g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
                      if (event == WEBKIT_LOAD_COMMITTED) static_cast<Shell*>(self)->events_.clear();
@@ -156,6 +163,30 @@ Result<void> Shell::open_main_window(GtkApplication* app, WebKitWebView* view) {
   webkit_web_view_load_uri(view, app_document_uri(settings->content).c_str());
   gtk_window_present(GTK_WINDOW(window));
   return {};
+}
+
+void Shell::on_page_ended() {
+  // Nobody is left to finish a held close request, read an event or close a handle.
+  events_.clear();
+  resources_.close_all();
+  if (window_ == nullptr || view_ == nullptr) return;
+  const config::WindowSettings* settings = context_.window(kMainLabel);
+  if (crash_policy_.on_page_ended(std::chrono::steady_clock::now()) == PageCrashPolicy::Step::reload &&
+      settings != nullptr) {
+    std::cerr << "lumeno: the page stopped; loading it again\n";
+    webkit_web_view_load_uri(view_, app_document_uri(settings->content).c_str());
+    return;
+  }
+  std::cerr << "lumeno: the page stopped again; showing a message instead\n";
+  g_signal_handlers_disconnect_by_data(view_, this);
+  // Kept alive, off screen: the window's menu actions still name it.
+  stopped_view_.reset(WEBKIT_WEB_VIEW(g_object_ref(view_)));
+  view_ = nullptr;
+  GtkWidget* message = gtk_label_new(std::string(kPageStoppedMessage).c_str());
+  gtk_label_set_wrap(GTK_LABEL(message), TRUE);
+  gtk_label_set_max_width_chars(GTK_LABEL(message), 48);
+  gtk_label_set_justify(GTK_LABEL(message), GTK_JUSTIFY_CENTER);
+  gtk_window_set_child(window_, message);
 }
 
 void Shell::bring_forward() {

@@ -15,6 +15,7 @@
 #include "shell/event_hub.h"
 #include "shell/facility.h"
 #include "shell/gobject_ptr.h"
+#include "shell/page_crash.h"
 #include "shell/router.h"
 
 namespace lumeno::shell {
@@ -61,6 +62,9 @@ class Shell final : public ShellServices {
 
  private:
   void on_page_message(JSCValue* value, WebKitScriptMessageReply* reply);
+  /// The page's web process ended: its listeners and the handles it held go with it, and the
+  /// document is loaded again, or, when that page ended too, a plain message takes its place.
+  void on_page_ended();
   void on_channel_request(WebKitURISchemeRequest* request, std::string body, std::shared_ptr<ChannelReply> reply);
   config::Caller caller_of(WebKitWebView* view) const;
   RouterTargets targets();
@@ -74,6 +78,8 @@ class Shell final : public ShellServices {
   GObjectPtr<WebKitUserContentManager> content_;
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
+  PageCrashPolicy crash_policy_;
+  GObjectPtr<WebKitWebView> stopped_view_;
 };
 
 /// The arguments a facility sees of a launch: the "lumeno:" links among them, in order.

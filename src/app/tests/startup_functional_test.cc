@@ -128,6 +128,15 @@ TEST_F(Startup, AForcedContextFailureEndsWithOneLineAndStatus101) {
   EXPECT_EQ(f.err, "lumeno: the generated application context failed during creation\n");
 }
 
+TEST_F(Startup, NoDisplayEndsWithOneLineAndStatus101) {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) g_subprocess_launcher_unsetenv(launcher_.get(), name);
+  g_subprocess_launcher_setenv(launcher_.get(), "GDK_BACKEND", "x11,wayland", TRUE);
+  Finished f = run_to_end(launcher_.get(), {binary()});
+  EXPECT_EQ(f.status, 101);
+  EXPECT_EQ(f.out, "");
+  EXPECT_EQ(f.err, "lumeno: no display to open the window on\n");
+}
+
 TEST_F(Startup, OpensOneCentredWindowThatASecondLaunchOnlyBringsForwardAndClosingEndsWithZero) {
   GError* raw = nullptr;
   GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw));

@@ -31,7 +31,11 @@ TEST(DeepLinks, PicksLumenoLinksFromLaunchArguments) {
                                          "LUMENO://auth/callback?code=x",
                                          "lumeno:",
                                          "lumeno://a\nb",
-                                         "lumeno://" + std::string(3000, 'x')};
+                                         "lumeno://" + std::string(3000, 'x'),
+                                         // Any local program can launch us with bytes that are not text.
+                                         "lumeno://auth/callback?code=\xff",
+                                         "lumeno://auth/callback?code=\xc3",
+                                         "lumeno://auth/callback?code=\xed\xa0\x80"};
   EXPECT_EQ(deep_links_in(args), (std::vector<std::string>{"lumeno://auth/callback?code=abcdefghijklmnop",
                                                            "LUMENO://auth/callback?code=x"}));
 }

@@ -59,6 +59,9 @@ TEST(EventHub, DeliveryScriptQuotesEverythingItCarries) {
             "window.__LUMENO_EVENTS__ && window.__LUMENO_EVENTS__(\"deep-link-new-url\", "
             "[\"lumeno://auth/callback?x=\\\"</script>\"]);");
   EXPECT_EQ(event_delivery_script("window-focus", true).find("\u2028"), std::string::npos);
+  // A payload that is not text never stops the delivery: the bad bytes become U+FFFD.
+  EXPECT_EQ(event_delivery_script("deep-link-new-url", nlohmann::json::array({"code=\xff"})),
+            "window.__LUMENO_EVENTS__ && window.__LUMENO_EVENTS__(\"deep-link-new-url\", [\"code=\\ufffd\"]);");
   struct Case {
     const char* name;
     bool valid;

@@ -36,6 +36,21 @@ class ScriptedStore final : public Facility {
     } else if (operation == "keys") {
       // Echoes the arguments back as text, so both directions of a long text are checked.
       call.reply->resolve(call.args.value("text", std::string()) + "|" + call.args.value("note", std::string()));
+    } else if (operation == "values") {
+      // Answers that cannot be written as the page's JSON: text that is not UTF-8, bare and
+      // inside a value, then a second answer that must not count. From a worker thread too.
+      const std::string bad = "caf\xff";
+      const std::string shape = call.args.value("shape", std::string());
+      const json answer = shape == "text" ? json(bad) : json{{"title", bad}};
+      if (shape == "worker") {
+        std::thread([reply = call.reply, answer] {
+          reply->resolve(answer);
+          reply->resolve("second answer");
+        }).detach();
+      } else {
+        call.reply->resolve(answer);
+        call.reply->resolve("second answer");
+      }
     } else if (operation == "delete") {
       // Dropped without an answer: the channel still settles the page's promise.
     } else {
@@ -143,6 +158,19 @@ TEST_F(PageBridge, CarriesCallsToTheirHandlersAndAnswersOnce) {
   for (const Case& c : cases) EXPECT_EQ(invoke(c.name, c.args), c.outcome) << c.name;
 }
 
+// Every call ends with an answer or a code, once, even when the answer cannot be written: over
+// a posted message and over the command channel (a call with a long text).
+TEST_F(PageBridge, AnAnswerThatCannotBeWrittenEndsTheCallWithACode) {
+  for (const char* shape : {"text", "object", "worker"}) {
+    SCOPED_TRACE(shape);
+    EXPECT_EQ(invoke("store|values", {{"shape", shape}}), json({{"err", "reply_unwritable"}}));
+    EXPECT_EQ(invoke("store|values", {{"shape", shape}, {"long", std::string(20000, 'x')}}),
+              json({{"err", "reply_unwritable"}}));
+  }
+  // The bridge still carries the next call.
+  EXPECT_EQ(invoke("token_get"), json({{"ok", nullptr}}));
+}
+
 TEST_F(PageBridge, CarriesLongTextsIntactBothWays) {
   // Past the length at which texts leave the JSON: every plane, a NUL, quotes and a separator.
   const std::string body = R"JS(
@@ -160,6 +188,30 @@ TEST_F(PageBridge, RefusesLongTextsThatAreNotWellFormed) {
   EXPECT_EQ(run(R"JS(return await window.__LUMENO_IPC__.invoke("store|keys", { text: "x".repeat(20000) + "\ud800" })
                       .then(() => "answered", e => e.message);)JS"),
             "invalid_argument");
+}
+
+// A later page script plants getters and toJSON on Object.prototype: whatever the bridge builds
+// for a call, over a posted message or the command channel, none of it passes the run's key.
+TEST_F(PageBridge, TheKeyCannotBeReadThroughThePrototype) {
+  const std::string body = R"JS(
+    const seen = [];
+    const keep = (holder) => { for (const v of Object.values(holder)) seen.push(String(v)); };
+    const members = ["body", "cache", "credentials", "duplex", "headers", "integrity", "keepalive", "method",
+                     "mode", "priority", "redirect", "referrer", "referrerPolicy", "signal", "window",
+                     "key", "name", "args", "text"];
+    for (const member of members) {
+      Object.defineProperty(Object.prototype, member, { configurable: true, get() { keep(this); return undefined; } });
+    }
+    Object.defineProperty(Object.prototype, "toJSON", { configurable: true, writable: true,
+      value: function () { keep(this); return this; } });
+    const ipc = window.__LUMENO_IPC__;
+    const short = await ipc.invoke("store|get", { key: "paper" }).then((v) => v.value, (e) => "refused: " + e.message);
+    const long = await ipc.invoke("store|keys", { text: "x".repeat(20000), note: "n" }).then((v) => v.length, (e) => "refused: " + e.message);
+    for (const member of members) delete Object.prototype[member];
+    delete Object.prototype.toJSON;
+    return { short, long, leaked: seen.some((v) => v.includes("abcdefghij0123456789")) };
+  )JS";
+  EXPECT_EQ(run(body), json({{"short", "paper"}, {"long", 20002}, {"leaked", false}}));
 }
 
 TEST_F(PageBridge, RefusesMessagesWithoutTheRunsKey) {
@@ -182,6 +234,34 @@ TEST_F(PageBridge, DeliversEventsOnlyWhileThePageListens) {
   shell_->emit("window-focus", false);
   shell_->emit("deep-link-new-url", json::array({"lumeno://auth/callback"}));
   EXPECT_EQ(run("return window.seen;"), json::array({json::array({"window-focus", false})}));
+}
+
+TEST_F(PageBridge, APageThatEndsIsLoadedAgainOnceThenGivesWayToAMessage) {
+  WebKitWebView* view = shell_->main_view();
+  int loads = 0;
+  const gulong counting = g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer n) {
+                                             if (event == WEBKIT_LOAD_FINISHED) ++*static_cast<int*>(n);
+                                           }),
+                                           &loads);
+  EXPECT_EQ(invoke("event|listen", {{"event", "window-close-requested"}}), json({{"ok", nullptr}}));
+  run("window.before = true; return null;");
+
+  webkit_web_view_terminate_web_process(view);
+  // The page that listened is gone, and with it every close request it would have held.
+  ASSERT_TRUE(spin_until([&] { return !shell_->has_listener("window-close-requested"); }));
+  ASSERT_TRUE(spin_until([&] { return loads == 1; }));
+  g_signal_handler_disconnect(view, counting);
+  EXPECT_EQ(run("return [document.title, window.before === undefined];"), json::array({"Lumeno", true}));
+  EXPECT_EQ(invoke("event|listen", {{"event", "window-close-requested"}}), json({{"ok", nullptr}}));
+  EXPECT_EQ(shell_->main_view(), view);
+
+  // Ending again straight after: no third load, a plain message in the window instead.
+  webkit_web_view_terminate_web_process(view);
+  ASSERT_TRUE(spin_until([&] { return shell_->main_view() == nullptr; }));
+  EXPECT_FALSE(shell_->has_listener("window-close-requested"));
+  GtkWidget* child = gtk_window_get_child(shell_->main_window());
+  ASSERT_TRUE(GTK_IS_LABEL(child));
+  EXPECT_EQ(std::string(gtk_label_get_text(GTK_LABEL(child))), kPageStoppedMessage);
 }
 
 TEST_F(PageBridge, StaysOnTheAppScheme) {
