@@ -11,7 +11,6 @@ namespace lumeno::config {
 namespace {
 
 constexpr std::string_view kVersion = "1.0.0";
-constexpr std::string_view kDevelopmentAddress = "http://localhost:1420/";
 
 Result<unsigned> parse_number(std::string_view part) {
   unsigned value = 0;
@@ -79,6 +78,7 @@ Result<AppContext> build_app_context(const EmbeddedAssetTable& assets) {
   c.windows = {main_window_settings()};
 
   c.security.production_policy = production_policy(kServiceOrigin);
+  c.security.served_policy = served_policy(kServiceOrigin, kDevelopment);
   if constexpr (kDevelopment) c.security.development_policy = development_policy(kServiceOrigin);
 
   c.bundle = {std::string(kIdentifier),
@@ -91,10 +91,12 @@ Result<AppContext> build_app_context(const EmbeddedAssetTable& assets) {
   c.permissions = main_window_capability(kServiceOrigin);
   c.permission_definitions = permission_definitions();
 
-  if (!g_uri_is_valid(std::string(kDevelopmentAddress).c_str(), G_URI_FLAGS_NONE, nullptr)) {
-    return fail("context_invalid", "development address");
+  if constexpr (kDevelopment) {
+    c.development_address = development_address();
+    if (!g_uri_is_valid(c.development_address.c_str(), G_URI_FLAGS_NONE, nullptr)) {
+      return fail("context_invalid", "development address");
+    }
   }
-  c.development_address = std::string(kDevelopmentAddress);
   c.asset_source_directory = "../dist";
   return c;
 }

@@ -52,6 +52,9 @@ struct WindowSettings {
 
 struct SecurityPolicy {
   ContentPolicy production_policy;
+  /// What the app scheme serves with the document: the production policy, with the service
+  /// origin admitted for media in the development flavour.
+  ContentPolicy served_policy;
   /// Present in the development flavour only.
   std::optional<ContentPolicy> development_policy;
   bool freeze_prototype = false;
@@ -94,6 +97,7 @@ struct AppContext {
   const EmbeddedAssetTable* assets = nullptr;
   Capability permissions;
   std::vector<PermissionDefinition> permission_definitions;
+  /// The development flavour's address for the interface; empty in production.
   std::string development_address;
   std::string asset_source_directory;
 

@@ -12,10 +12,10 @@ ContentPolicy production_policy(std::string_view service_origin) {
       {"default-src", {"'self'"}},
       {"script-src", {"'self'"}},
       {"style-src", {"'self'", "'unsafe-inline'"}},
-      {"img-src", {"'self'", s(kAssetChannelScheme), s(kAssetChannelHost), "data:"}},
+      {"img-src", {"'self'", s(kAssetChannelScheme), "data:"}},
       {"media-src", {"https:"}},
       {"font-src", {"'self'"}},
-      {"connect-src", {"'self'", s(kCommandChannelScheme), s(kCommandChannelHost), s(service_origin)}},
+      {"connect-src", {"'self'", s(kCommandChannelScheme), s(service_origin)}},
       {"object-src", {"'none'"}},
       {"frame-src", {"'none'"}},
       {"base-uri", {"'self'"}},
@@ -23,24 +23,15 @@ ContentPolicy production_policy(std::string_view service_origin) {
   };
 }
 
-ContentPolicy development_policy(std::string_view service_origin) {
-  ContentPolicy policy = production_policy(service_origin);
+void admit_media_from(ContentPolicy& policy, std::string_view origin) {
   for (PolicyDirective& d : policy) {
-    if (d.name == "script-src" || d.name == "style-src") {
-      d.sources = {"'self'", "'unsafe-inline'", "http://localhost:1420"};
-    } else if (d.name == "font-src") {
-      d.sources = {"'self'", "http://localhost:1420"};
-    } else if (d.name == "connect-src") {
-      d.sources = {"'self'",
-                   s(kCommandChannelScheme),
-                   s(kCommandChannelHost),
-                   "ws://localhost:1421",
-                   "http://localhost:1420",
-                   "http://localhost:3022",
-                   "http://localhost:3077",
-                   s(service_origin)};
-    }
+    if (d.name == "media-src") d.sources.emplace_back(origin);
   }
+}
+
+ContentPolicy served_policy(std::string_view service_origin, bool development) {
+  ContentPolicy policy = production_policy(service_origin);
+  if (development) admit_media_from(policy, service_origin);
   return policy;
 }
 

@@ -20,6 +20,9 @@ fi
 echo "== host build (development flavour, test hooks on)"
 bash scripts/build-host.sh build/test -DLUMENO_TEST_HOOKS=ON
 
+echo "== production build (built once, checked to ignore the test hooks)"
+bash scripts/with-desktop.sh bash scripts/check-production.sh build/production
+
 echo "== host tests"
 # The functional tests need a display and a private session bus with an unlocked keyring.
 bash scripts/with-desktop.sh ctest --test-dir build/test --output-on-failure -j "$(nproc)"

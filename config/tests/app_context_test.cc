@@ -30,11 +30,12 @@ TEST(AppContext, CarriesIdentitySettingsAndThePoliciesOfItsFlavour) {
   EXPECT_EQ(c->package.version.major, 1u);
   EXPECT_EQ(c->deep_link.desktop_schemes, std::vector<std::string>{"lumeno"});
   EXPECT_EQ(c->updater.endpoints, std::vector<std::string>{std::string(kUpdateOrigin) + "/desktop/latest.json"});
-  EXPECT_EQ(c->development_address, "http://localhost:1420/");
+  EXPECT_EQ(c->development_address, kDevelopment ? "http://localhost:1420/" : "");
   EXPECT_EQ(c->asset_source_directory, "../dist");
   EXPECT_EQ(c->assets, &fixture_asset_table());
   EXPECT_EQ(c->security.development_policy.has_value(), kDevelopment);
   EXPECT_NE(render_policy(c->security.production_policy).find(std::string(kServiceOrigin)), std::string::npos);
+  EXPECT_EQ(render_policy(c->security.served_policy), render_policy(served_policy(kServiceOrigin, kDevelopment)));
 }
 
 TEST(AppContext, DefaultIconIsOpaqueInsideAndTransparentAtTheRoundedCorners) {

@@ -11,26 +11,42 @@ namespace {
 TEST(SecurityPolicy, ProductionPolicyIsTheElevenDirectivesInOrder) {
   EXPECT_EQ(render_policy(production_policy("https://desk.example")),
             "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
-            "img-src 'self' asset: http://asset.localhost data:; media-src https:; font-src 'self'; "
-            "connect-src 'self' ipc: http://ipc.localhost https://desk.example; object-src 'none'; "
+            "img-src 'self' asset: data:; media-src https:; font-src 'self'; "
+            "connect-src 'self' ipc: https://desk.example; object-src 'none'; "
             "frame-src 'none'; base-uri 'self'; form-action 'none'");
 }
 
-TEST(SecurityPolicy, DevelopmentPolicyDiffersOnlyInItsFourDirectives) {
-  ContentPolicy prod = production_policy("http://localhost:3022");
-  ContentPolicy dev = development_policy("http://localhost:3022");
-  ASSERT_EQ(dev.size(), 11u);
-  for (std::size_t i = 0; i < dev.size(); ++i) {
-    SCOPED_TRACE(dev[i].name);
-    EXPECT_EQ(dev[i].name, prod[i].name);
-    bool loosened = dev[i].name == "script-src" || dev[i].name == "style-src" || dev[i].name == "font-src" ||
-                    dev[i].name == "connect-src";
-    EXPECT_EQ(dev[i].sources != prod[i].sources, loosened);
+// The channels' local host names resolve, on Linux, to whatever listens on port 80 of this
+// machine: no source may name them.
+TEST(SecurityPolicy, NoPolicyNamesTheLocalHostFormsOfTheChannels) {
+  for (const ContentPolicy& policy :
+       {production_policy("https://desk.example"), served_policy("http://localhost:3022", true),
+        served_policy("https://desk.example", false)}) {
+    const std::string text = render_policy(policy);
+    EXPECT_EQ(text.find(".localhost"), std::string::npos) << text;
   }
-  EXPECT_EQ(render_policy({dev[6]}),
-            "connect-src 'self' ipc: http://ipc.localhost ws://localhost:1421 http://localhost:1420 "
-            "http://localhost:3022 http://localhost:3077 http://localhost:3022");
-  EXPECT_EQ(render_policy({dev[1]}), "script-src 'self' 'unsafe-inline' http://localhost:1420");
+}
+
+// The stand-in serves its recordings from its own plain-http origin; only a development build
+// may play from it, and no build plays from any other plain-http address.
+TEST(SecurityPolicy, TheServedPolicyAdmitsTheServiceOriginForMediaInDevelopmentOnly) {
+  struct Case {
+    const char* origin;
+    bool development;
+    const char* media;
+  };
+  const Case cases[] = {
+      {"http://localhost:3022", true, "media-src https: http://localhost:3022"},
+      {"https://desk.example", false, "media-src https:"},
+  };
+  for (const Case& c : cases) {
+    const ContentPolicy served = served_policy(c.origin, c.development);
+    ASSERT_EQ(served.size(), 11u);
+    EXPECT_EQ(render_policy({served[4]}), c.media) << c.origin;
+    ContentPolicy expected = production_policy(c.origin);
+    expected[4] = served[4];
+    EXPECT_EQ(render_policy(served), render_policy(expected)) << "only media-src differs";
+  }
 }
 
 TEST(SecurityPolicy, ScriptSourcesAreAppendedToScriptSrcOnly) {

@@ -11,7 +11,7 @@ namespace {
 void serve_request(WebKitURISchemeRequest* request, gpointer data) {
   const auto& context = *static_cast<const config::AppContext*>(data);
   const char* path = webkit_uri_scheme_request_get_path(request);
-  auto served = serve_asset(*context.assets, context.security.production_policy, path ? path : "");
+  auto served = serve_asset(*context.assets, context.security.served_policy, path ? path : "");
   if (!served) {
     GErrorPtr error(g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "%s", served.error().detail.c_str()));
     webkit_uri_scheme_request_finish_error(request, error.get());

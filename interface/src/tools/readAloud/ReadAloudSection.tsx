@@ -6,6 +6,7 @@ import type { CapabilityState } from "../../session";
 import { useDeskTools } from "../desk";
 import type { Gate } from "../reports/gates";
 import { useReports } from "../reports/useReports";
+import { localMediaOrigin } from "./mediaOrigin";
 import { recordingOf, type Recording } from "./playback";
 import { createPlaybackFetcher, playbackFetchKey, type PlaybackFetcher } from "./playbackFetch";
 import { ReadingTransport } from "./ReadingTransport";
@@ -23,11 +24,21 @@ export interface ReadAloudSectionProps {
   syncedText: string;
   /// The clock in milliseconds; the system clock when absent.
   now?: () => number;
+  /// The plain-http origin recordings may also be played from; the build's own when absent.
+  localOrigin?: string | null;
 }
 
 /// Mount one per draft (keyed by its server id): a fetch still out for another draft is dropped
 /// with the section that asked for it.
-export function ReadAloudSection({ serverId, capability, gate, mayRead, syncedText, now = Date.now }: ReadAloudSectionProps) {
+export function ReadAloudSection({
+  serverId,
+  capability,
+  gate,
+  mayRead,
+  syncedText,
+  now = Date.now,
+  localOrigin = localMediaOrigin(),
+}: ReadAloudSectionProps) {
   const reports = useReports();
   const tools = useDeskTools();
   const { playback, pending } = reports.state;
@@ -52,6 +63,7 @@ export function ReadAloudSection({ serverId, capability, gate, mayRead, syncedTe
         live.current.reports.setPlayback(next);
       },
       now: () => live.current.now(),
+      localOrigin,
     });
     fetcher.current = made;
     return () => made.dispose();
@@ -99,7 +111,13 @@ export function ReadAloudSection({ serverId, capability, gate, mayRead, syncedTe
       <p className="label read-aloud__eyebrow">Read-aloud</p>
       {recording && (
         <div className="read-aloud__player">
-          <ReadingTransport recording={recording} renew={renew} onError={() => setTransportError(true)} now={now} />
+          <ReadingTransport
+            recording={recording}
+            renew={renew}
+            onError={() => setTransportError(true)}
+            now={now}
+            localOrigin={localOrigin}
+          />
           <p className="meta read-aloud__caption">Play reading</p>
         </div>
       )}

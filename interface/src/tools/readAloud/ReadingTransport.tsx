@@ -2,7 +2,7 @@
 
 import { useContext, useEffect, useRef, useState, type KeyboardEvent, type PointerEvent } from "react";
 import { AudioPlayerContext, type AudioPlayer } from "./audioPlayer";
-import { isHttpsUrl, type Recording } from "./playback";
+import { isPlayableUrl, type Recording } from "./playback";
 import { clampPosition, clockText, effectiveDuration, fillPercent, needsRenewal, seekForFraction, seekForKey } from "./transportRules";
 
 export interface ReadingTransportProps {
@@ -13,6 +13,8 @@ export interface ReadingTransportProps {
   onError: () => void;
   /// The clock in milliseconds; the system clock when absent.
   now?: () => number;
+  /// The plain-http origin a renewed address may also lie on (a development build's service).
+  localOrigin?: string | null;
 }
 
 /// The same reading of the same text, wherever it is served from.
@@ -21,7 +23,7 @@ function sameReading(a: Recording, b: Recording): boolean {
 }
 
 /// Plays one recording through the player of `AudioPlayerContext`, renewing a lapsing address.
-export function ReadingTransport({ recording, renew, onError, now = Date.now }: ReadingTransportProps) {
+export function ReadingTransport({ recording, renew, onError, now = Date.now, localOrigin = null }: ReadingTransportProps) {
   const createPlayer = useContext(AudioPlayerContext);
   const [player] = useState<AudioPlayer>(createPlayer);
   const [playing, setPlaying] = useState(false);
@@ -100,7 +102,7 @@ export function ReadingTransport({ recording, renew, onError, now = Date.now }: 
       } finally {
         renewing.current = false;
       }
-      if (fresh === null || !isHttpsUrl(fresh.url)) {
+      if (fresh === null || !isPlayableUrl(fresh.url, localOrigin)) {
         onError();
         return;
       }

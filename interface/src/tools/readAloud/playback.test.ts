@@ -33,6 +33,20 @@ describe("adoptPlayback", () => {
     expect(adoptPlayback(previous, outcome, NOW)).toEqual(next);
   });
 
+  // A development build also plays from its own plain-http service (the stand-in); nothing else
+  // on plain http, and no look-alike of that origin, passes.
+  it.each<[string, string, string | null, PlaybackState["phase"]]>([
+    ["the development service", "http://localhost:3022/media/audio/7.wav", "http://localhost:3022", "ready"],
+    ["https beside a development origin", "https://audio.example/reading.mp3", "http://localhost:3022", "ready"],
+    ["another port", "http://localhost:3023/media/audio/7.wav", "http://localhost:3022", "error"],
+    ["another host", "http://127.0.0.1:3022/media/audio/7.wav", "http://localhost:3022", "error"],
+    ["credentials before the host", "http://localhost:3022@evil.example/a.wav", "http://localhost:3022", "error"],
+    ["no development origin", "http://localhost:3022/media/audio/7.wav", null, "error"],
+  ])("an address on %s", (_name, url, localOrigin, phase) => {
+    const outcome: PlaybackFetchOutcome = { kind: "recording", playback: audioPlayback(url) };
+    expect(adoptPlayback(NO_PLAYBACK, outcome, NOW, localOrigin).phase).toBe(phase);
+  });
+
   it("refuses an address that does not parse", () => {
     const garbled: PlaybackFetchOutcome = { kind: "recording", playback: { ...audioPlayback(), url: "https//nope" } };
     expect(adoptPlayback(NO_PLAYBACK, garbled, NOW)).toEqual({ phase: "error" });

@@ -26,13 +26,18 @@ export type PlaybackFetchOutcome =
   | { kind: "not_found" }
   | { kind: "failed" };
 
-/// True when the address parses as a URL with the `https` scheme.
-export function isHttpsUrl(address: string): boolean {
+/// True when the address may be handed to the player: it parses as a URL with the `https`
+/// scheme or, when `localOrigin` is given (a development build's own plain-http service), it
+/// lies on exactly that origin.
+export function isPlayableUrl(address: string, localOrigin: string | null = null): boolean {
+  let url: URL;
   try {
-    return new URL(address).protocol === "https:";
+    url = new URL(address);
   } catch {
     return false;
   }
+  if (url.protocol === "https:") return true;
+  return localOrigin !== null && url.username === "" && url.password === "" && url.origin === localOrigin;
 }
 
 /// The recording a playback state still holds (phases `ready` and `changed`), else null.
@@ -40,14 +45,20 @@ export function recordingOf(state: PlaybackState): Recording | null {
   return state.phase === "ready" || state.phase === "changed" ? state.recording : null;
 }
 
-/// The next playback state after a fetch of the stored recording at `now`.
-export function adoptPlayback(previous: PlaybackState, outcome: PlaybackFetchOutcome, now: number): PlaybackState {
+/// The next playback state after a fetch of the stored recording at `now`; `localOrigin` as for
+/// `isPlayableUrl`.
+export function adoptPlayback(
+  previous: PlaybackState,
+  outcome: PlaybackFetchOutcome,
+  now: number,
+  localOrigin: string | null = null,
+): PlaybackState {
   const known = recordingOf(previous);
   switch (outcome.kind) {
     case "recording": {
       const { url, durationSec, bodyHash, expiresInSeconds } = outcome.playback;
-      // Only an https address is ever handed to the player, whatever was playable before.
-      if (!isHttpsUrl(url)) return { phase: "error" };
+      // Only a playable address is ever handed to the player, whatever was playable before.
+      if (!isPlayableUrl(url, localOrigin)) return { phase: "error" };
       return { phase: "ready", recording: { url, durationSec, bodyHash, expiresAt: now + expiresInSeconds * 1_000 } };
     }
     case "not_found":

@@ -18,6 +18,8 @@ export interface PlaybackFetcherPorts {
   read(): PlaybackState;
   store(next: PlaybackState): void;
   now(): number;
+  /// The plain-http origin recordings may also come from (a development build's service).
+  localOrigin?: string | null;
 }
 
 export interface PlaybackFetcher {
@@ -43,7 +45,7 @@ export function createPlaybackFetcher(ports: PlaybackFetcherPorts): PlaybackFetc
       outcome = { kind: "failed" };
     }
     if (disposed) return null;
-    const adopted = adoptPlayback(ports.read(), outcome, ports.now());
+    const adopted = adoptPlayback(ports.read(), outcome, ports.now(), ports.localOrigin ?? null);
     ports.store(adopted);
     return adopted.phase === "ready" ? adopted.recording : null;
   }

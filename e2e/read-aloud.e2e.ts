@@ -1,0 +1,65 @@
+import { afterEach, describe, expect, it } from "vitest";
+import { Journey } from "./harness/journey";
+import { waitFor } from "./harness/processes";
+import { elementCentre, type Session } from "./harness/webdriver";
+import { syncedPoem } from "./harness/writer";
+import { clickAt, focus, pressKey, theWindowTitled, windowOrigin } from "./harness/x11";
+
+let journey: Journey | null = null;
+
+afterEach(async (context) => {
+  await journey?.stop(context.task.result?.state === "fail" ? context.task.name : null);
+  journey = null;
+});
+
+async function click(session: Session, selector: string): Promise<void> {
+  const window = await theWindowTitled(journey!.desktop, "Lumeno");
+  const centre = await elementCentre(session, selector, await windowOrigin(journey!.desktop, window));
+  await clickAt(journey!.desktop, centre.x, centre.y);
+}
+
+const textOf = (session: Session, selector: string) =>
+  session.execute<string | null>("return document.querySelector(arguments[0])?.textContent ?? null;", [selector]);
+
+describe("read aloud in the development flavour", () => {
+  it("plays the stand-in's reading of a poem in the real window", async () => {
+    journey = await Journey.start();
+    const session = await journey.openSignedIn();
+    const { localId } = await syncedPoem(session, "The tide came in at noon\nand left the harbour bare\nof every boat but one");
+    // Every refusal of the document's policy is kept, so one against the recording shows.
+    await session.execute(`
+      window.__violations = [];
+      document.addEventListener("securitypolicyviolation", (e) => window.__violations.push(e.effectiveDirective + " " + e.blockedURI));
+      window.location.hash = "#/desk/" + encodeURIComponent(arguments[0]);
+    `, [localId]);
+    await waitFor("the poem's desk", async () =>
+      (await session.execute<boolean>("return document.querySelector('.ProseMirror') !== null;")) ? true : undefined);
+
+    // Ctrl+0 opens the inspector; Ctrl+2 turns to its Reports tab.
+    await focus(journey.desktop, await theWindowTitled(journey.desktop, "Lumeno"));
+    await pressKey(journey.desktop, "ctrl+0");
+    await waitFor("the inspector", async () =>
+      (await session.execute<boolean>("return document.querySelector('[role=tablist][aria-label=Inspector]') !== null;")) ? true : undefined);
+    await pressKey(journey.desktop, "ctrl+2");
+    await waitFor("the Read aloud button to be enabled", async () =>
+      (await session.execute<boolean>("const b = document.querySelector('.read-aloud__run'); return b !== null && !b.disabled && b.textContent === 'Read aloud';"))
+        ? true
+        : undefined);
+
+    await click(session, ".read-aloud__run");
+    await waitFor("the reading to be ready", async () =>
+      (await session.execute<boolean>("return document.querySelector('.reading-transport__play') !== null;")) ? true : undefined, 30_000);
+    await click(session, ".reading-transport__play");
+
+    // The clock moves only as the media element plays the recording it fetched.
+    const clock = await waitFor("the reading to play past its first second", async () => {
+      const text = await textOf(session, ".reading-transport__clock");
+      return text !== null && !text.startsWith("0:00 ") ? text : undefined;
+    }, 30_000);
+    expect(clock).toMatch(/^0:0[1-9] \/ 0:0[1-9]$/);
+    expect(await textOf(session, ".read-aloud__error")).toBeNull();
+    expect(await session.execute<string[]>("return window.__violations;")).toEqual([]);
+    const fetched = journey.desk.control.log().filter((r) => r.path.startsWith("/media/audio/") && r.status === 200);
+    expect(fetched.length).toBeGreaterThan(0);
+  });
+});
