@@ -4,7 +4,7 @@ import { TextSelection } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { afterEach, describe, expect, it } from "vitest";
 
-import { docToText, textToDoc, type DocJson, type DocumentKind } from "../contract";
+import { DOC_ROOT_MAX_ENTRIES, docToText, textToDoc, type DocJson, type DocumentKind } from "../contract";
 import { EditorSurface } from "./EditorSurface";
 import { runEditorCommand, toggleBold } from "./commands";
 import { replaceDocTransaction } from "./editorTransactions";
@@ -29,6 +29,7 @@ function mount(options: { kind?: DocumentKind; content?: DocJson; editable?: boo
         trace.push(view ? "ready" : "gone");
       }}
       onSelectionChange={() => trace.push("selection")}
+      onRefused={(reason) => trace.push(`refused:${reason}`)}
     />
   );
   const result = render(props(options.editable ?? true));
@@ -77,12 +78,19 @@ describe("EditorSurface", () => {
     expect(s.trace).toEqual(["ready"]);
   });
 
-  it("announces a move of the selection alone, and nothing for a change the limit refuses", () => {
+  it("announces a move of the selection alone, and only the refusal for a change the limit refuses", () => {
     const s = mount({ content: textToDoc("x".repeat(20_000)) });
     act(() => s.view().dispatch(s.view().state.tr.setSelection(TextSelection.create(s.view().state.doc, 2))));
     act(() => s.view().dispatch(s.view().state.tr.insertText("y", 2)));
-    expect(s.trace).toEqual(["ready", "selection"]);
+    expect(s.trace).toEqual(["ready", "selection", "refused:too_long"]);
     expect(s.view().state.doc.textContent).toHaveLength(20_000);
+  });
+
+  it("refuses a line past the line cap and says that was the reason", () => {
+    const s = mount({ content: textToDoc("a\n".repeat(DOC_ROOT_MAX_ENTRIES - 1) + "a") });
+    act(() => s.view().dispatch(s.view().state.tr.split(s.view().state.doc.content.size - 1)));
+    expect(s.trace).toEqual(["ready", "refused:too_many_lines"]);
+    expect(s.view().state.doc.childCount).toBe(DOC_ROOT_MAX_ENTRIES);
   });
 
   it("applies editable to the live editor without rebuilding it", () => {

@@ -319,24 +319,6 @@ describe("the character limit", () => {
   });
 });
 
-describe("the line cap", () => {
-  const CAP_SENTENCE = "Limit reached (8,000 lines)";
-
-  it("refuses a line past the cap with its own sentence, until the body changes", async () => {
-    const d = await open({ contentJson: textToDoc("a\n".repeat(7_999) + "a") });
-    expect(screen.queryByText(CAP_SENTENCE)).toBeNull();
-    act(() => {
-      const v = d.view();
-      v.dispatch(v.state.tr.split(v.state.doc.content.size - 1));
-    });
-    expect(d.view().state.doc.childCount).toBe(8_000);
-    expect(screen.queryByText(CAP_SENTENCE)).not.toBeNull();
-    expect(screen.queryByText("Limit reached (20,000 characters)")).toBeNull();
-    await d.type("b");
-    expect(screen.queryByText(CAP_SENTENCE)).toBeNull();
-  });
-});
-
 describe("the syllable gutter", () => {
   const line = (text: string, syllables: number, rhymeLetter: string) => ({
     index: 0,
