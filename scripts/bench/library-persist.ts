@@ -3,8 +3,8 @@
 ///   - one edit of a draft until the engine reports it stored, with every library write made
 ///     durable on this disk (temporary file, fsync, rename, directory fsync), beside one plain
 ///     durable write of the same file from this process, with the ratio; the engine's own work
-///     (everything but the file writes), the whole-file writes per edit and the bytes
-///     serialised per edit;
+///     (everything but the durable writes, including turning the text into bytes), the
+///     whole-file writes per edit and the bytes serialised per edit;
 ///   - a first sign-in's pull importing that many drafts from the stand-in (in this process, on
 ///     a free loopback port) into an empty library: time, whole-file writes, and bytes
 ///     serialised beside the final file size.
@@ -62,11 +62,13 @@ function countingIo(dir: string) {
       }
     },
     write: async (name, contents) => {
+      // The text becomes bytes on the engine's side, as it must for any channel to the host.
+      const bytes = Buffer.from(contents, "utf8");
       const started = performance.now();
-      durableWrite(dir, name, contents);
+      durableWrite(dir, name, bytes);
       tally.diskMs += performance.now() - started;
       tally.writes += 1;
-      tally.bytes += Buffer.byteLength(contents);
+      tally.bytes += bytes.length;
     },
   };
   return { io, tally };

@@ -61,13 +61,16 @@ export async function readJsonFile(name: string, io: StoreIo): Promise<JsonFile>
     return part.text;
   }
 
+  // Put together without copying the parts' texts; the host channel copies the whole once.
   function fileText(): string {
-    const members: string[] = [];
+    let body = "";
     for (const [key, part] of parts) {
       const text = textOf(part);
-      if (text !== undefined) members.push(`${JSON.stringify(key)}:${text}`);
+      if (text === undefined) continue;
+      const member = JSON.stringify(key) + ":" + text;
+      body = body === "" ? member : body + "," + member;
     }
-    return `{${members.join(",")}}`;
+    return "{" + body + "}";
   }
 
   return {

@@ -70,35 +70,79 @@ export function loadSections(file: JsonFile): LoadedSections {
   return { documents, quarantine, pendingOps, meta, droppedOps };
 }
 
+/// Entries of a section grouped together, so that a change joins the texts of its own group
+/// again and leaves the other groups' joined texts as they are.
+const ENTRIES_PER_GROUP = 64;
+
+interface Group {
+  /// Each entry's `"key":value` text; undefined for an entry as read until it is first needed.
+  members: Map<string, string | undefined>;
+  joined: string | undefined;
+}
+
 /// A keyed section's entries as JSON text, in section order. A stored entry is serialised once,
 /// when it is stored; an entry as read from the file only when the section is first written.
-/// The section's text is joined again only after one of its entries changed.
+/// The section's text is put together from the groups' joined texts without copying them: the
+/// whole file is copied once, when it is handed to the host.
 function sectionText(valueOf: (key: string) => unknown) {
-  const members = new Map<string, string | undefined>();
-  let joined: string | undefined;
+  const groups: Group[] = [];
+  const groupOf = new Map<string, Group>();
+  let whole: string | undefined;
   const member = (key: string, value: unknown) => `${JSON.stringify(key)}:${JSON.stringify(value)}`;
+
+  function place(key: string, text: string | undefined): void {
+    let group = groupOf.get(key);
+    if (group === undefined) {
+      group = groups[groups.length - 1];
+      if (group === undefined || group.members.size >= ENTRIES_PER_GROUP) {
+        group = { members: new Map(), joined: undefined };
+        groups.push(group);
+      }
+      groupOf.set(key, group);
+    }
+    group.members.set(key, text);
+    group.joined = undefined;
+    whole = undefined;
+  }
+
+  function joinedText(group: Group): string {
+    if (group.joined === undefined) {
+      const parts: string[] = [];
+      for (const [key, text] of group.members) {
+        if (text !== undefined) {
+          parts.push(text);
+          continue;
+        }
+        const made = member(key, valueOf(key));
+        group.members.set(key, made);
+        parts.push(made);
+      }
+      group.joined = parts.join(",");
+    }
+    return group.joined;
+  }
+
   return {
-    loaded(key: string): void {
-      members.set(key, undefined);
-    },
-    put(key: string, value: unknown): void {
-      members.set(key, member(key, value));
-      joined = undefined;
-    },
+    loaded: (key: string) => place(key, undefined),
+    put: (key: string, value: unknown) => place(key, member(key, value)),
     remove(key: string): void {
-      if (members.delete(key)) joined = undefined;
+      const group = groupOf.get(key);
+      if (group === undefined) return;
+      group.members.delete(key);
+      groupOf.delete(key);
+      group.joined = undefined;
+      whole = undefined;
     },
     text(): string {
-      if (joined === undefined) {
-        const parts: string[] = [];
-        for (const [key, text] of members) {
-          const made = text ?? member(key, valueOf(key));
-          members.set(key, made);
-          parts.push(made);
+      if (whole === undefined) {
+        let body = "";
+        for (const group of groups) {
+          if (group.members.size === 0) continue;
+          body = body === "" ? joinedText(group) : body + "," + joinedText(group);
         }
-        joined = `{${parts.join(",")}}`;
+        whole = "{" + body + "}";
       }
-      return joined;
+      return whole;
     },
   };
 }

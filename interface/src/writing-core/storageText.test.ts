@@ -195,6 +195,41 @@ describe("the library file text built from kept record texts", () => {
     }
   });
 
+  it("stays exact across a library of many drafts changed at its start, middle and end", async () => {
+    const many = (i: number) => localDoc({ id: 100 + i, localId: `draft-${String(i).padStart(4, "0")}`, title: `Draft ${i}` });
+    const documents: Section = {};
+    for (let i = 0; i < 200; i++) documents[many(i).localId] = many(i);
+    const io = createMemoryStoreIo({ [FILE]: JSON.stringify({ owner: OWNER, documents }) });
+    const storage = await createLibraryFiles(io).openLibrary(OWNER);
+    const mirror: Section = {};
+    for (const [key, value] of Object.entries(documents)) mirror[key] = stored(value);
+    const changes: [string, () => Promise<void>, () => void][] = [
+      ["the first draft retitled", () => storage.putDocument({ ...many(0), title: "First" }), () => (mirror["draft-0000"] = stored({ ...many(0), title: "First" }))],
+      ["a middle draft deleted", () => storage.deleteDocument("draft-0100"), () => delete mirror["draft-0100"]],
+      ["the same draft stored again", () => storage.putDocument(many(100)), () => (mirror["draft-0100"] = stored(many(100)))],
+      ["the last draft retitled", () => storage.putDocument({ ...many(199), title: "Last" }), () => (mirror["draft-0199"] = stored({ ...many(199), title: "Last" }))],
+      ["a whole group deleted", async () => {
+        await storage.transaction(async () => {
+          for (let i = 64; i < 128; i++) await storage.deleteDocument(many(i).localId);
+        });
+      }, () => {
+        for (let i = 64; i < 128; i++) delete mirror[many(i).localId];
+      }],
+      ["new drafts after it", async () => {
+        await storage.transaction(async () => {
+          for (let i = 200; i < 270; i++) await storage.putDocument(many(i));
+        });
+      }, () => {
+        for (let i = 200; i < 270; i++) mirror[many(i).localId] = stored(many(i));
+      }],
+    ];
+    for (const [name, change, expected] of changes) {
+      await change();
+      expected();
+      expect(io.files.get(FILE), name).toBe(JSON.stringify({ owner: OWNER, documents: mirror }));
+    }
+  });
+
   it("continues from the last change when the file is opened again in the same page", async () => {
     const io = createMemoryStoreIo({ [FILE]: JSON.stringify(startingFile()) });
     const files = createLibraryFiles(io);
