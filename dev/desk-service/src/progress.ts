@@ -117,26 +117,27 @@ function streak(account: AccountRecord, today: string) {
   };
 }
 
-const WEEKDAYS = ["Sundays", "Mondays", "Tuesdays", "Wednesdays", "Thursdays", "Fridays", "Saturdays"];
+const WEEKDAYS = ["Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"];
 
+/// The last whole week's best day: the weekday with the most words written in that week, which
+/// is the week the card names.
 function insight(account: AccountRecord, today: string) {
   const from = addDays(weekStart(today), -7);
-  const byWeekday = new Array<number>(7).fill(0);
+  const to = addDays(from, 6);
+  let best: { day: string; words: number } | null = null;
   for (const [day, words] of account.wordsByDay) {
-    if (day < from || day > today) continue;
-    const weekday = new Date(dayMs(day)).getUTCDay();
-    byWeekday[weekday] = (byWeekday[weekday] ?? 0) + words;
+    if (day < from || day > to || words <= 0) continue;
+    if (best === null || words > best.words || (words === best.words && day < best.day)) best = { day, words };
   }
-  const best = byWeekday.reduce((bi, w, i, all) => (w > (all[bi] as number) ? i : bi), 0);
-  const value = byWeekday[best] as number;
-  if (value === 0) return null;
+  if (best === null) return null;
+  const weekday = WEEKDAYS[new Date(dayMs(best.day)).getUTCDay()] as string;
   return {
     key: "best_weekday",
     weekStart: from,
-    headline: `${WEEKDAYS[best]} are your day`,
-    value,
+    headline: `${weekday} was your strongest day`,
+    value: best.words,
     unit: "words",
-    detail: `You wrote most on ${WEEKDAYS[best]?.slice(0, -1)} lately.`,
+    detail: `You wrote ${best.words} words on ${weekday}, more than on any other day that week.`,
   };
 }
 

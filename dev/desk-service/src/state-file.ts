@@ -6,7 +6,7 @@ import { closeSync, fsyncSync, mkdirSync, openSync, readFileSync, renameSync, rm
 import { homedir } from "node:os";
 import { dirname, join } from "node:path";
 import { z } from "zod";
-import { DocJson, DocumentKind, ProjectKind, VersionOrigin } from "./contract";
+import { ArcAnalysis, DocJson, DocumentKind, ProjectKind, VersionOrigin } from "./contract";
 import type { DeskState } from "./state";
 
 /// Bumped when the layout below changes; an older file is refused rather than misread.
@@ -159,6 +159,7 @@ const Account = z.strictObject({
       spanStart: Millis,
       spanEnd: Millis,
       createdAt: Millis,
+      analysis: ArcAnalysis,
     }),
   ),
   wordsByDay: z.array(z.tuple([z.string(), z.number().int()])),

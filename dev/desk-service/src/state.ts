@@ -3,7 +3,7 @@
 /// route handlers and the control surface; `reset` swaps in a fresh seed.
 
 import { createHash } from "node:crypto";
-import { type DocJson, type DocumentKind, type ProjectKind, type VersionOrigin, docToText } from "./contract";
+import { type ArcAnalysis, type DocJson, type DocumentKind, type ProjectKind, type VersionOrigin, docToText } from "./contract";
 
 export type Clock = () => number;
 
@@ -130,6 +130,8 @@ export interface ArcReportRecord {
   spanStart: number;
   spanEnd: number;
   createdAt: number;
+  /// The reading made when the report was asked for; later writing does not change it.
+  analysis: ArcAnalysis;
 }
 
 export interface AccountRecord {

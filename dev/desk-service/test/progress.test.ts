@@ -51,6 +51,29 @@ describe("progress arithmetic", () => {
     expect(snapshot.last8Weeks).toHaveLength(8);
     expect(snapshot.last8Weeks.at(-1)).toMatchObject({ weekStart: "2026-03-09", words: 500, daysWritten: 2 });
   });
+
+  // The card reads "The week of <weekStart>": what it reports must be that week's and no other.
+  it.each([
+    ["the best day of the week it names", { "2026-03-03": 120, "2026-03-05": 300, "2026-03-08": 90 }, "Thursday", 300],
+    ["never a day of this week or the week before", { "2026-03-01": 900, "2026-03-04": 40, "2026-03-10": 800 }, "Wednesday", 40],
+    ["a day that beats the sum of two same weekdays", { "2026-02-24": 500, "2026-03-03": 100, "2026-03-06": 150 }, "Friday", 150],
+  ])("the weekly note reports %s", (_name, days, weekday, words) => {
+    const { state, account } = accountWith(days);
+    const snapshot = ProgressSnapshot.parse(progressSnapshot(state, account, NOW));
+    expect(snapshot.insight).toEqual({
+      key: "best_weekday",
+      weekStart: "2026-03-02",
+      headline: `${weekday} was your strongest day`,
+      value: words,
+      unit: "words",
+      detail: `You wrote ${words} words on ${weekday}, more than on any other day that week.`,
+    });
+  });
+
+  it("has no weekly note for a week without writing", () => {
+    const { state, account } = accountWith({ "2026-03-10": 800 });
+    expect(progressSnapshot(state, account, NOW).insight).toBeNull();
+  });
 });
 
 describe("goal and arc calls", () => {

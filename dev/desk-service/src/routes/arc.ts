@@ -1,6 +1,7 @@
 /// The writer's arc: whether enough scored pieces exist, asking for a report, reading one.
 
-import { DESK_CALLS, replySamples } from "../contract";
+import { readArc } from "../arc-reading";
+import { DESK_CALLS } from "../contract";
 import { Refusal, type Reply, json, notFound } from "../reply";
 import { type RequestContext, type RouteSpec, fromCall } from "../route";
 import { type ArcReportRecord, type DraftRecord, accountOf, iso, nextId } from "../state";
@@ -39,13 +40,15 @@ function report(r: ArcReportRecord) {
 }
 
 function fullReport(r: ArcReportRecord) {
-  return { ...report(r), analysis: replySamples.ArcAnalysis };
+  return { ...report(r), analysis: r.analysis };
 }
 
 function request(ctx: RequestContext): Reply {
   const e = eligibility(ctx);
   if (!e.eligible) throw new Refusal(422, "not_eligible", "the arc needs more scored pieces");
   const drafts = mine(ctx);
+  const analysis = readArc(drafts);
+  if (analysis === null) throw new Refusal(422, "not_eligible", "the arc needs more scored pieces");
   const times = drafts.map((d) => d.createdAt);
   const record: ArcReportRecord = {
     id: nextId(ctx.state, "arc"),
@@ -54,6 +57,7 @@ function request(ctx: RequestContext): Reply {
     spanStart: Math.min(...times),
     spanEnd: Math.max(...times),
     createdAt: ctx.now,
+    analysis,
   };
   accountOf(ctx.state, ctx.userId).arcReports.push(record);
   return json(201, { report: fullReport(record) });
