@@ -8,6 +8,7 @@ import { arcRoutes } from "./routes/arc";
 import { craftRoutes } from "./routes/craft";
 import { progressRoutes } from "./routes/progress";
 import { shareRoutes } from "./routes/share";
+import { sharedPageRoutes } from "./routes/shared-page";
 import { toolRoutes } from "./routes/tools";
 import { workshopRoutes } from "./routes/workshop";
 import { authRoutes } from "./routes/auth";
@@ -30,6 +31,7 @@ export const ROUTES: readonly RouteSpec[] = [
   ...toolRoutes,
   ...craftRoutes,
   ...shareRoutes,
+  ...sharedPageRoutes,
   ...workshopRoutes,
   ...progressRoutes,
   ...arcRoutes,

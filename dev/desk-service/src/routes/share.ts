@@ -9,7 +9,7 @@ import {
 } from "../contract";
 import { Refusal, type Reply, json, notFound } from "../reply";
 import { type RequestContext, type RouteSpec, fromCall } from "../route";
-import { type DraftRecord, type ShareLinkRecord, nextId } from "../state";
+import { type DraftRecord, type ShareLinkRecord, type VersionRecord, addVersion, bodyHash, nextId } from "../state";
 import { shareComment, shareLink } from "../views";
 import { draftOf, idParam } from "./common";
 
@@ -29,11 +29,19 @@ function commentOf(ctx: RequestContext) {
   return { link, comment };
 }
 
+/// A link shows the words as they stand when it is made: the latest version when it holds them,
+/// else a new version of them, so later edits stay on the writer's desk.
+function versionOfCurrentWords(ctx: RequestContext, draft: DraftRecord): VersionRecord {
+  const last = draft.versions[draft.versions.length - 1];
+  if (last !== undefined && last.bodyHash === bodyHash(draft.body) && last.title === draft.title) return last;
+  return addVersion(ctx.state, draft, "manual", ctx.now, draft, "Shared");
+}
+
 function create(ctx: RequestContext): Reply {
   const body = ctx.body as CreateShareLinkRequest;
   const draft = draftOf(ctx);
   if (draft.body.trim() === "") throw new Refusal(422, "empty_draft", "write something before sharing it");
-  const last = draft.versions[draft.versions.length - 1];
+  const pinned = versionOfCurrentWords(ctx, draft);
   const link: ShareLinkRecord = {
     id: nextId(ctx.state, "link"),
     token: randomBytes(16).toString("base64url"),
@@ -44,7 +52,7 @@ function create(ctx: RequestContext): Reply {
     allowKudos: body.allowKudos ?? true,
     viewCount: 0,
     kudosCount: 0,
-    versionNumber: last?.versionNumber ?? null,
+    versionNumber: pinned.versionNumber,
     comments: [],
   };
   draft.shareLinks.push(link);
