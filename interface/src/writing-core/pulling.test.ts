@@ -207,14 +207,20 @@ describe("reconcile with the listing", () => {
     expect(events(h, "sync_pull_failed")).toEqual([]);
   });
 
-  it("skips a draft the library cannot store, reports it once across pulls, and pulls the rest", async () => {
+  it.each([
+    { name: "a draft new to the library", held: [], listed: true },
+    { name: "a newer revision of a draft it holds", held: [localDoc({ id: 1, localId: "local-0001", serverRev: 1 })], listed: true },
+    { name: "a draft missing from the listing, found by a probe", held: [localDoc({ id: 1, localId: "local-0001", serverRev: 1 })], listed: false },
+  ])("skips $name that the library cannot store, reports it once across pulls, and pulls the rest", async ({ held, listed }) => {
     const longPoem = Array.from({ length: 8_001 }, (_, i) => `line ${i}`).join("\n");
     const unstorable = serverDoc({ id: 1, rev: 2, contentJson: null, body: longPoem });
     const known = localDoc({ id: 3, localId: "local-0003", serverRev: 1 });
-    const h = await world({ records: [known], service: [unstorable, serverDoc({ id: 2, rev: 1 }), serverDoc({ id: 3, rev: 2 })] });
-    await driven(h, h.engine.pullAll());
-    await driven(h, h.engine.pullAll());
-    expect(await h.storage.findByServerId(1)).toBeNull();
+    const others = [serverDoc({ id: 2, rev: 1 }), serverDoc({ id: 3, rev: 2 })];
+    const h = await world({ records: [...held, known], service: [unstorable, ...others] });
+    const reply: Reply = (call) => (call.method === "list" && !listed ? call.respond(listingWith(others)) : call.answer());
+    await driven(h, h.engine.pullAll(), reply);
+    await driven(h, h.engine.pullAll(), reply);
+    expect(await h.storage.findByServerId(1)).toEqual(held[0] ?? null);
     expect(await h.storage.findByServerId(2)).toMatchObject({ contentJson: words("theirs") });
     expect(await h.engine.getDocument("local-0003")).toMatchObject({ serverRev: 2, contentJson: words("theirs") });
     expect(events(h, "app_error")).toEqual([expect.objectContaining({ name: "pull_draft_unstorable", fatal: false })]);

@@ -326,7 +326,7 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
         return ops.length > 0;
       }
       const { serverGoneAt: _gone, ...merged } = mergeServerDocument(doc, copy, localId, false);
-      if (doc.serverGoneAt || !jsonEqual(merged, doc)) await storeDocument(merged);
+      if (doc.serverGoneAt || !jsonEqual(merged, doc)) await storeOrSkip(copy.id, merged, doc);
       return false;
     });
     if (sendDue) scheduleAutosave(localId);
