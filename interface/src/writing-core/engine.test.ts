@@ -643,6 +643,20 @@ describe("recover", () => {
     expect(r.ops[0]!.refused).toBeUndefined();
   });
 
+  it("sends a draft's re-minted create before the set-aside queued ahead of it", async () => {
+    const setAside = op({ opId: "op-bbbbbbbb", type: "archive", baseRev: null, payload: { type: "archive", archived: true } });
+    const r = await recovered([record({ id: null, serverRev: null, dirty: true, syncState: "pending" })], [setAside]);
+    expect(r.report).toMatchObject({ reminted: 1 });
+    const flushing = r.h.engine.flush();
+    for (let i = 0; i < 10; i += 1) {
+      await settle();
+      if (r.h.transport.held.length > 0) await r.h.transport.next().answer();
+    }
+    await flushing;
+    expect(r.h.transport.service.byLocalId("local-0001")).toMatchObject({ contentJson: words("kept words"), archivedAt: expect.any(String) });
+    expect(await r.h.engine.getDocument("local-0001")).toMatchObject({ syncState: "synced", dirty: false });
+  });
+
   it("skips and reports records it cannot finish, and recovers the rest of the library", async () => {
     const r = await recovered(
       [

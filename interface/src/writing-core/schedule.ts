@@ -4,11 +4,17 @@
 import type { LocalDocument, PendingOp } from "./records";
 import { unsentRecord } from "./unsentRecord";
 
-/// The next operation of a draft: in conflict only a resolution may go; otherwise the oldest.
+/// The next operation of a draft: in conflict only a resolution may go; a draft the service
+/// has not made yet sends its create first, since nothing else can go without the server id;
+/// otherwise the oldest.
 export function pickNextOp(record: LocalDocument, draftOps: readonly PendingOp[]): PendingOp | null {
   if (record.conflict !== null) {
     const resolve = draftOps.find((op) => op.type === "resolve");
     return resolve ?? null;
+  }
+  if (record.id === null) {
+    const create = draftOps.find((op) => op.type === "create");
+    if (create) return create;
   }
   return draftOps[0] ?? null;
 }
