@@ -533,3 +533,30 @@ describe("a service that reuses ids or loses writes", () => {
     expect(await h.engine.getDocument("local-0001")).toMatchObject({ syncState: "synced", dirty: false, serverRev: 6 });
   });
 });
+
+describe("loading the drafts a listing brings", () => {
+  const listedDrafts = (count: number) =>
+    Array.from({ length: count }, (_, i) => serverDoc({ id: 300 + i, title: `Draft ${i}`, contentJson: words(`draft ${i}`), body: `draft ${i}` }));
+
+  it("keeps a few loads of drafts to import under way at once, and stores them all in listing order", async () => {
+    const drafts = listedDrafts(10);
+    const h = recordCalls(await world({ records: [localDoc({ id: 7 })], service: [serverDoc({ rev: 3 }), ...drafts] }));
+    const pulling = h.engine.pullAll();
+    await settle(3);
+    await h.transport.next().answer();
+    await settle(3);
+    expect(h.transport.held.map((c) => `${c.method}:${String(c.args[0])}`)).toEqual(["load:300", "load:301", "load:302", "load:303"]);
+    await driven(h, pulling);
+    const imported = (await h.engine.listDocuments()).filter((d) => d.id !== 7);
+    expect(imported.map((d) => d.id)).toEqual(drafts.map((d) => d.id));
+    expect(calls(h).filter((c) => c.startsWith("load")).sort()).toEqual(drafts.map((d) => `load:${d.id}`).sort());
+  });
+
+  it("fails the pull on a lost session met by a load started ahead, storing none of the drafts loaded after it", async () => {
+    const h = await world({ service: listedDrafts(6) });
+    const lost: Reply = (call) => (call.method === "load" && call.args[0] === 301 ? call.fail(httpError(401)) : call.answer());
+    await expect(driven(h, h.engine.pullAll(), lost)).rejects.toMatchObject({ kind: "unauthorized" });
+    expect((await h.engine.listDocuments()).map((d) => d.id)).toEqual([]);
+    expect(h.engine.isOnline()).toBe(false);
+  });
+});

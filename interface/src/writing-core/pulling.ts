@@ -59,6 +59,9 @@ export interface PullingPorts {
   setOnline(online: boolean): void;
 }
 
+/// Loads of drafts to import that a listing pass keeps under way at once.
+export const IMPORT_LOADS_IN_FLIGHT = 4;
+
 /// The smallest batch of a listing pull's imports stored in one write.
 export const IMPORT_BATCH_MIN = 16;
 
@@ -163,6 +166,30 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
         if (waiting.length >= Math.max(IMPORT_BATCH_MIN, stored)) await flush();
       },
       flush,
+    };
+  }
+
+  /// Loads for a listing pass, with the listed drafts the library does not hold (`ahead`, in
+  /// listing order) loaded a few at a time before the pass reaches them, so a first pull waits
+  /// for the service's round trips side by side, not one after another. Stores still happen in
+  /// listing order, in the pass.
+  function loadAhead(ahead: readonly number[]): (id: number) => Promise<Loaded> {
+    const position = new Map(ahead.map((id, at) => [id, at]));
+    const loads = new Map<number, Promise<Loaded>>();
+    let next = 0;
+    return (id) => {
+      const at = position.get(id);
+      if (at === undefined) return loadForListing(id);
+      for (; next < ahead.length && next <= at + IMPORT_LOADS_IN_FLIGHT - 1; next += 1) {
+        const loading = loadForListing(ahead[next]!);
+        // Only a lost session fails a load; the pass meets that failure when it reaches the draft,
+        // and a pass that ended before then has already failed for the same reason.
+        loading.catch(() => undefined);
+        loads.set(ahead[next]!, loading);
+      }
+      const loading = loads.get(id) ?? loadForListing(id);
+      loads.delete(id);
+      return loading;
     };
   }
 
@@ -451,8 +478,10 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
       documents = listing.documents.length;
       const listed = new Set(listing.documents.map((s) => s.id));
       const imports = importBatch(snapshot.held, newlyMarked);
+      const unknown = snapshot.unacknowledged ? [] : listing.documents.map((s) => s.id).filter((id) => !snapshot.mapped.has(id));
+      const load = loadAhead(unknown);
       for (const summary of listing.documents) {
-        await reconcile(summary.id, summary, !snapshot.unacknowledged, false, loadForListing, newlyMarked, imports);
+        await reconcile(summary.id, summary, !snapshot.unacknowledged, false, load, newlyMarked, imports);
       }
       await imports.flush();
       const purgedEntries = listing.purged ?? [];
