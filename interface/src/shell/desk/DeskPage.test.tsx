@@ -319,6 +319,60 @@ describe("the character limit", () => {
   });
 });
 
+describe("the body limit", () => {
+  const story = (text: string) => ({ kind: "story" as const, contentJson: textToDoc(text), body: text });
+  const pasteOf = (d: Awaited<ReturnType<typeof open>>, count: number) =>
+    act(() => {
+      const v = d.view();
+      v.dispatch(v.state.tr.insertText("p".repeat(count), 1).setMeta("uiEvent", "paste"));
+    });
+
+  it("follows a books capability that arrives after the story opened: words handed over, one limit on screen and in the editor", async () => {
+    const d = await open(story("the harbour"), { capabilities: { books: "unknown" } });
+    expect(screen.getByText("11 / 60,000")).toBeTruthy();
+    await d.type(" at dusk");
+    await d.setCapability("books", "absent");
+    await d.world.flushAll();
+    expect(storedText(d)).toBe("the harbour at dusk");
+    expect(screenText(d)).toBe("the harbour at dusk");
+    expect(screen.getByText("19 / 20,000")).toBeTruthy();
+    await pasteOf(d, 20_000);
+    expect(screenText(d)).toBe("the harbour at dusk");
+    expect(screen.getByText("Limit reached (20,000 characters)")).toBeTruthy();
+    await d.type(" again");
+    await d.advance(400);
+    expect(storedText(d)).toBe("the harbour at dusk again");
+  });
+
+  it("carries words it could not hand over (over the old limit) into the new mount, which writes them", async () => {
+    const long = "z".repeat(20_100);
+    const d = await open(story(long), { capabilities: { books: "absent" } });
+    act(() => {
+      const v = d.view();
+      v.dispatch(v.state.tr.delete(1, 2));
+    });
+    await d.advance(400);
+    expect(storedText(d)).toBe(long);
+    expect(screen.getByText("Limit reached (20,000 characters)")).toBeTruthy();
+    await d.setCapability("books", "available");
+    await d.world.flushAll();
+    await d.advance(400);
+    expect(storedText(d)).toBe("z".repeat(20_099));
+    expect(screen.getByText("20,099 / 60,000")).toBeTruthy();
+    expect(screen.queryByText(/^Limit reached/)).toBeNull();
+  });
+
+  it("keeps the caret where the writer was across the new mount", async () => {
+    const d = await open(story("the harbour"), { capabilities: { books: "unknown" } });
+    act(() => d.view().focus());
+    await d.select(5, 5);
+    await d.setCapability("books", "absent");
+    await d.world.flushAll();
+    expect(d.view().hasFocus()).toBe(true);
+    expect(d.view().state.selection.from).toBe(5);
+  });
+});
+
 describe("the syllable gutter", () => {
   const line = (text: string, syllables: number, rhymeLetter: string) => ({
     index: 0,

@@ -4,7 +4,7 @@
 
 import { act, screen } from "@testing-library/react";
 import { TextSelection } from "prosemirror-state";
-import { Fragment, StrictMode } from "react";
+import { Fragment, StrictMode, useState, type ReactNode } from "react";
 import { EditorView } from "prosemirror-view";
 import { MemoryRouter, Outlet, Route, Routes, useLocation, useNavigate } from "react-router-dom";
 import { vi } from "vitest";
@@ -100,13 +100,20 @@ export function deskWorld(options: DeskWorldOptions = {}) {
     openNew: () => undefined,
   };
 
-  const capabilities = options.capabilities ?? {};
-  const account: AccountValue = {
+  const accountOf = (capabilities: Record<string, CapabilityState>): AccountValue => ({
     status: "ready",
     account: null,
     capability: (word) => capabilities[word] ?? "available",
     refresh: async () => undefined,
-  };
+  });
+  let setAccount: ((account: AccountValue) => void) | null = null;
+  let capabilities = options.capabilities ?? {};
+  /// The account as the providers hand it on, replaced whole when a capability changes.
+  function Account({ children }: { children: ReactNode }) {
+    const [account, set] = useState(() => accountOf(capabilities));
+    setAccount = set;
+    return <AccountContext.Provider value={account}>{children}</AccountContext.Provider>;
+  }
   const craft: CraftAnalysisState = {
     ...DEFAULT_CRAFT_ANALYSIS_STATE,
     publishDesk: (desk) => trace.push(`publish:${desk.localId}:${desk.editable}`),
@@ -124,7 +131,7 @@ export function deskWorld(options: DeskWorldOptions = {}) {
   }
 
   world.mount(
-    <AccountContext.Provider value={account}>
+    <Account>
       <DeskToolsContext.Provider value={{ ...UNBOUND_DESK_TOOLS, ...options.tools }}>
         <CraftAnalysisContext.Provider value={craft}>
           <MemoryRouter initialEntries={[options.at ?? "/desk/local-0001"]}>
@@ -138,7 +145,7 @@ export function deskWorld(options: DeskWorldOptions = {}) {
           </MemoryRouter>
         </CraftAnalysisContext.Provider>
       </DeskToolsContext.Provider>
-    </AccountContext.Provider>,
+    </Account>,
     options.strict ? StrictMode : Fragment,
   );
 
@@ -159,6 +166,12 @@ export function deskWorld(options: DeskWorldOptions = {}) {
     inserter: () => inserter,
     location: () => location,
     go: (path: string) => act(() => navigate?.(path)),
+    /// The account's capability changes, as when it loads after the page opened.
+    setCapability: (word: string, state: CapabilityState) =>
+      act(() => {
+        capabilities = { ...capabilities, [word]: state };
+        setAccount?.(accountOf(capabilities));
+      }),
     ready: () => world.flushAll(),
     stored: (localId = "local-0001") => world.value().documents.find((doc) => doc.localId === localId) ?? null,
     /// Selects from `from` to `to` in the editor.
