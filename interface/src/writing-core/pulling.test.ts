@@ -560,3 +560,50 @@ describe("loading the drafts a listing brings", () => {
     expect(h.engine.isOnline()).toBe(false);
   });
 });
+
+describe("against a service that reuses an id or goes back a revision", () => {
+  /// Lets the engine send everything it has queued, answering each request.
+  async function sendAll(h: Harness): Promise<void> {
+    h.scheduler.advance(800);
+    await driven(h, h.engine.flush());
+  }
+
+  it("keeps a lost story's words apart from the new poem the service made under its id", async () => {
+    const h = await makeHarness();
+    const story = await h.engine.createDocument({ kind: "story", title: "Story", contentJson: words("the story") });
+    await sendAll(h);
+    const id = (await h.engine.getDocument(story.localId))!.id!;
+    h.transport.service.lose(id);
+    await driven(h, h.engine.pullAll());
+    expect(await h.engine.getDocument(story.localId)).toMatchObject({ id, serverGoneAt: expect.any(String) });
+
+    h.transport.service.reuseId(id, "poem", words("the poem"));
+    await driven(h, h.engine.pullAll());
+    expect(await h.engine.getDocument(story.localId)).toMatchObject({ id: null, serverGoneAt: expect.any(String), contentJson: words("the story") });
+    expect(await h.storage.findByServerId(id)).toMatchObject({ kind: "poem", contentJson: words("the poem"), syncState: "synced" });
+
+    const kept = await h.engine.keepAsNew(story.localId);
+    await sendAll(h);
+    expect(h.transport.service.drafts.get(id)?.contentJson).toEqual(words("the poem"));
+    expect(h.transport.service.byLocalId(kept!.localId)).toMatchObject({ kind: "story", contentJson: words("the story") });
+  });
+
+  it("sends the words again after a restore took the service back to an older revision", async () => {
+    const h = await makeHarness();
+    const doc = await h.engine.createDocument({ kind: "poem", title: "Poem", contentJson: words("first") });
+    await sendAll(h);
+    for (const text of ["second", "third"]) {
+      await h.engine.edit(doc.localId, { contentJson: words(text) });
+      await sendAll(h);
+    }
+    const id = (await h.engine.getDocument(doc.localId))!.id!;
+    expect(h.transport.service.drafts.get(id)).toMatchObject({ rev: 3, contentJson: words("third") });
+
+    h.transport.service.restore(id, 1);
+    await driven(h, h.engine.pullAll());
+    expect(await h.engine.getDocument(doc.localId)).toMatchObject({ syncState: "pending", dirty: true });
+    await sendAll(h);
+    expect(h.transport.service.drafts.get(id)).toMatchObject({ rev: 2, contentJson: words("third") });
+    expect(await h.engine.getDocument(doc.localId)).toMatchObject({ syncState: "synced", dirty: false, serverRev: 2 });
+  });
+});

@@ -21,6 +21,7 @@ import { docToText, jsonEqual } from "../../contract";
 import { TransportError, type SyncTransport } from "../transport";
 
 const TIME = "2026-01-05T09:00:00.000Z";
+const LATER = "2026-01-06T09:00:00.000Z";
 
 export function notFound(): TransportError {
   return new TransportError("http_4xx", { status: 404, code: "not_found", message: "not_found" });
@@ -28,6 +29,8 @@ export function notFound(): TransportError {
 
 export class FakeDeskService implements SyncTransport {
   readonly drafts = new Map<number, ServerDocument>();
+  /// Every revision each draft has had, for restores.
+  private readonly history = new Map<number, ServerDocument[]>();
   private readonly byClientId = new Map<string, { id: number; createdRev: number }>();
   private readonly appliedOps = new Map<string, { rev: number; body: string }>();
   private nextId = 101;
@@ -37,13 +40,46 @@ export class FakeDeskService implements SyncTransport {
   remoteEdit(id: number, contentJson: DocJson, title?: string): ServerDocument {
     const doc = this.require(id);
     const next = { ...doc, contentJson, body: docToText(contentJson), title: title ?? doc.title, rev: doc.rev + 1 };
-    this.drafts.set(id, next);
+    this.put(next);
     return structuredClone(next);
   }
 
   /// The service loses a draft (a restore from an older backup, an operator's mistake).
   lose(id: number): void {
     this.drafts.delete(id);
+  }
+
+  /// A service that reuses ids: the id of a draft it lost now names a new draft, made later.
+  reuseId(id: number, kind: ServerDocument["kind"], contentJson: DocJson): ServerDocument {
+    const doc: ServerDocument = {
+      id,
+      ownerId: "writer-1",
+      kind,
+      title: "Made later",
+      rev: 1,
+      contentJson,
+      body: docToText(contentJson),
+      projectId: null,
+      formSlug: null,
+      archivedAt: null,
+      deletedAt: null,
+      createdAt: LATER,
+      updatedAt: LATER,
+    };
+    this.drafts.set(id, doc);
+    return structuredClone(doc);
+  }
+
+  /// A restore from an older backup: the draft goes back to the revision it had then.
+  restore(id: number, rev: number): void {
+    const older = this.history.get(id)?.find((doc) => doc.rev === rev);
+    if (!older) throw new Error(`no revision ${rev} of draft ${id}`);
+    this.drafts.set(id, structuredClone(older));
+  }
+
+  private put(doc: ServerDocument): void {
+    this.drafts.set(doc.id, doc);
+    this.history.set(doc.id, [...(this.history.get(doc.id) ?? []), structuredClone(doc)]);
   }
 
   hasApplied(opId: string): boolean {
@@ -90,7 +126,7 @@ export class FakeDeskService implements SyncTransport {
       createdAt: TIME,
       updatedAt: TIME,
     };
-    this.drafts.set(id, doc);
+    this.put(doc);
     this.byClientId.set(body.clientId, { id, createdRev: 1 });
     return { document: structuredClone(doc), created: true, createdRev: 1 };
   }
@@ -112,7 +148,7 @@ export class FakeDeskService implements SyncTransport {
       return { outcome: "noop", rev: doc.rev, body: doc.body };
     }
     const next = { ...doc, contentJson: body.contentJson, title, body: docToText(body.contentJson), rev: doc.rev + 1 };
-    this.drafts.set(id, next);
+    this.put(next);
     this.appliedOps.set(body.opId, { rev: next.rev, body: next.body });
     return { outcome: "saved", rev: next.rev, body: next.body };
   }
@@ -129,7 +165,7 @@ export class FakeDeskService implements SyncTransport {
       body: docToText(body.contentJson),
       rev: doc.rev + 1,
     };
-    this.drafts.set(id, next);
+    this.put(next);
     this.appliedOps.set(body.opId, { rev: next.rev, body: next.body });
     return { document: structuredClone(next), displacedVersionId: this.nextVersionId++, appliedRev: next.rev };
   }
@@ -137,7 +173,7 @@ export class FakeDeskService implements SyncTransport {
   async archive(id: number, body: ArchiveRequest): Promise<DocumentReply> {
     const doc = this.require(id);
     const next = { ...doc, archivedAt: body.archived ? (doc.archivedAt ?? TIME) : null };
-    this.drafts.set(id, next);
+    this.put(next);
     return { document: structuredClone(next) };
   }
 
