@@ -490,6 +490,38 @@ describe("a service that reuses ids or loses writes", () => {
     expect(h.transport.service.drafts.get(7)?.contentJson).toEqual(remote.contentJson);
   });
 
+  it.each([
+    { name: "a 409", reply: (call: HeldCall) => call.answer() },
+    { name: "a save applied", reply: (call: HeldCall) => call.respond({ outcome: "saved", rev: 4, body: "unsent story" }) },
+  ])("keeps a story untied when the answer to a save sent before the id was reused is $name", async ({ reply }) => {
+    const h = await world({
+      records: [story({ dirty: true, syncState: "pending", contentJson: words("unsent story") })],
+      ops: [saveOp({ attempts: 0, payload: { type: "save", contentJson: words("unsent story"), title: "Old story" } })],
+      service: [serverDoc({ kind: "story", createdAt: T0, rev: 3 })],
+    });
+    const flushing = h.engine.flush();
+    await settle();
+    const save = h.transport.next();
+    h.transport.service.drafts.set(7, newPoem);
+    const pulling = h.engine.pullAll();
+    for (let i = 0; i < 50 && h.transport.held.length < 2; i += 1) await settle(3);
+    for (let i = 0; i < 50; i += 1) {
+      await settle(3);
+      const call = h.transport.held.find((c) => c !== save);
+      if (call) await call.answer();
+    }
+    await pulling;
+    await reply(save);
+    await flushing;
+    expect(await h.engine.getDocument("local-0001")).toMatchObject({
+      id: null,
+      conflict: null,
+      serverGoneAt: expect.any(String),
+      contentJson: words("unsent story"),
+    });
+    expect(await h.storage.findByServerId(7)).toMatchObject({ kind: "poem", contentJson: words("the poem") });
+  });
+
   it("revives a gone draft listed again when it is the same draft", async () => {
     const h = await world({ records: [story({ serverGoneAt: T1, serverRev: 4 })], service: [serverDoc({ kind: "story", createdAt: T0, rev: 4 })] });
     await driven(h, h.engine.pullAll());

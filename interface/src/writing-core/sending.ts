@@ -134,7 +134,7 @@ export function createSending(core: EngineCore, gone: GoneHooks): Sending {
             title: payload.title,
             contentJson: payload.contentJson,
           });
-          return await applyDocumentRule(localId, sent, reply.document, reply.created ? "saved" : "noop", reply.createdRev, latency);
+          return await applyDocumentRule(localId, id, sent, reply.document, reply.created ? "saved" : "noop", reply.createdRev, latency);
         }
         case "save": {
           if (id === null) throw missingId();
@@ -147,14 +147,14 @@ export function createSending(core: EngineCore, gone: GoneHooks): Sending {
           if (reply.outcome === "conflict") {
             await run(async () => {
               await storage.deletePendingOp(sent.opId);
-              const doc = await storage.getDocument(localId);
+              const doc = await tiedRecord(localId, id);
               if (doc) await storeDocument(applyConflictReply(doc, sent, reply, nowIso()));
               await announceQueue();
             });
             record({ event: "sync_save_conflict", preserved: reply.preserved, latencyMs: latency() });
             return false;
           }
-          return await applySaveRule(localId, sent, reply, latency);
+          return await applySaveRule(localId, id, sent, reply, latency);
         }
         case "resolve": {
           if (id === null) throw missingId();
@@ -165,12 +165,12 @@ export function createSending(core: EngineCore, gone: GoneHooks): Sending {
             title: payload.title,
           });
           record({ event: "sync_conflict_resolved", choice: "keep_mine" });
-          return await applyDocumentRule(localId, sent, reply.document, "saved", reply.appliedRev, latency);
+          return await applyDocumentRule(localId, id, sent, reply.document, "saved", reply.appliedRev, latency);
         }
         case "archive": {
           if (id === null) throw missingId();
           const reply = await transport.archive(id, { archived: payload.archived });
-          return await applyDocumentRule(localId, sent, reply.document, "saved", serverRev, latency);
+          return await applyDocumentRule(localId, id, sent, reply.document, "saved", serverRev, latency);
         }
       }
     } catch (failure) {
@@ -185,9 +185,23 @@ export function createSending(core: EngineCore, gone: GoneHooks): Sending {
     }
   }
 
-  async function applySaveRule(localId: string, sent: PendingOp, reply: SavedOutcome, latency: () => number): Promise<boolean> {
+  /// The draft's record, when it is still tied to the service id the request went to (null for a
+  /// create). A record untied meanwhile (the service reused the id) takes nothing from a reply
+  /// about the draft now under that id.
+  async function tiedRecord(localId: string, id: number | null): Promise<LocalDocument | null> {
+    const doc = await storage.getDocument(localId);
+    return doc && (id === null || doc.id === id) ? doc : null;
+  }
+
+  async function applySaveRule(
+    localId: string,
+    id: number | null,
+    sent: PendingOp,
+    reply: SavedOutcome,
+    latency: () => number,
+  ): Promise<boolean> {
     const applied = await run(async () => {
-      const doc = await storage.getDocument(localId);
+      const doc = await tiedRecord(localId, id);
       if (doc) {
         const { doc: next, followUp } = applySaveReply(doc, sent, reply);
         await storeDocument(next);
@@ -203,6 +217,7 @@ export function createSending(core: EngineCore, gone: GoneHooks): Sending {
 
   async function applyDocumentRule(
     localId: string,
+    id: number | null,
     sent: PendingOp,
     copy: ServerDocument,
     outcome: "saved" | "noop",
@@ -210,7 +225,7 @@ export function createSending(core: EngineCore, gone: GoneHooks): Sending {
     latency: () => number,
   ): Promise<boolean> {
     const result = await run(async () => {
-      const doc = await storage.getDocument(localId);
+      const doc = await tiedRecord(localId, id);
       let kind: "missing" | "adopt" | "conflict" = "missing";
       if (doc) {
         const plan = applyDocumentReply(doc, sent, copy, outcome, producedRev, nowIso());
