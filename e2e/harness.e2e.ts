@@ -1,5 +1,8 @@
+import { chmodSync, existsSync, mkdirSync, statSync } from "node:fs";
+import { createServer, type Server } from "node:net";
 import { afterEach, describe, expect, it } from "vitest";
 import { run, startDesktop, type Desktop } from "./harness/desktop";
+import { SOCKET_DIR, socketPath } from "./harness/display";
 import { alive, start, stopEverything, waitFor } from "./harness/processes";
 
 let desktop: Desktop | null = null;
@@ -28,5 +31,27 @@ describe("the journeys' private desktop", () => {
     desktop = null;
     // A killed orphan is reaped by init a moment later.
     await waitFor("every process to end", async () => (pids.filter(alive).length === 0 ? true : undefined), 5_000, 50);
+  });
+
+  it("never takes over the display socket of a server it cannot see, such as one in another network namespace", async () => {
+    // A listening socket file with no X server of this namespace behind it is what a display
+    // served from another namespace looks like from here.
+    if (!existsSync(SOCKET_DIR)) {
+      mkdirSync(SOCKET_DIR);
+      chmodSync(SOCKET_DIR, 0o1777);
+    }
+    let free = 0;
+    while (existsSync(socketPath(free))) free += 1;
+    const foreign: Server = createServer();
+    await new Promise<void>((resolve) => foreign.listen(socketPath(free), resolve));
+    const inode = () => statSync(socketPath(free)).ino;
+    try {
+      const before = inode();
+      desktop = await startDesktop();
+      expect(desktop.env.DISPLAY).not.toBe(`:${free}`);
+      expect(inode()).toBe(before);
+    } finally {
+      foreign.close();
+    }
   });
 });

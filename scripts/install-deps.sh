@@ -12,6 +12,8 @@ debian_packages=(
   # The desktop the host's functional tests and the end-to-end journeys run on.
   xvfb xdotool x11-utils webkit2gtk-driver dbus dbus-x11 gnome-keyring libsecret-tools
   openbox python3 python3-xlib xdg-utils
+  # CPU load for scripts/stress-ci.sh.
+  stress-ng
 )
 
 missing=()

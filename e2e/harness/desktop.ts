@@ -4,6 +4,7 @@
 import { mkdtempSync, rmSync, writeFileSync, mkdirSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { claimDisplay, type ClaimedDisplay } from "./display";
 import { start, waitFor, withTimeout, type Started } from "./processes";
 
 export interface DesktopOptions {
@@ -58,23 +59,47 @@ function firstLine(started: Started, stream: NodeJS.ReadableStream, what: string
   );
 }
 
+/// Starts Xvfb on a claimed display; -displayfd tells when it is ready. A server that cannot
+/// listen on the number (another namespace's server holds its abstract socket) ends at once,
+/// and the next number is tried.
+async function startXvfb(started: Started[]): Promise<ClaimedDisplay> {
+  const attempts = 10;
+  let after = 0;
+  let lastError: unknown;
+  for (let attempt = 0; attempt < attempts; attempt += 1) {
+    const claimed = claimDisplay(after);
+    after = claimed.number + 1;
+    const xvfb = start("Xvfb", "Xvfb", [`:${claimed.number}`, "-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"], {
+      stdio: ["ignore", "ignore", "pipe", "pipe"],
+    });
+    try {
+      await firstLine(xvfb, xvfb.child.stdio[3] as NodeJS.ReadableStream, "Xvfb");
+      started.push(xvfb);
+      return claimed;
+    } catch (error) {
+      lastError = error;
+      await xvfb.stop();
+      claimed.release();
+    }
+  }
+  throw new Error(`Xvfb did not start on any of ${attempts} displays`, { cause: lastError });
+}
+
 export async function startDesktop(options: DesktopOptions = {}): Promise<Desktop> {
   const scratch = mkdtempSync(join(tmpdir(), "lumeno-e2e-"));
   const dirs = { runtime: "runtime", cache: "cache", data: "data", config: "config", home: "home", bus: "bus" };
   for (const dir of Object.values(dirs)) mkdirSync(join(scratch, dir), { recursive: true, mode: 0o700 });
   const started: Started[] = [];
+  let claimed: ClaimedDisplay | null = null;
   const stop = async () => {
     for (const s of [...started].reverse()) await s.stop();
+    claimed?.release();
     rmSync(scratch, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
   };
 
   try {
-    // -displayfd lets the server pick a free display and tell us which, without a race.
-    const xvfb = start("Xvfb", "Xvfb", ["-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"], {
-      stdio: ["ignore", "ignore", "pipe", "pipe"],
-    });
-    started.push(xvfb);
-    const display = `:${await firstLine(xvfb, xvfb.child.stdio[3] as NodeJS.ReadableStream, "Xvfb")}`;
+    claimed = await startXvfb(started);
+    const display = `:${claimed.number}`;
 
     const env: NodeJS.ProcessEnv = {
       PATH: process.env.PATH,

@@ -11,6 +11,7 @@
 
 #include "config/build_settings.h"
 #include "shell/gobject_ptr.h"
+#include "test_support/launched_process.h"
 
 // Last: Xlib's macros (None, Status...) would break the headers above.
 #include <X11/Xlib.h>
@@ -24,33 +25,20 @@ using shell::GObjectPtr;
 
 const char* binary() { return std::getenv("LUMENO_BINARY"); }
 
-struct Finished {
-  int status = -1;
-  std::string out, err;
-};
-
-Finished run_to_end(GSubprocessLauncher* launcher, std::initializer_list<const char*> args) {
-  std::vector<const char*> argv(args);
-  argv.push_back(nullptr);
-  GError* raw = nullptr;
-  GObjectPtr<GSubprocess> process(g_subprocess_launcher_spawnv(launcher, argv.data(), &raw));
-  GErrorPtr error(raw);
-  if (!process) return {};
-  char* out = nullptr;
-  char* err = nullptr;
-  g_subprocess_communicate_utf8(process.get(), nullptr, nullptr, &out, &err, nullptr);
-  Finished f{g_subprocess_get_if_exited(process.get()) ? g_subprocess_get_exit_status(process.get()) : -1,
-             out ? out : "", err ? err : ""};
-  g_free(out);
-  g_free(err);
-  return f;
-}
+// Each wait has its own deadline, and together they stay well inside the test's time-out, so a
+// hang fails with the step it hung at. They are long because a loaded machine starts a web
+// view slowly, not because any step should take that long.
+constexpr auto kStartLimit = std::chrono::seconds(45);
+constexpr auto kPlaceLimit = std::chrono::seconds(30);
+constexpr auto kSecondLaunchLimit = std::chrono::seconds(45);
+constexpr auto kCloseLimit = std::chrono::seconds(30);
+constexpr int kBusCallMs = 15000;
 
 bool bus_name_owned(GDBusConnection* bus) {
   GVariant* r = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                             "org.freedesktop.DBus", "NameHasOwner",
                                             g_variant_new("(s)", std::string(config::kIdentifier).c_str()),
-                                            G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+                                            G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, kBusCallMs, nullptr, nullptr);
   if (r == nullptr) return false;
   gboolean owned = FALSE;
   g_variant_get(r, "(b)", &owned);
@@ -63,7 +51,7 @@ bool window_exported(GDBusConnection* bus, int n) {
   const std::string path = "/com/lumeno/desktop/window/" + std::to_string(n);
   GVariant* r = g_dbus_connection_call_sync(bus, std::string(config::kIdentifier).c_str(), path.c_str(),
                                             "org.gtk.Actions", "List", nullptr, G_VARIANT_TYPE("(as)"),
-                                            G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+                                            G_DBUS_CALL_FLAGS_NONE, kBusCallMs, nullptr, nullptr);
   if (r == nullptr) return false;
   g_variant_unref(r);
   return true;
@@ -103,9 +91,9 @@ Placement find_main_window() {
 }
 
 template <class Pred>
-bool wait_for(Pred done) {
-  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!done() && std::chrono::steady_clock::now() < guard) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+bool wait_for(Pred done, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   return done();
 }
 
@@ -113,19 +101,16 @@ class Startup : public ::testing::Test {
  protected:
   void SetUp() override {
     if (binary() == nullptr) GTEST_SKIP() << "LUMENO_BINARY is not set";
-    launcher_.reset(g_subprocess_launcher_new(
-        static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE)));
   }
-  GObjectPtr<GSubprocessLauncher> launcher_;
 };
 
 TEST_F(Startup, AForcedContextFailureEndsWithOneLineAndStatus101) {
   if (!config::kTestHooks) GTEST_SKIP() << "the forcing switch exists in test-hook builds only";
-  g_subprocess_launcher_setenv(launcher_.get(), "LUMENO_TEST_FAIL_CONTEXT", "1", TRUE);
-  Finished f = run_to_end(launcher_.get(), {binary()});
-  EXPECT_EQ(f.status, 101);
-  EXPECT_EQ(f.out, "");
-  EXPECT_EQ(f.err, "lumeno: the generated application context failed during creation\n");
+  test_support::LaunchedProcess app({binary()}, {{"LUMENO_TEST_FAIL_CONTEXT", "1"}});
+  ASSERT_TRUE(app.started()) << app.report();
+  EXPECT_EQ(app.status_within(kStartLimit), 101) << app.report();
+  EXPECT_EQ(app.out(), "");
+  EXPECT_EQ(app.err(), "lumeno: the generated application context failed during creation\n");
 }
 
 TEST_F(Startup, NoDisplayEndsWithOneLineAndStatus101) {
@@ -144,33 +129,33 @@ TEST_F(Startup, OpensOneCentredWindowThatASecondLaunchOnlyBringsForwardAndClosin
   ASSERT_TRUE(bus) << "needs a session bus (run under with-desktop.sh)";
   ASSERT_FALSE(bus_name_owned(bus.get())) << "another instance already runs on this bus";
 
-  const char* first_argv[] = {binary(), nullptr};
-  GObjectPtr<GSubprocess> first(g_subprocess_launcher_spawnv(launcher_.get(), first_argv, nullptr));
-  ASSERT_TRUE(first);
-  ASSERT_TRUE(wait_for([&] { return window_exported(bus.get(), 1); }));
+  test_support::LaunchedProcess first({binary()});
+  ASSERT_TRUE(first.started()) << first.report();
+  ASSERT_TRUE(wait_for([&] { return window_exported(bus.get(), 1); }, kStartLimit))
+      << "no window exported on the bus within " << kStartLimit.count() << " s\n" << first.report();
   Placement placed;
   ASSERT_TRUE(wait_for([&] {
     placed = find_main_window();
     return placed.found && placed.x == (placed.screen_width - 1100) / 2;
-  })) << "window at " << placed.x << "," << placed.y;
+  }, kPlaceLimit)) << "window at " << placed.x << "," << placed.y << " after " << kPlaceLimit.count() << " s\n"
+                   << first.report();
   EXPECT_EQ(placed.y, (placed.screen_height - 760) / 2);
   EXPECT_EQ(std::make_pair(placed.width, placed.height), std::make_pair(1100, 760));
   EXPECT_EQ(std::make_pair(placed.min_width, placed.min_height), std::make_pair(720, 520));
 
-  Finished second = run_to_end(launcher_.get(), {binary(), "--unknown-option", "lumeno://auth/callback?code=1"});
-  EXPECT_EQ(second.status, 0) << second.err;
-  EXPECT_TRUE(window_exported(bus.get(), 1));
+  test_support::LaunchedProcess second({binary(), "--unknown-option", "lumeno://auth/callback?code=1"});
+  EXPECT_EQ(second.status_within(kSecondLaunchLimit), 0) << "second launch:\n" << second.report()
+                                                         << "first launch:\n" << first.report();
+  EXPECT_TRUE(window_exported(bus.get(), 1)) << first.report();
   EXPECT_FALSE(window_exported(bus.get(), 2));
 
   GVariant* closed = g_dbus_connection_call_sync(
       bus.get(), std::string(config::kIdentifier).c_str(), "/com/lumeno/desktop/window/1", "org.gtk.Actions",
-      "Activate", g_variant_new("(sava{sv})", "close", nullptr, nullptr), nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
+      "Activate", g_variant_new("(sava{sv})", "close", nullptr, nullptr), nullptr, G_DBUS_CALL_FLAGS_NONE, kBusCallMs,
       nullptr, nullptr);
-  ASSERT_NE(closed, nullptr);
+  ASSERT_NE(closed, nullptr) << first.report();
   g_variant_unref(closed);
-  ASSERT_TRUE(g_subprocess_wait(first.get(), nullptr, nullptr));
-  ASSERT_TRUE(g_subprocess_get_if_exited(first.get()));
-  EXPECT_EQ(g_subprocess_get_exit_status(first.get()), 0);
+  EXPECT_EQ(first.status_within(kCloseLimit), 0) << "after the close request:\n" << first.report();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -57,6 +58,8 @@ class ServerConnection {
 
 class LoopbackServer {
  public:
+  static constexpr int kIoLimitSeconds = 20;
+
   using Route = std::function<void(const ServerRequest&, ServerConnection&)>;
 
   explicit LoopbackServer(Route route) : route_(std::move(route)) {
@@ -97,6 +100,11 @@ class LoopbackServer {
         return;
       }
       ++connections_;
+      // Every read and write gives up after a while, so a client that stalls or never closes
+      // cannot keep a worker, and the server's destructor that joins it, waiting for ever.
+      timeval limit{kIoLimitSeconds, 0};
+      ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+      ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
       std::lock_guard lock(mutex_);
       workers_.emplace_back([this, fd] { serve(fd); });
     }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
 #include <thread>
 
@@ -61,10 +60,17 @@ class ScriptedStore final : public Facility {
 };
 
 // Spins the main loop until `done` or a generous guard runs out (a hang fails, it never passes).
+// The guard is a source of the loop itself: a blocking turn with nothing else to do would
+// otherwise sleep past it.
 template <class Pred>
 bool spin_until(Pred done) {
-  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done() && std::chrono::steady_clock::now() < guard) g_main_context_iteration(nullptr, TRUE);
+  bool expired = false;
+  guint guard = g_timeout_add_seconds(30, +[](gpointer flag) -> gboolean {
+    *static_cast<bool*>(flag) = true;
+    return G_SOURCE_REMOVE;
+  }, &expired);
+  while (!done() && !expired) g_main_context_iteration(nullptr, TRUE);
+  if (!expired) g_source_remove(guard);
   return done();
 }
 
