@@ -20,11 +20,16 @@ namespace lumeno::test_support {
 
 class LaunchedProcess {
  public:
-  /// Starts `argv` with `env` added to the environment; `started()` tells whether it did.
-  explicit LaunchedProcess(const std::vector<std::string>& argv,
-                           const std::vector<std::pair<std::string, std::string>>& env = {}) {
+  /// A variable of the launch's environment: set to the value, or removed when there is none.
+  using EnvChange = std::pair<std::string, std::optional<std::string>>;
+
+  /// Starts `argv` with `env` applied to the environment; `started()` tells whether it did.
+  explicit LaunchedProcess(const std::vector<std::string>& argv, const std::vector<EnvChange>& env = {}) {
     shell::GObjectPtr<GSubprocessLauncher> launcher(g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_NONE));
-    for (const auto& [name, value] : env) g_subprocess_launcher_setenv(launcher.get(), name.c_str(), value.c_str(), TRUE);
+    for (const auto& [name, value] : env) {
+      if (value) g_subprocess_launcher_setenv(launcher.get(), name.c_str(), value->c_str(), TRUE);
+      else g_subprocess_launcher_unsetenv(launcher.get(), name.c_str());
+    }
     g_subprocess_launcher_set_stdout_file_path(launcher.get(), (dir_.path() / "out").c_str());
     g_subprocess_launcher_set_stderr_file_path(launcher.get(), (dir_.path() / "err").c_str());
     std::vector<const char*> args;

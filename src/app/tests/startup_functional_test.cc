@@ -114,12 +114,12 @@ TEST_F(Startup, AForcedContextFailureEndsWithOneLineAndStatus101) {
 }
 
 TEST_F(Startup, NoDisplayEndsWithOneLineAndStatus101) {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) g_subprocess_launcher_unsetenv(launcher_.get(), name);
-  g_subprocess_launcher_setenv(launcher_.get(), "GDK_BACKEND", "x11,wayland", TRUE);
-  Finished f = run_to_end(launcher_.get(), {binary()});
-  EXPECT_EQ(f.status, 101);
-  EXPECT_EQ(f.out, "");
-  EXPECT_EQ(f.err, "lumeno: no display to open the window on\n");
+  test_support::LaunchedProcess app(
+      {binary()}, {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"GDK_BACKEND", "x11,wayland"}});
+  ASSERT_TRUE(app.started()) << app.report();
+  EXPECT_EQ(app.status_within(kStartLimit), 101) << app.report();
+  EXPECT_EQ(app.out(), "");
+  EXPECT_EQ(app.err(), "lumeno: no display to open the window on\n");
 }
 
 TEST_F(Startup, OpensOneCentredWindowThatASecondLaunchOnlyBringsForwardAndClosingEndsWithZero) {
