@@ -1,6 +1,7 @@
 #include "facilities/dialog_save_native.h"
 
 #include <memory>
+#include <string>
 
 #include "shell/gobject_ptr.h"
 
@@ -31,13 +32,26 @@ void save_dialog_answered(GtkNativeDialog* dialog, int response, gpointer data) 
   gtk_native_dialog_destroy(dialog);
 }
 
+// Left to itself the chooser opens in the working directory, which is wherever the application
+// was started from; a writer expects their documents folder, or home when they have none.
+std::string writers_folder() {
+  const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+  if (documents != nullptr && g_file_test(documents, G_FILE_TEST_IS_DIR)) return documents;
+  return g_get_home_dir();
+}
+
+bool set_folder(GtkFileChooser* chooser, const std::string& path) {
+  if (!g_file_test(path.c_str(), G_FILE_TEST_IS_DIR)) return false;
+  GObjectPtr<GFile> folder(g_file_new_for_path(path.c_str()));
+  GError* error = nullptr;
+  const bool set = gtk_file_chooser_set_current_folder(chooser, folder.get(), &error);
+  g_clear_error(&error);
+  return set;
+}
+
 void apply_options(GtkFileChooser* chooser, const SaveOptions& options) {
-  if (options.folder) {
-    GObjectPtr<GFile> folder(g_file_new_for_path(options.folder->c_str()));
-    // A folder that no longer exists only loses the starting place; the dialog still opens.
-    GError* error = nullptr;
-    if (!gtk_file_chooser_set_current_folder(chooser, folder.get(), &error)) g_clear_error(&error);
-  }
+  // A folder from the page that no longer exists only loses the starting place.
+  if (!options.folder || !set_folder(chooser, *options.folder)) set_folder(chooser, writers_folder());
   if (options.name) gtk_file_chooser_set_current_name(chooser, options.name->c_str());
   for (const SaveFilter& f : options.filters) {
     GtkFileFilter* filter = gtk_file_filter_new();

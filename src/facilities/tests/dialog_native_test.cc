@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "facilities/dialog_facility.h"
@@ -102,6 +104,44 @@ TEST_F(NativeSaveDialog, TheWritersChoiceIsGrantedBeforeThePageHearsIt) {
   EXPECT_EQ(reply->value(), chosen);
   EXPECT_TRUE(grants_->check(chosen));
   EXPECT_FALSE(grants_->check(folder_.path().string() + "/elegie-no-5.pdf"));
+}
+
+// Without a folder from the page the chooser must not open where the application happened to be
+// started (the working directory), but in the writer's documents folder, or home without one.
+TEST_F(NativeSaveDialog, StartsInTheDocumentsFolderOrHomeWithoutAFolderFromThePage) {
+  const std::filesystem::path config = g_get_user_config_dir();
+  std::filesystem::create_directories(config);
+  const std::filesystem::path user_dirs = config / "user-dirs.dirs";
+  const std::filesystem::path documents = folder_.path() / "Writing";
+  std::filesystem::create_directory(documents);
+  std::filesystem::current_path(folder_.path());
+
+  struct Case {
+    const char* name;
+    std::filesystem::path documents_dir;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"documents folder", documents, documents.string()},
+      {"documents folder missing", folder_.path() / "Gone", g_get_home_dir()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(user_dirs) << "XDG_DOCUMENTS_DIR=\"" << c.documents_dir.string() << "\"\n";
+    g_reload_user_special_dirs_cache();
+
+    auto reply = testing::call(*facility_, "save", {{"defaultPath", "elegie-no-5.pdf"}});
+    GtkWidget* chooser = wait_for_chooser();
+    ASSERT_NE(chooser, nullptr);
+    shell::GObjectPtr<GFile> folder(gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(chooser)));
+    ASSERT_TRUE(folder);
+    shell::GCharPtr path(g_file_get_path(folder.get()));
+    EXPECT_STREQ(path.get(), c.expected.c_str());
+    gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+    ASSERT_TRUE(reply->wait());
+  }
+  std::filesystem::remove(user_dirs);
+  g_reload_user_special_dirs_cache();
 }
 
 }  // namespace
