@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-bash scripts/build-host.sh build/dev
+bash scripts/build-host.sh build/dev --app-only
 
 # The service runs in a process group of its own (tsx starts node as a child), so it is
 # stopped whole, by its id.
