@@ -9,7 +9,9 @@ import {
   storageFailureSentence,
 } from "./errors";
 import { HostCallError } from "../host/bridge";
+import { readJsonFile } from "./jsonFile";
 import { createLibraryFiles } from "./library";
+import { LOAD_SLICE_RECORDS, loadSections } from "./storage";
 import type { LocalDocument, PendingOp } from "./records";
 import { FILE, OWNER, words } from "./testing/harness";
 import { createMemoryStoreIo } from "./testing/memoryStoreIo";
@@ -134,6 +136,23 @@ describe("quarantine", () => {
     expect(documents["local-0003"]).toEqual(misKeyed);
   });
 
+  it("sets aside the same records when a large library is validated in slices", async () => {
+    const count = 2 * LOAD_SLICE_RECORDS + 5;
+    const ids = Array.from({ length: count }, (_, i) => `local-${String(i).padStart(4, "0")}`);
+    // Damaged records at the first slice's start, across a slice boundary and at the very end.
+    const damaged = new Set([ids[0]!, ids[LOAD_SLICE_RECORDS - 1]!, ids[LOAD_SLICE_RECORDS]!, ids[count - 1]!]);
+    const documents = Object.fromEntries(ids.map((id) => [id, damaged.has(id) ? { ...bad, localId: id } : doc(id)]));
+    const file = await readJsonFile(FILE, fileWith({ owner: OWNER, documents }));
+    let turns = 0;
+    const loaded = await loadSections(file, async () => {
+      turns += 1;
+    });
+    expect(turns).toBe(2);
+    expect([...loaded.quarantine.keys()]).toEqual([...damaged]);
+    expect(loaded.quarantine.get(ids[count - 1]!)).toEqual({ ...bad, localId: ids[count - 1] });
+    expect([...loaded.documents.keys()]).toEqual(ids.filter((id) => !damaged.has(id)));
+  });
+
   it("lifts the quarantine when a valid record of that localId is stored", async () => {
     const { storage } = await open();
     await storage.putDocument(doc("local-0002", { title: "mended" }));
@@ -192,6 +211,21 @@ describe("writes", () => {
     const read = await storage.getDocument("local-0001");
     if (read) read.title = "changed again";
     expect((await storage.getDocument("local-0001"))?.title).toBe("T");
+  });
+
+  it("lists the stored records read-only, so a listing cannot change stored state either", async () => {
+    const storage = await createLibraryFiles(createMemoryStoreIo()).openLibrary(OWNER);
+    const record = doc("local-0001");
+    await storage.putDocument(record);
+    (record.contentJson.content[0] as { content: { text: string }[] }).content[0]!.text = "changed outside";
+    const [listed] = await storage.listDocuments();
+    expect(() => {
+      (listed as { title: string }).title = "changed in a listing";
+    }).toThrow(TypeError);
+    expect(() => {
+      (listed!.contentJson.content as unknown[]).push({ type: "paragraph" });
+    }).toThrow(TypeError);
+    expect(await storage.getDocument("local-0001")).toEqual(doc("local-0001"));
   });
 
   it("retires an open that a later open of the same file overtook while it was reading", async () => {

@@ -57,7 +57,7 @@ export function createLibraryFiles(io: StoreIo): LibraryFiles {
     entries.set(name, entry);
     const file = await openJsonFile(name);
     await checkOwner(file, owner);
-    const storage = createLibraryStorage(file, loadSections(file));
+    const storage = createLibraryStorage(file, await loadSections(file));
     entry.storage = storage;
     if (entry.overtaken) storage.retire();
     return storage;

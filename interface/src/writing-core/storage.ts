@@ -1,6 +1,8 @@
-/// The engine's storage interface over one loaded library file. Every result is a copy and every
-/// argument is copied in, so no caller can change stored state by holding on to an object. Each
-/// record's JSON text is kept beside it, so a write serialises only the records that changed.
+/// The engine's storage interface over one loaded library file. No caller can change stored
+/// state by holding on to an object: every argument is copied in, single records are handed out
+/// as copies, and listings hand out the stored records themselves, frozen, because copying a
+/// whole large library for every listing would cost the writer seconds. Each record's JSON text
+/// is kept beside it, so a write serialises only the records that changed.
 
 import { StorageCorruptError, StorageRetiredError, UnsupportedDocumentError } from "./errors";
 import type { JsonFile } from "./jsonFile";
@@ -19,7 +21,8 @@ export interface LibraryStorage {
   getDocument(localId: string): Promise<LocalDocument | null>;
   putDocument(doc: LocalDocument): Promise<void>;
   deleteDocument(localId: string): Promise<void>;
-  listDocuments(): Promise<LocalDocument[]>;
+  /// Every valid record, frozen: read them, spread them into new records, never change them.
+  listDocuments(): Promise<readonly LocalDocument[]>;
   findByServerId(id: number): Promise<LocalDocument | null>;
   listPendingOps(): Promise<PendingOp[]>;
   putPendingOp(op: PendingOp): Promise<void>;
@@ -45,16 +48,47 @@ function sectionOf(file: JsonFile, key: string): Record<string, unknown> {
   return isPlainObject(value) ? value : {};
 }
 
+/// Records validated between two turns of the page's event loop: a large library is validated
+/// in slices of a few milliseconds, so the page keeps painting and answering while it opens.
+export const LOAD_SLICE_RECORDS = 64;
+
+/// Hands the event loop back to the page for one turn.
+export type YieldToPage = () => Promise<void>;
+
+// A message rather than a timer: nested timers are held back by several milliseconds each.
+const nextTurn: YieldToPage = () =>
+  new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+
+/// Freezes a stored record and everything inside it, so a listing can hand it out as it is.
+function deepFreeze<T>(value: T): T {
+  if (typeof value === "object" && value !== null && !Object.isFrozen(value)) {
+    Object.freeze(value);
+    for (const inner of Object.values(value)) deepFreeze(inner);
+  }
+  return value;
+}
+
 /// Validates every entry of the three sections. Bad documents are kept verbatim in quarantine
 /// (the writer's words are never dropped); bad operations are dropped and counted, because an
-/// operation that cannot be read cannot be sent either.
-export function loadSections(file: JsonFile): LoadedSections {
+/// operation that cannot be read cannot be sent either. Between slices of records it lets the
+/// page take its turn.
+export async function loadSections(file: JsonFile, yieldToPage: YieldToPage = nextTurn): Promise<LoadedSections> {
   const documents = new Map<string, LocalDocument>();
   const quarantine = new Map<string, unknown>();
+  let validated = 0;
   for (const [key, raw] of Object.entries(sectionOf(file, "documents"))) {
     const parsed = LocalDocument.safeParse(raw);
-    if (parsed.success && parsed.data.localId === key) documents.set(key, parsed.data);
+    if (parsed.success && parsed.data.localId === key) documents.set(key, deepFreeze(parsed.data));
     else quarantine.set(key, raw);
+    validated += 1;
+    if (validated % LOAD_SLICE_RECORDS === 0) await yieldToPage();
   }
   const pendingOps = new Map<string, PendingOp>();
   let droppedOps = 0;
@@ -214,8 +248,10 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
       const parsed = LocalDocument.safeParse(doc);
       if (!parsed.success) throw new UnsupportedDocumentError(String(doc.localId), { cause: parsed.error });
       quarantine.delete(parsed.data.localId);
-      documents.set(parsed.data.localId, parsed.data);
-      documentTexts.put(parsed.data.localId, parsed.data);
+      // The parsed record still shares its words with the caller's argument.
+      const stored = deepFreeze(copy(parsed.data));
+      documents.set(stored.localId, stored);
+      documentTexts.put(stored.localId, stored);
       await written("documents");
     },
     deleteDocument: async (localId) => {
@@ -224,7 +260,7 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
       documentTexts.remove(localId);
       await written("documents");
     },
-    listDocuments: async () => [...documents.values()].map(copy),
+    listDocuments: async () => [...documents.values()],
     findByServerId: async (id) => {
       for (const doc of documents.values()) if (doc.id === id) return copy(doc);
       return null;
