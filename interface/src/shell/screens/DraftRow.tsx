@@ -1,39 +1,50 @@
 /// One draft in the sidebar: its title, a second line, its save state, and its menu.
 
-import { useRef, type KeyboardEvent as ReactKeyboardEvent } from "react";
+import { memo, useRef, type KeyboardEvent as ReactKeyboardEvent } from "react";
 import { firstLinePreview } from "../../contract";
 import { displaySyncState, type LocalDocument } from "../../writing-core";
 import { ContextMenu, displayTitle, SyncChip, actionsLabel, useRowMenu, writerText, type ContextMenuItem } from "../common";
 
 const PREVIEW_WIDTH = 48;
 
+/// What a row does, shared by every row of a list. The list keeps one such record for its life,
+/// so a row renders again only when its own draft, its place or its menu's inputs change.
+export interface DraftRowActions {
+  readonly open: (draft: LocalDocument) => void;
+  readonly rename: (draft: LocalDocument) => void;
+  readonly setAside: (draft: LocalDocument) => void;
+  /// The row's menu, built when it opens.
+  readonly menuItems: (draft: LocalDocument) => readonly ContextMenuItem[];
+}
+
 export interface DraftRowProps {
   readonly draft: LocalDocument;
   readonly active: boolean;
-  readonly menuItems: readonly ContextMenuItem[];
-  readonly onOpen: () => void;
-  readonly onRename: () => void;
-  readonly onSetAside: () => void;
+  readonly actions: DraftRowActions;
+  /// Whatever the menu's items are built from besides the draft; a new value renders the row
+  /// again, so an open menu follows it.
+  readonly menuInputs: unknown;
   /// Shown in place of the preview.
   readonly marker?: string | null;
 }
 
-export function DraftRow({ draft, active, menuItems, onOpen, onRename, onSetAside, marker = null }: DraftRowProps) {
+export const DraftRow = memo(function DraftRow({ draft, active, actions, marker = null }: DraftRowProps) {
   const main = useRef<HTMLButtonElement>(null);
   const menu = useRowMenu(main);
   const title = displayTitle(draft);
   const state = displaySyncState(draft);
   const second = marker ?? (firstLinePreview(writerText(draft), PREVIEW_WIDTH) || "Empty");
+  const onOpen = () => actions.open(draft);
 
   const onKeyDown = (event: ReactKeyboardEvent<HTMLButtonElement>) => {
     if (event.key === "F2" && !event.shiftKey) {
       event.preventDefault();
-      onRename();
+      actions.rename(draft);
       return;
     }
     if ((event.metaKey || event.ctrlKey) && (event.key === "Backspace" || event.key === "Delete")) {
       event.preventDefault();
-      onSetAside();
+      actions.setAside(draft);
       return;
     }
     menu.onMainKeyDown(event);
@@ -65,7 +76,7 @@ export function DraftRow({ draft, active, menuItems, onOpen, onRename, onSetAsid
           ⋯
         </button>
       </div>
-      {menu.at === null ? null : <ContextMenu x={menu.at.x} y={menu.at.y} items={menuItems} onClose={menu.close} />}
+      {menu.at === null ? null : <ContextMenu x={menu.at.x} y={menu.at.y} items={actions.menuItems(draft)} onClose={menu.close} />}
     </li>
   );
-}
+});

@@ -9,6 +9,7 @@ import { arcInertReason, ArcRegion, arcView, useArc } from "../../progress/arc";
 import { displaySyncState, isGoneOnServer, type LocalDocument } from "../../writing-core";
 import { useEngine } from "../../writing-core/provider";
 import { SyncChip, displayTitle, editTimeLabel, writerText } from "../common";
+import { useGrowingCount } from "../common/useGrowingCount";
 import { useShellContext, type ShellGone } from "../shellContext";
 import { StatusLine } from "../status";
 import { deskPath } from "./paths";
@@ -114,10 +115,11 @@ export function LibraryHome() {
 }
 
 function HomeList({ drafts, gone, label }: { drafts: readonly LocalDocument[]; gone: ShellGone; label?: string }) {
+  const shown = useGrowingCount(drafts.length);
   if (drafts.length === 0) return null;
   return (
     <ul className="home-list" aria-label={label}>
-      {drafts.map((draft) => (
+      {drafts.slice(0, shown).map((draft) => (
         <HomeRow key={draft.localId} draft={draft} gone={gone} />
       ))}
     </ul>

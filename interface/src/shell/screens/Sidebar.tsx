@@ -1,7 +1,7 @@
 /// The sidebar: the writer's books, loose drafts, set-aside items and drafts in Trash, the
 /// connection, and signing out.
 
-import { useEffect, useMemo, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { shortcutLabel, type Project } from "../../contract";
 import { usePrefs } from "../../desktop/usePrefs";
@@ -19,10 +19,11 @@ import {
   trashedDraftMenuItems,
   type MenuConditions,
 } from "../common";
+import { useGrowingCount } from "../common/useGrowingCount";
 import type { HandOver } from "../library";
 import { useProjects, useTrash } from "../library";
 import { BookRow } from "./BookRow";
-import { DraftRow } from "./DraftRow";
+import { DraftRow, type DraftRowActions } from "./DraftRow";
 import { deskPath, projectPath } from "./paths";
 import { SignOutConfirmation } from "./SignOutConfirmation";
 
@@ -82,6 +83,7 @@ export function Sidebar(props: SidebarProps) {
       }),
     [engine.documents, projectsCapability, projects.active, projects.archived, projects.positions],
   );
+  const looseShown = useGrowingCount(groups.loose.length);
   const expandedIds = prefs.expandedProjectIds;
   const { ensurePositions } = projects;
 
@@ -148,43 +150,69 @@ export function Sidebar(props: SidebarProps) {
     await signOut();
   };
 
+  // Each list keeps one actions record for the sidebar's life; the actions read the sidebar's
+  // latest state through `live`, so a row renders again only when its own draft, its place or
+  // its menu's inputs change, not for every change anywhere in the library.
+  const live = useRef({ props, openDraft, moveDraft, toggleDraftAside, conditions, books: projects.active });
+  live.current = { props, openDraft, moveDraft, toggleDraftAside, conditions, books: projects.active };
+  const rowActions = useMemo(() => {
+    const open = (draft: LocalDocument) => live.current.openDraft(draft);
+    const nothing = () => undefined;
+    const draft: DraftRowActions = {
+      open,
+      rename: (doc) => live.current.props.onRequestRename(doc.localId),
+      setAside: (doc) => live.current.toggleDraftAside(doc),
+      menuItems: (doc) => {
+        const { props: now, books, conditions: can } = live.current;
+        return draftMenuItems(doc, books, can, {
+          open: () => open(doc),
+          rename: () => now.onRequestRename(doc.localId),
+          moveTo: (bookId) => live.current.moveDraft(doc, bookId),
+          toggleSetAside: () => live.current.toggleDraftAside(doc),
+          showVersions: () => now.onShowVersions(doc.localId),
+          delete: () => now.onDeletePiece(doc),
+        });
+      },
+    };
+    const gone: DraftRowActions = {
+      open,
+      rename: nothing,
+      setAside: nothing,
+      menuItems: (doc) =>
+        goneDraftMenuItems({
+          open: () => open(doc),
+          keep: () => live.current.props.onKeepGone(doc),
+          remove: () => live.current.props.onDeleteGone(doc),
+          busy: live.current.props.goneBusy,
+        }),
+    };
+    const trashed: DraftRowActions = {
+      open,
+      rename: nothing,
+      setAside: nothing,
+      menuItems: (doc) =>
+        trashedDraftMenuItems(doc, live.current.conditions.online, {
+          open: () => open(doc),
+          restore: () => live.current.props.onRestoreTrashed(doc),
+        }),
+    };
+    return { draft, gone, trashed };
+  }, []);
+  const menuInputs = useMemo(
+    () => ({ projectsCapability, deleteCapability, online: engine.online, trashServed: trash.served, books: projects.active, goneBusy }),
+    [projectsCapability, deleteCapability, engine.online, trash.served, projects.active, goneBusy],
+  );
+
   const draftRow = (draft: LocalDocument) => {
-    const active = draft.localId === activeLocalId;
-    if (isGoneOnServer(draft)) {
-      return (
-        <DraftRow
-          key={draft.localId}
-          draft={draft}
-          active={active}
-          marker={hasUnsentWork(draft) ? GONE_UNSENT : GONE_SENT}
-          menuItems={goneDraftMenuItems({
-            open: () => openDraft(draft),
-            keep: () => props.onKeepGone(draft),
-            remove: () => props.onDeleteGone(draft),
-            busy: goneBusy,
-          })}
-          onOpen={() => openDraft(draft)}
-          onRename={() => undefined}
-          onSetAside={() => undefined}
-        />
-      );
-    }
+    const gone = isGoneOnServer(draft);
     return (
       <DraftRow
         key={draft.localId}
         draft={draft}
-        active={active}
-        menuItems={draftMenuItems(draft, projects.active, conditions, {
-          open: () => openDraft(draft),
-          rename: () => props.onRequestRename(draft.localId),
-          moveTo: (bookId) => moveDraft(draft, bookId),
-          toggleSetAside: () => toggleDraftAside(draft),
-          showVersions: () => props.onShowVersions(draft.localId),
-          delete: () => props.onDeletePiece(draft),
-        })}
-        onOpen={() => openDraft(draft)}
-        onRename={() => props.onRequestRename(draft.localId)}
-        onSetAside={() => toggleDraftAside(draft)}
+        active={draft.localId === activeLocalId}
+        actions={gone ? rowActions.gone : rowActions.draft}
+        menuInputs={menuInputs}
+        marker={gone ? (hasUnsentWork(draft) ? GONE_UNSENT : GONE_SENT) : null}
       />
     );
   };
@@ -246,7 +274,7 @@ export function Sidebar(props: SidebarProps) {
         {groups.loose.length > 0 || groups.looseAlways ? (
           <section className="sidebar__group">
             <h2 className="label">Loose drafts</h2>
-            <ul className="sidebar__rows">{groups.loose.map((entry) => draftRow(entry.doc))}</ul>
+            <ul className="sidebar__rows">{groups.loose.slice(0, looseShown).map((entry) => draftRow(entry.doc))}</ul>
           </section>
         ) : null}
 
@@ -297,14 +325,9 @@ export function Sidebar(props: SidebarProps) {
                     key={doc.localId}
                     draft={doc}
                     active={doc.localId === activeLocalId}
+                    actions={rowActions.trashed}
+                    menuInputs={menuInputs}
                     marker={TRASH_TEXT.unsentMarker}
-                    menuItems={trashedDraftMenuItems(doc, engine.online, {
-                      open: () => openDraft(doc),
-                      restore: () => props.onRestoreTrashed(doc),
-                    })}
-                    onOpen={() => openDraft(doc)}
-                    onRename={() => undefined}
-                    onSetAside={() => undefined}
                   />
                 ))}
               </ul>
