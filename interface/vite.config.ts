@@ -2,8 +2,6 @@ import { readFileSync, readdirSync, statSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { defineConfig, type Plugin } from "vite";
 
-const BINDING_MODULE = /[\\/]host[\\/]bindings[\\/](opener|deep-link|process|updater)\.ts$/;
-
 const fontsDir = resolve(import.meta.dirname, "../assets/fonts");
 
 function filesUnder(dir: string, prefix = ""): string[] {
@@ -46,7 +44,9 @@ export default defineConfig({
     emptyOutDir: true,
     target: "es2022",
     // Every asset is embedded and served by the host, so nothing gains from inlining or from
-    // preload helpers; one stylesheet and one script module keep the asset table fixed.
+    // preload helpers. The script module holds what the first screen needs; the binding modules
+    // and the parts loaded on first use (the desk page with the editor, the inspector, the
+    // versions panel) are scripts of their own, each with its hash in the host's policy.
     assetsInlineLimit: 0,
     modulePreload: false,
     reportCompressedSize: false,
@@ -55,14 +55,6 @@ export default defineConfig({
       // The stylesheet names the faces by their served paths; they are emitted as they are
       // (above), not bundled.
       external: (id: string) => id.startsWith("/fonts/"),
-      output: {
-        codeSplitting: {
-          // The four binding modules are the only separate scripts: everything they share with
-          // each other (the bridge, zod) lives once, in the script module, and the host's
-          // policy carries exactly one hash per script.
-          groups: [{ name: "index", test: (id: string) => !BINDING_MODULE.test(id) }],
-        },
-      },
     },
   },
 });

@@ -2,3 +2,5 @@
 /// is the interface's own schema, so the two can never drift apart.
 
 export * from "../../../interface/src/contract/index";
+// The sample replies the stand-in answers with; the interface's script never carries them.
+export * from "../../../interface/src/contract/samples";

@@ -16,7 +16,6 @@ export * from "./paths";
 export * from "./progress";
 export * from "./projects";
 export * from "./replyRecords";
-export * from "./samples";
 export * from "./scalars";
 export * from "./share";
 export * from "./text";

@@ -13,7 +13,7 @@ import { NativeAuthProvider } from "../session/NativeAuthProvider";
 import { useAuth } from "../session/useAuth";
 import { ArcReportRoute } from "../progress/arc";
 import { HookProbe } from "../testing/HookProbe";
-import { DeskRoute } from "./desk";
+import { LazyDeskRoute } from "./desk/LazyDeskRoute";
 import { BookRoute, LibraryHome, SignInScreen, TrashedDraftView, TrashView } from "./screens";
 import { SessionGate, type SessionGateProps } from "./SessionGate";
 
@@ -39,7 +39,7 @@ export function AppRouteTable({ gate }: { gate?: SessionGateProps }) {
         <Route path="/sign-in" element={<SignInScreen />} />
         <Route element={<SessionGate {...gate} />}>
           <Route index element={<LibraryHome />} />
-          <Route path="desk/:localId" element={<DeskRoute TrashedView={TrashedDraftView} />} />
+          <Route path="desk/:localId" element={<LazyDeskRoute TrashedView={TrashedDraftView} />} />
           <Route path="project/:projectId" element={<BookRoute />} />
           <Route path="arc/:id" element={<ArcReportRoute />} />
           <Route path="trash" element={<TrashView />} />

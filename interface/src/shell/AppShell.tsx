@@ -2,7 +2,7 @@
 /// shell's command bus and hand-over registry once, works out the open draft, and puts the
 /// provider slots, outermost first, around the shell's regions.
 
-import { useCallback, useMemo, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useMemo, useState, type ReactNode } from "react";
 
 import { CommandBus } from "../desktop/commandBus";
 import { runHostExport, type RunExport } from "../desktop/export";
@@ -16,21 +16,31 @@ import { useAccount } from "../session/useAccount";
 import { useAuth } from "../session/useAuth";
 import { useDeskApi } from "../session/useDeskApi";
 import { DeskToolsProvider, useDeskTools } from "../tools/desk";
-import { activeInspectorTab, createWorkshopStream, Inspector, InspectorHandle, inspectorTabStates } from "../tools/inspector";
+import { InspectorHandle } from "../tools/inspector/InspectorHandle";
+import { activeInspectorTab, inspectorTabStates } from "../tools/inspector/inspectorTabs";
+import { createWorkshopStream } from "../tools/inspector/workshopStream";
 import { ReportsProvider } from "../tools/reports";
-import { VersionsPanel } from "../tools/revisions";
 import { LinkRevealProvider } from "../tools/share";
 import { useEngine } from "../writing-core/provider/useEngine";
 import type { LocalDocument } from "../writing-core/records";
+import { LazyInspector, LazyVersionsPanel } from "./app/lazyPanels";
 import { openDraftOf } from "./app/layout";
 import { ShellFrame, type ShellViews } from "./app/ShellFrame";
 import type { SentenceTimers } from "./app/useShellSentence";
 import { useShellRoute } from "./app/useShellRoute";
-import { ConflictPanel } from "./desk";
+import { ConflictPanel } from "./desk/ConflictPanel";
+import { preloadDeskRoute } from "./desk/LazyDeskRoute";
 import { HandOverRegistry, ProjectsProvider, TrashProvider } from "./library";
 import { BookExportContext, Sidebar, SidebarHandle } from "./screens";
 
-const HOST_VIEWS: ShellViews = { Sidebar, SidebarHandle, ConflictPanel, VersionsPanel, Inspector, InspectorHandle };
+const HOST_VIEWS: ShellViews = {
+  Sidebar,
+  SidebarHandle,
+  ConflictPanel,
+  VersionsPanel: LazyVersionsPanel,
+  Inspector: LazyInspector,
+  InspectorHandle,
+};
 
 /// The slots inside the desk tools, outermost first: reports, the analysis, books, Trash, the
 /// revealed share links, progress and the writer's arc.
@@ -98,6 +108,11 @@ export function AppShell({ views = HOST_VIEWS, timers, runExport = runHostExport
   const [binding] = useState(() => auth.bindSession());
   const open = useMemo(() => openDraftOf(documents, route.localId), [documents, route.localId]);
   const saveNow = useCallback(() => bus.runAsync("save-now"), [bus]);
+  // The desk is where a signed-in writer goes next, often at once (the last open draft).
+  useEffect(() => {
+    // A failed load is reported by the desk route itself when it is shown, and tried again then.
+    preloadDeskRoute().catch((failure: unknown) => console.warn("the desk page could not be loaded ahead", failure));
+  }, []);
   const makeWorkshopStream = useCallback(
     () =>
       createWorkshopStream({

@@ -2,7 +2,8 @@
 import { act, cleanup, render } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { replySamples, textToDoc, type CraftAnalysis, type Scaffold, type SyllableOverrides } from "../../contract";
+import { textToDoc, type CraftAnalysis, type Scaffold, type SyllableOverrides } from "../../contract";
+import { replySamples } from "../../contract/samples";
 import { DeskApiError } from "../../session/deskApiError";
 import { ToolRunRefusal } from "../../session/toolRunRefusal";
 import type { LocalDocument } from "../../writing-core";

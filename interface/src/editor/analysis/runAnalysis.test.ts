@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import { replySamples } from "../../contract";
+import { replySamples } from "../../contract/samples";
 import { ToolRunRefusal } from "../../session/toolRunRefusal";
 import type { ToolRunDocRef, ToolRunHost } from "../../session/toolRunner";
 import { runAnalysis } from "./runAnalysis";

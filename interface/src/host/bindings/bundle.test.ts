@@ -32,7 +32,7 @@ beforeAll(async () => {
 afterAll(() => rmSync(out, { recursive: true, force: true }));
 
 describe("the built interface", () => {
-  it("is the document, one script module, four binding modules, one stylesheet, the faces and their notes", () => {
+  it("is the document, one script module, the scripts loaded on first use, one stylesheet, the faces and their notes", () => {
     const expected = [
       /^index\.html$/,
       /^assets\/index-[\w-]+\.js$/,
@@ -40,6 +40,9 @@ describe("the built interface", () => {
       /^assets\/deep-link-[\w-]+\.js$/,
       /^assets\/process-[\w-]+\.js$/,
       /^assets\/updater-[\w-]+\.js$/,
+      /^assets\/DeskRoute-[\w-]+\.js$/,
+      /^assets\/Inspector-[\w-]+\.js$/,
+      /^assets\/rolldown-runtime-[\w-]+\.js$/,
       /^assets\/index-[\w-]+\.css$/,
       /^fonts\/LumenoReadingSerif-Variable-Latin\.woff2$/,
       /^fonts\/LumenoReadingSerif-Italic-Variable-Latin\.woff2$/,
@@ -96,6 +99,20 @@ describe("the built interface", () => {
       expect(main).toMatch(new RegExp("import\\([`'\"]\\./" + chunkName.replace(/[.]/g, "\\.") + "[`'\"]\\)"));
       const imports = [...read(chunk).matchAll(/from\s*["'`]([^"'`]+)["'`]/g)].map((m) => m[1]);
       expect(imports, name).toEqual([`./${scriptName}`]);
+    }
+  });
+
+  it("loads the desk page and the inspector on first use, on top of the script module", () => {
+    const script = only(/^assets\/index-[\w-]+\.js$/);
+    const main = read(script);
+    const runtime = only(/^assets\/rolldown-runtime-[\w-]+\.js$/).slice("assets/".length);
+    for (const name of ["DeskRoute", "Inspector"]) {
+      const chunkName = only(new RegExp(`^assets/${name}-[\\w-]+\\.js$`)).slice("assets/".length);
+      expect(main).toMatch(new RegExp("import\\([`'\"]\\./" + chunkName.replace(/[.]/g, "\\.") + "[`'\"]\\)"));
+      // The editor's view is not in the script module the first screen reads.
+      expect(main).not.toContain("ProseMirror-hideselection");
+      const imports = [...read(`assets/${chunkName}`).matchAll(/from\s*["'`]([^"'`]+)["'`]/g)].map((m) => m[1]).sort();
+      expect(imports, name).toEqual([`./${script.slice("assets/".length)}`, `./${runtime}`].sort());
     }
   });
 });

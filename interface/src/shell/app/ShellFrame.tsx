@@ -20,15 +20,11 @@ import { capabilityBlockReason } from "../../session/capabilityBlockReason";
 import { useAccount } from "../../session/useAccount";
 import { useDeskApi } from "../../session/useDeskApi";
 import { useNativeAuth } from "../../session/useNativeAuth";
-import {
-  activeInspectorTab,
-  inspectorTabIsReady,
-  inspectorTabStates,
-  type InspectorHandleProps,
-  type InspectorProps,
-} from "../../tools/inspector";
+import type { InspectorProps } from "../../tools/inspector/Inspector";
+import type { InspectorHandleProps } from "../../tools/inspector/InspectorHandle";
+import { activeInspectorTab, inspectorTabIsReady, inspectorTabStates } from "../../tools/inspector/inspectorTabs";
 import { buildSubmitBlock, draftFacts, readAloudGate, reviewToolKey, useReports } from "../../tools/reports";
-import type { VersionsPanelProps } from "../../tools/revisions";
+import type { VersionsPanelProps } from "../../tools/revisions/VersionsPanel";
 import { isGoneOnServer } from "../../writing-core/listing";
 import { useEngine } from "../../writing-core/provider/useEngine";
 import type { LocalDocument } from "../../writing-core/records";

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { replySamples, type Project } from "../../contract";
+import { type Project } from "../../contract";
+import { replySamples } from "../../contract/samples";
 import type { CapabilityState } from "../../session";
 import type { LocalDocument } from "../../writing-core";
 import { localDoc } from "../../writing-core/testing/fixtures";

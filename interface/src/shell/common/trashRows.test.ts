@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { replySamples, type TrashListing } from "../../contract";
+import { type TrashListing } from "../../contract";
+import { replySamples } from "../../contract/samples";
 import { trashRows, trashWord } from "./trashRows";
 
 const UTC = { locale: "en-GB", timeZone: "UTC" };

@@ -11,8 +11,8 @@ import {
   parseTimestamp,
   ServerDocument,
   textToDoc,
-  replySamples,
 } from "../../contract";
+import { replySamples } from "../../contract/samples";
 
 /// One result per input, each a JSON value, so the journey can compare engines exactly.
 function contractReadings(input: { timestamps: string[]; httpDates: string[]; texts: string[]; titles: string[] }) {

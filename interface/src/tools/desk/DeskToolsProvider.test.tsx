@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, render } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import { replySamples } from "../../contract";
+import { replySamples } from "../../contract/samples";
 import { DeskApiContext } from "../../session/accountContext";
 import type { DeskApiClient } from "../../session";
 import { EngineContext, type EngineContextValue } from "../../writing-core/provider/engineContext";

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { replySamples, textReportSamples, type RunDetail } from "../../contract";
+import { type RunDetail } from "../../contract";
+import { replySamples, textReportSamples } from "../../contract/samples";
 import { DeskApiError, ToolRunRefusal, type TelemetryEvent } from "../../session";
 import type { AnalysisBindings } from "../../editor/analysis";
 import type { LocalDocument } from "../../writing-core";

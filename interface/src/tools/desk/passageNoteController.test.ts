@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { replySamples } from "../../contract";
+import { replySamples } from "../../contract/samples";
 import { DeskApiError, ToolRunRefusal, type CheckedToolResult } from "../../session";
 import type { PassageFeedback } from "../../contract";
 import { createPassageNoteController } from "./passageNoteController";

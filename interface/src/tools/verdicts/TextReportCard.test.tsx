@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { TextReportResult, textReportSamples, type TextReportKey } from "../../contract";
+import { TextReportResult, type TextReportKey } from "../../contract";
+import { textReportSamples } from "../../contract/samples";
 import { TextReportCard } from "./TextReportCard";
 
 afterEach(cleanup);

@@ -2,7 +2,8 @@
 
 import { render } from "@testing-library/react";
 import type { ReactNode } from "react";
-import { replySamples, type ServerId } from "../../../contract";
+import { type ServerId } from "../../../contract";
+import { replySamples } from "../../../contract/samples";
 import { AccountContext, type AccountValue } from "../../../session/accountContext";
 import type { CapabilityState } from "../../../session";
 import type { LocalDocument } from "../../../writing-core";
