@@ -213,19 +213,22 @@ describe("writes", () => {
     expect((await storage.getDocument("local-0001"))?.title).toBe("T");
   });
 
-  it("lists the stored records read-only, so a listing cannot change stored state either", async () => {
+  it("lists and finds the stored records read-only, so neither can change stored state", async () => {
     const storage = await createLibraryFiles(createMemoryStoreIo()).openLibrary(OWNER);
-    const record = doc("local-0001");
+    const record = doc("local-0001", { id: 7 });
     await storage.putDocument(record);
     (record.contentJson.content[0] as { content: { text: string }[] }).content[0]!.text = "changed outside";
     const [listed] = await storage.listDocuments();
-    expect(() => {
-      (listed as { title: string }).title = "changed in a listing";
-    }).toThrow(TypeError);
-    expect(() => {
-      (listed!.contentJson.content as unknown[]).push({ type: "paragraph" });
-    }).toThrow(TypeError);
-    expect(await storage.getDocument("local-0001")).toEqual(doc("local-0001"));
+    const found = await storage.findByServerId(7);
+    for (const handed of [listed!, found!]) {
+      expect(() => {
+        (handed as { title: string }).title = "changed in a listing";
+      }).toThrow(TypeError);
+      expect(() => {
+        (handed.contentJson.content as unknown[]).push({ type: "paragraph" });
+      }).toThrow(TypeError);
+    }
+    expect(await storage.getDocument("local-0001")).toEqual(doc("local-0001", { id: 7 }));
   });
 
   it("retires an open that a later open of the same file overtook while it was reading", async () => {

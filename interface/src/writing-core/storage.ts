@@ -1,7 +1,8 @@
 /// The engine's storage interface over one loaded library file. No caller can change stored
 /// state by holding on to an object: every argument is copied in, single records are handed out
-/// as copies, and listings hand out the stored records themselves, frozen, because copying a
-/// whole large library for every listing would cost the writer seconds. Each record's JSON text
+/// as copies, and listings and look-ups by service id hand out the stored records themselves,
+/// frozen, because copying a whole large library for every listing or pull would cost the
+/// writer seconds. Each record's JSON text
 /// is kept beside it, so a write serialises only the records that changed.
 
 import { StorageCorruptError, StorageRetiredError, UnsupportedDocumentError } from "./errors";
@@ -23,7 +24,9 @@ export interface LibraryStorage {
   deleteDocument(localId: string): Promise<void>;
   /// Every valid record, frozen: read them, spread them into new records, never change them.
   listDocuments(): Promise<readonly LocalDocument[]>;
-  findByServerId(id: number): Promise<LocalDocument | null>;
+  /// The first valid record of that service id, frozen like a listing's: a pull asks this for
+  /// every draft the service lists.
+  findByServerId(id: number): Promise<Readonly<LocalDocument> | null>;
   listPendingOps(): Promise<PendingOp[]>;
   putPendingOp(op: PendingOp): Promise<void>;
   deletePendingOp(opId: string): Promise<void>;
@@ -262,7 +265,7 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
     },
     listDocuments: async () => [...documents.values()],
     findByServerId: async (id) => {
-      for (const doc of documents.values()) if (doc.id === id) return copy(doc);
+      for (const doc of documents.values()) if (doc.id === id) return doc;
       return null;
     },
     listPendingOps: async () => [...pendingOps.values()].sort((a, b) => a.seq - b.seq).map(copy),
