@@ -8,6 +8,7 @@ import { hooks as exportHooks } from "./hooks/export";
 import { hooks as hostHooks } from "./hooks/host";
 import { hooks as menuHooks } from "./hooks/menu";
 import { hooks as syncHooks } from "./hooks/sync";
+import { hooks as timingHooks, startFrameWatch } from "./hooks/timing";
 import { hooks as updateHooks } from "./hooks/update";
 
 export type PageHooks = Record<string, unknown>;
@@ -19,5 +20,6 @@ declare global {
 }
 
 export function installPageHooks(): void {
-  window.__lumenoTest = { ...contractHooks, ...exportHooks, ...hostHooks, ...menuHooks, ...syncHooks, ...updateHooks };
+  startFrameWatch();
+  window.__lumenoTest = { ...contractHooks, ...exportHooks, ...hostHooks, ...menuHooks, ...syncHooks, ...timingHooks, ...updateHooks };
 }

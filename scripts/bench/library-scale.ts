@@ -1,0 +1,435 @@
+/// What a library's size costs the writer, in the real web view of a test-hook build: for
+/// libraries of 100, 1,000 and 5,000 drafts from a seeded generator (about 0.6, 6 and 30 MB),
+/// each measure beside a baseline taken in the same run, with the ratio:
+///
+/// - open → caret: launch → the first frame showing the largest draft's words in an editable
+///   editor (the last open draft reopens at start); baseline: launch → the page's first frame
+///   (the bare shell painting the bundle) plus `JSON.parse` of the same file text in the page.
+///   Beside it, the longest gap between two animation frames during the open.
+/// - typing: 20 s of real keys at 10 a second into the largest draft, with commits persisting;
+///   the longest gap between two frames and the p95 of key press → next frame; baseline: the
+///   same draft typed into in a library of ten drafts.
+/// - edit → durable: an edit handed to the engine until it is stored (offline, so no send
+///   queues behind it), median of nine; baseline: a plain write + fsync + rename + directory
+///   fsync of the same file from this process.
+/// - import: a first start with no library file while the service holds every draft: launch →
+///   every draft listed and stored; baseline: this process fetching the list and every draft
+///   from the stand-in with the same token.
+///
+/// Then the first screen of a signed-out writer beside the bare shell, and the sizes of the
+/// production bundle's script modules. Prints figures; asserts nothing.
+///
+///   unshare --net bash -c 'ip link set lo up; LUMENO_APP=/abs/build/test/lumeno npx tsx scripts/bench/library-scale.ts [sizes...]'
+///
+/// It holds the stand-in's fixed port, so run it in a network namespace of its own.
+import { spawnSync } from "node:child_process";
+import { closeSync, fsyncSync, mkdtempSync, openSync, readdirSync, readFileSync, renameSync, rmSync, writeFileSync, writeSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { performance } from "node:perf_hooks";
+import { gzipSync } from "node:zlib";
+import { textToDoc } from "../../dev/desk-service/src/contract";
+import type { DeskService } from "../../dev/desk-service/src/service";
+import { createDraft } from "../../dev/desk-service/src/state";
+import { startDesktop, type Desktop } from "../../e2e/harness/desktop";
+import { DEMO, DEVELOPMENT_PORT, startStandIn } from "../../e2e/harness/deskService";
+import { callHook } from "../../e2e/harness/page";
+import { groupMembers, readProcFile, stopEverything, waitFor } from "../../e2e/harness/processes";
+import { Driver, elementCentre, WebDriverError, type Session } from "../../e2e/harness/webdriver";
+import { keychainToken, setPageOnline, signIn, waitForEngine, waitForSession } from "../../e2e/harness/writer";
+import { clickAt, theWindowTitled, windowOrigin } from "../../e2e/harness/x11";
+import { appBinary } from "../../e2e/harness/app";
+
+const SIZES = process.argv.length > 2 ? process.argv.slice(2).map(Number) : [100, 1_000, 5_000];
+const SMALL_LIBRARY = 10;
+const EDIT_ROUNDS = 9;
+const TYPING_KEYS = 200;
+const KEY_DELAY_MS = 100;
+const SLOW_MS = 600_000;
+/// What the writer types: words of five letters.
+const TYPED = Array.from({ length: TYPING_KEYS }, (_, i) => (i % 6 === 5 ? " " : "abcdefghij"[i % 10])).join("");
+
+// ---- the seeded library ----
+
+/// mulberry32: the same drafts on every run.
+function seeded(seed: number): () => number {
+  let a = seed >>> 0;
+  return () => {
+    a = (a + 0x6d2b79f5) >>> 0;
+    let t = a;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+const WORDS = (
+  "harbour lamp gull mooring rope tide ferry quay evening salt window kettle letter winter orchard " +
+  "river stone lantern morning shadow bread garden thread candle sparrow meadow bell ladder field " +
+  "comes goes waits folds learns keeps carries remembers turns leans listens settles the a of and " +
+  "into under over against beside slowly again still every nobody somewhere"
+).split(" ");
+
+function sentence(random: () => number, words: number): string {
+  const picked = Array.from({ length: words }, () => WORDS[Math.floor(random() * WORDS.length)]!);
+  picked[0] = picked[0]!.charAt(0).toUpperCase() + picked[0]!.slice(1);
+  return picked.join(" ");
+}
+
+/// A poem of 20 to 60 lines, or every fourth draft a story of 10 to 30 paragraphs.
+function draftText(random: () => number, i: number): { kind: "poem" | "story"; text: string } {
+  if (i % 4 === 3) {
+    const paragraphs = 10 + Math.floor(random() * 21);
+    return { kind: "story", text: Array.from({ length: paragraphs }, () => `${sentence(random, 20)}. ${sentence(random, 24)}.`).join("\n") };
+  }
+  const lines = 20 + Math.floor(random() * 41);
+  return { kind: "poem", text: Array.from({ length: lines }, () => sentence(random, 5 + Math.floor(random() * 4))).join("\n") };
+}
+
+/// The draft every library holds and the writer reopens: a long story.
+function largestText(): string {
+  const random = seeded(7);
+  return Array.from({ length: 160 }, () => `${sentence(random, 18)}. ${sentence(random, 22)}.`).join("\n");
+}
+
+interface Library {
+  owner: unknown;
+  largest: string;
+  other: string;
+  bytes: number;
+}
+
+/// Fills the stand-in and the library file with the same `size` drafts (the largest one edited
+/// last, so it sorts first), and names the largest as the last open draft.
+function writeLibrary(desk: DeskService, desktop: Desktop, owner: unknown, size: number): Library {
+  desk.control.reset();
+  const state = desk.control.state;
+  for (const draft of [...state.drafts.values()]) state.drafts.delete(draft.id);
+  const random = seeded(size);
+  const documents: Record<string, unknown> = {};
+  const base = Date.UTC(2026, 0, 1);
+  const ids: string[] = [];
+  for (let i = 0; i < size; i++) {
+    const largest = i === size - 1;
+    const { kind, text } = largest ? { kind: "story" as const, text: largestText() } : draftText(random, i);
+    const localId = `bench-${String(size)}-${String(i).padStart(5, "0")}-${Math.floor(random() * 1e9).toString(16)}`;
+    const at = base + i * 60_000;
+    const iso = new Date(at).toISOString();
+    const contentJson = textToDoc(text, kind);
+    const draft = createDraft(state, { ownerId: "demo-writer", kind, title: largest ? "The largest draft" : `Draft ${i}`, contentJson, projectId: null, clientId: localId, at });
+    documents[localId] = {
+      id: draft.id, localId, kind, title: draft.title, contentJson, body: draft.body, serverRev: draft.rev,
+      dirty: false, syncState: "synced", conflict: null, projectId: null, formSlug: null, archivedAt: null,
+      deletedAt: null, filingUpdatedAt: iso, adoptedRev: draft.rev, editedAt: iso, updatedAt: iso, lastError: null,
+    };
+    ids.push(localId);
+  }
+  const text = JSON.stringify({ owner, documents });
+  writeFileSync(libraryPath(desktop), text, { mode: 0o600 });
+  writePrefs(desktop, ids[ids.length - 1]!);
+  return { owner, largest: ids[ids.length - 1]!, other: ids[0]!, bytes: Buffer.byteLength(text) };
+}
+
+// ---- files of the journey's desktop ----
+
+const dataDir = (desktop: Desktop) => join(desktop.env.XDG_DATA_HOME!, "com.lumeno.desktop");
+let libraryName = "";
+const libraryPath = (desktop: Desktop) => join(dataDir(desktop), libraryName);
+
+function writePrefs(desktop: Desktop, lastOpenLocalId: string | null): void {
+  writeFileSync(join(dataDir(desktop), "lumeno-prefs.json"), JSON.stringify({ prefs: { lastOpenLocalId } }), { mode: 0o600 });
+}
+
+/// Temporary file, fsync, rename, directory fsync: the least a durable replacement costs.
+function plainDurableWrite(dir: string, bytes: Buffer): number {
+  const target = join(dir, "bench-plain.json");
+  const temporary = `${target}.tmp`;
+  const started = performance.now();
+  const fd = openSync(temporary, "w", 0o600);
+  try {
+    writeSync(fd, bytes);
+    fsyncSync(fd);
+  } finally {
+    closeSync(fd);
+  }
+  renameSync(temporary, target);
+  const dirFd = openSync(dir, "r");
+  try {
+    fsyncSync(dirFd);
+  } finally {
+    closeSync(dirFd);
+  }
+  return performance.now() - started;
+}
+
+// ---- figures ----
+
+const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
+const p95 = (values: number[]) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * 0.95))]!;
+
+interface PageClock {
+  origin: number;
+  now: number;
+}
+
+const step = (what: string) => console.error(`${new Date().toISOString().slice(11, 19)} ${what}`);
+
+/// Ends the session and waits until the application it launched has exited, so the next launch
+/// starts from nothing.
+async function quit(driver: Driver, session: Session): Promise<void> {
+  live = null;
+  await session.delete();
+  await waitFor("the application to exit", async () => {
+    const names = groupMembers(driver.process.pid).map((pid) => (readProcFile(pid, "comm") ?? "").trim());
+    return names.includes("lumeno") ? undefined : true;
+  }, 60_000);
+}
+
+/// The session of the window the benchmark has open, if any.
+let live: Session | null = null;
+
+/// Runs `work` once more when the window's session was lost on the way (this machine is shared,
+/// and a web process starved of time for long enough is given up by the driver).
+async function attempt<T>(driver: Driver, work: () => Promise<T>): Promise<T> {
+  try {
+    return await work();
+  } catch (failure) {
+    if (!(failure instanceof WebDriverError)) throw failure;
+    step(`the session was lost (${failure.message}); once more`);
+    const lost = live;
+    live = null;
+    await lost?.delete().catch((error: unknown) => step(`ending the lost session: ${String(error)}`));
+    await stopApp(driver);
+    return work();
+  }
+}
+
+/// Stops what is left of the application the driver launched.
+async function stopApp(driver: Driver): Promise<void> {
+  for (const pid of groupMembers(driver.process.pid)) {
+    if ((readProcFile(pid, "comm") ?? "").trim() === "lumeno") process.kill(pid, "SIGKILL");
+  }
+  await waitFor("the application to exit", async () =>
+    groupMembers(driver.process.pid).some((pid) => (readProcFile(pid, "comm") ?? "").trim() === "lumeno") ? undefined : true, 60_000);
+}
+
+/// Launches the application and gives the session with the wall-clock time of the launch.
+async function launch(driver: Driver): Promise<{ session: Session; launchedAt: number }> {
+  const launchedAt = performance.timeOrigin + performance.now();
+  const session = await driver.session(appBinary());
+  live = session;
+  await session.waitForReady(SLOW_MS);
+  return { session, launchedAt };
+}
+
+/// Launch → the first frame showing `screen` (with the route containing `route`), launch → the
+/// page's first frame, and the longest frame gap up to the screen, in milliseconds.
+async function screenTimes(session: Session, launchedAt: number, screen: "editor" | "signedOut", route = "") {
+  const shown = await waitFor(`the ${screen} screen`, async () => {
+    const first = await callHook<{ at: number; route: string } | null>(session, "firstShown", screen);
+    return first !== null && first.route.includes(route) ? first : undefined;
+  }, SLOW_MS, 100);
+  const clock = await callHook<PageClock>(session, "pageClock");
+  const firstFrame = (await callHook<number | null>(session, "firstFrame"))!;
+  return {
+    shown: clock.origin + shown.at - launchedAt,
+    bareShell: clock.origin + firstFrame - launchedAt,
+    longestGap: await callHook<number>(session, "longestFrameGap", 0, shown.at),
+  };
+}
+
+/// The page's median time to parse the library file's text, read through the host.
+async function pageParseMs(session: Session): Promise<number> {
+  return session.execute<number>(`
+    const read = await window.__lumenoTest.storeRead(arguments[0]);
+    if (!read.ok) throw new Error("store_read refused: " + read.code);
+    const samples = [];
+    for (let i = 0; i < 3; i++) {
+      const started = performance.now();
+      JSON.parse(read.value);
+      samples.push(performance.now() - started);
+    }
+    samples.sort((a, b) => a - b);
+    return samples[1];
+  `, [libraryName]);
+}
+
+/// Waits until the engine is ready and its start-up pull has ended.
+async function settled(session: Session): Promise<void> {
+  await waitForEngine(session, SLOW_MS);
+  await waitFor("the start-up refresh to end", async () =>
+    (await session.execute<boolean>("const e = window.__lumenoTest.engine(); return e.lastPullAt !== null && !e.refreshing;")) ? true : undefined, SLOW_MS);
+}
+
+/// Clicks into the open draft's first line and types at 10 keys a second for 20 s.
+async function typeIntoDraft(session: Session, desktop: Desktop): Promise<{ longestGap: number; keyP95: number }> {
+  const window = await theWindowTitled(desktop, "Lumeno");
+  const centre = await elementCentre(session, ".ProseMirror p", await windowOrigin(desktop, window));
+  await clickAt(desktop, centre.x, centre.y);
+  await callHook(session, "takeKeyToFrame");
+  const from = (await callHook<PageClock>(session, "pageClock")).now;
+  const typed = spawnSync("xdotool", ["type", "--delay", String(KEY_DELAY_MS), "--", TYPED], { env: desktop.env });
+  if (typed.status !== 0) throw new Error(`xdotool type failed (${typed.status})`);
+  const to = (await callHook<PageClock>(session, "pageClock")).now;
+  const keys = await callHook<number[]>(session, "takeKeyToFrame");
+  if (keys.length < TYPING_KEYS / 2) throw new Error(`only ${keys.length} of ${TYPING_KEYS} keys reached the page`);
+  step(`${keys.length} of ${TYPING_KEYS} key presses reached the page`);
+  return { longestGap: await callHook<number>(session, "longestFrameGap", from, to), keyP95: p95(keys) };
+}
+
+/// Median time from an edit handed to the engine until it is stored.
+async function timeEdits(session: Session, localId: string): Promise<number> {
+  const times: number[] = [];
+  for (let round = 0; round < EDIT_ROUNDS; round++) {
+    times.push(await session.execute<number>(`
+      const [localId, round] = arguments;
+      const content = [{ type: "paragraph", content: [{ type: "text", text: "A new first line, round " + round }] }];
+      const started = performance.now();
+      await window.__lumenoTest.engine().edit(localId, { contentJson: { type: "doc", content } });
+      return performance.now() - started;
+    `, [localId, round]));
+  }
+  return median(times);
+}
+
+/// Every draft fetched from the stand-in by this process, one request at a time.
+async function fetchEveryDraft(token: string): Promise<number> {
+  const base = `http://localhost:${DEVELOPMENT_PORT}/api/v1/desk/drafts/`;
+  const headers = { Authorization: `Bearer ${token}`, Accept: "application/json", "x-lumeno-client": "native" };
+  const started = performance.now();
+  const list = (await (await fetch(`${base}?include=trashed`, { headers })).json()) as { documents: Array<{ id: number }> };
+  for (const draft of list.documents) {
+    const reply = await fetch(`${base}${draft.id}/`, { headers });
+    if (!reply.ok) throw new Error(`loading draft ${draft.id} answered ${reply.status}`);
+    await reply.json();
+  }
+  return performance.now() - started;
+}
+
+/// The production bundle's script modules, raw and gzipped, in bytes.
+function bundleSizes(): Array<{ file: string; raw: number; gzip: number }> {
+  const out = mkdtempSync(join(tmpdir(), "lumeno-bundle-"));
+  try {
+    const built = spawnSync("npx", ["vite", "build", "--config", "interface/vite.config.ts", "--logLevel", "error"], {
+      env: { ...process.env, LUMENO_INTERFACE_DIST: out, VITE_LUMENO_TEST_HOOKS: "", VITE_LUMENO_APP_ENV: "production", VITE_LUMENO_SERVICE_ORIGIN: "https://desk.lumeno.example" },
+      encoding: "utf8",
+    });
+    if (built.status !== 0) throw new Error(`vite build failed: ${built.stderr}`);
+    const scripts = readdirSync(join(out, "assets")).filter((f) => f.endsWith(".js"));
+    return scripts
+      .map((file) => {
+        const bytes = readFileSync(join(out, "assets", file));
+        return { file, raw: bytes.length, gzip: gzipSync(bytes).length };
+      })
+      .sort((a, b) => b.raw - a.raw);
+  } finally {
+    rmSync(out, { recursive: true, force: true });
+  }
+}
+
+const ms = (n: number) => n.toFixed(0).padStart(7);
+const ratio = (a: number, b: number) => (a / b).toFixed(2).padStart(6);
+
+async function main(): Promise<void> {
+  const desk = await startStandIn();
+  let desktop: Desktop | null = null;
+  try {
+    desktop = await startDesktop({ keyring: true });
+    const driver = await Driver.start(desktop);
+
+    // A first start signs in and names the account's library file. Its first screen, signed
+    // out, is timed against the bare shell.
+    step("first start, signed out");
+    let { session, launchedAt } = await launch(driver);
+    const signedOut = await screenTimes(session, launchedAt, "signedOut");
+    await signIn(session, DEMO.email, DEMO.password);
+    await waitForEngine(session);
+    await quit(driver, session);
+    libraryName = readdirSync(dataDir(desktop)).find((n) => /^lumeno-desk-.*\.json$/.test(n))!;
+    const owner = (JSON.parse(readFileSync(libraryPath(desktop), "utf8")) as { owner: unknown }).owner;
+    const record = await keychainToken(desktop);
+    if (record === null) throw new Error("no session token in the keychain after sign-in");
+    const token = (JSON.parse(record) as { token: string }).token;
+
+    // Typing's baseline: the same largest draft in a small library.
+    step("typing in a small library");
+    let library = writeLibrary(desk, desktop, owner, SMALL_LIBRARY);
+    const smallTyping = await attempt(driver, async () => {
+      ({ session, launchedAt } = await launch(driver));
+      await screenTimes(session, launchedAt, "editor", library.largest);
+      await settled(session);
+      const typing = await typeIntoDraft(session, desktop!);
+      await quit(driver, session);
+      return typing;
+    });
+
+    const rows: string[] = [];
+    for (const size of SIZES) {
+      const row = await attempt(driver, async () => {
+        step(`${size} drafts: open, typing, edits`);
+        library = writeLibrary(desk, desktop, owner, size);
+        const fileBytes = readFileSync(libraryPath(desktop));
+
+        ({ session, launchedAt } = await launch(driver));
+        const open = await screenTimes(session, launchedAt, "editor", library.largest);
+        await settled(session);
+        const parse = await pageParseMs(session);
+        const typing = await typeIntoDraft(session, desktop);
+        await waitFor("the typed words to be stored", async () =>
+          (await session.execute<boolean>(
+            "const d = window.__lumenoTest.engine().documents.find((doc) => doc.localId === arguments[0]); return JSON.stringify(d.contentJson).includes(arguments[1]);",
+            [library.largest, TYPED.slice(-12)],
+          )) ? true : undefined, SLOW_MS);
+        const saves = desk.control.log().filter((e) => e.method === "PUT");
+        step(`saves while typing: ${saves.length}, statuses ${[...new Set(saves.map((e) => e.status))].join(" ")}`);
+        await setPageOnline(session, false);
+        const edit = await timeEdits(session, library.other);
+        await quit(driver, session);
+        const plain = median(Array.from({ length: EDIT_ROUNDS }, () => plainDurableWrite(dataDir(desktop!), fileBytes)));
+        rmSync(join(dataDir(desktop), "bench-plain.json"));
+
+        // A first start on this machine: the service has every draft, the library file is gone.
+        rmSync(libraryPath(desktop));
+        writePrefs(desktop, null);
+        step(`${size} drafts: import`);
+        const fetched = await fetchEveryDraft(token);
+        ({ session, launchedAt } = await launch(driver));
+        await waitForSession(session, "signed-in", SLOW_MS);
+        await waitFor("every draft imported", async () =>
+          (await session.execute<boolean>(
+            "const e = window.__lumenoTest.engine(); return e !== null && e.status === 'ready' && e.lastPullAt !== null && !e.refreshing && e.documents.length >= arguments[0];",
+            [size],
+          )) ? true : undefined, SLOW_MS, 100);
+        const imported = performance.timeOrigin + performance.now() - launchedAt;
+        await quit(driver, session);
+
+        const openBase = open.bareShell + parse;
+        return (
+          [
+            String(size).padStart(6),
+            (fileBytes.length / 2 ** 20).toFixed(1).padStart(6),
+            ms(open.shown), ms(openBase), ratio(open.shown, openBase), ms(open.longestGap),
+            ms(typing.longestGap), ms(smallTyping.longestGap), ms(typing.keyP95), ms(smallTyping.keyP95), ratio(typing.keyP95, smallTyping.keyP95),
+            ms(edit), ms(plain), ratio(edit, plain),
+            ms(imported), ms(fetched), ratio(imported, fetched),
+          ].join(" ")
+        );
+      }).catch((failure: unknown) => `${String(size).padStart(6)}  failed twice: ${String(failure)}`);
+      rows.push(row);
+    }
+
+    console.log("all times in ms; each measure beside its baseline from this run, then their ratio");
+    console.log("drafts    MiB | open→caret  base  ratio  gap | typing gap  base  key→frame p95  base  ratio | edit→durable  plain  ratio | import  fetch  ratio");
+    for (const row of rows) console.log(row);
+    console.log();
+    console.log(`first screen signed out ${signedOut.shown.toFixed(0)} ms, bare shell ${signedOut.bareShell.toFixed(0)} ms, ratio ${(signedOut.shown / signedOut.bareShell).toFixed(2)}`);
+    console.log("production script modules (bytes):");
+    for (const { file, raw, gzip } of bundleSizes()) console.log(`  ${file.padEnd(32)} ${String(raw).padStart(9)} raw ${String(gzip).padStart(8)} gzip`);
+  } finally {
+    await stopEverything();
+    await desktop?.stop();
+    await desk.close();
+  }
+}
+
+await main();
