@@ -106,6 +106,23 @@ describe("local writes and coalescing", () => {
     expect(second.archivedAt).toBe(first.archivedAt);
   });
 
+  it("keeps the writer's newer set-aside choice when the answer to an earlier one arrives", async () => {
+    const h = await makeHarness();
+    const doc = await syncedDraft(h);
+    await h.engine.archive(doc.localId, true);
+    h.scheduler.advance(800);
+    await settle();
+    const first = h.transport.next();
+    await h.engine.archive(doc.localId, false);
+    await first.answer();
+    await settle();
+    expect((await h.engine.getDocument(doc.localId))?.archivedAt).toBeNull();
+    await h.transport.next().answer();
+    await settle();
+    expect(h.transport.service.byLocalId(doc.localId)?.archivedAt).toBeNull();
+    expect(await h.engine.getDocument(doc.localId)).toMatchObject({ archivedAt: null, syncState: "synced" });
+  });
+
   it("fails an edit of an unknown draft with the engine's message", async () => {
     const h = await makeHarness();
     await expect(h.engine.edit("nope-0001", { title: "x" })).rejects.toThrow("writing-core: unknown document nope-0001");

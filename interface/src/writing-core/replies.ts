@@ -82,7 +82,8 @@ export type DocumentReplyPlan =
 
 /// A create, resolve or archive answered with the service's document. `producedRev` is the
 /// revision the operation made (null when unknown); a document past it holds someone else's
-/// words too.
+/// words too. `archiveWaiting`: a newer set-aside choice of the writer is still queued, so the
+/// record keeps it rather than the service's older one.
 export function applyDocumentReply(
   record: LocalDocument,
   sent: PendingOp,
@@ -90,6 +91,7 @@ export function applyDocumentReply(
   outcome: "saved" | "noop",
   producedRev: number | null,
   now: string,
+  archiveWaiting = false,
 ): DocumentReplyPlan {
   let keepLocal: boolean;
   if (sent.type === "archive") keepLocal = record.dirty;
@@ -106,7 +108,8 @@ export function applyDocumentReply(
   else adopt = !keepLocal;
 
   if (!adopt) return { kind: "conflict", doc: conflictRecordOf(record, copy, false, null, now) };
-  const doc = mergeServerDocument(record, copy, record.localId, keep);
+  const merged = mergeServerDocument(record, copy, record.localId, keep);
+  const doc = archiveWaiting ? { ...merged, archivedAt: record.archivedAt } : merged;
   return { kind: "adopt", doc, followUp: keep && sent.type !== "archive" };
 }
 

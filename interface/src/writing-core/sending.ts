@@ -228,7 +228,8 @@ export function createSending(core: EngineCore, gone: GoneHooks): Sending {
       const doc = await tiedRecord(localId, id);
       let kind: "missing" | "adopt" | "conflict" = "missing";
       if (doc) {
-        const plan = applyDocumentReply(doc, sent, copy, outcome, producedRev, nowIso());
+        const archiveWaiting = (await opsOf(localId)).some((op) => op.type === "archive" && op.opId !== sent.opId);
+        const plan = applyDocumentReply(doc, sent, copy, outcome, producedRev, nowIso(), archiveWaiting);
         if (sent.type === "create") await untieOthers(localId, copy);
         await storeDocument(plan.doc);
         if (plan.kind === "adopt" && plan.followUp) await enqueueWrite(plan.doc, 0, sent.opId);
