@@ -34,12 +34,15 @@ export class FakeDeskService implements SyncTransport {
   private readonly byClientId = new Map<string, { id: number; createdRev: number }>();
   private readonly appliedOps = new Map<string, { rev: number; body: string }>();
   private nextId = 101;
+  /// The service's clock: each change happens one second after the one before.
+  private changes = 0;
   private nextVersionId = 9001;
 
   /// Changes a draft as another device would.
   remoteEdit(id: number, contentJson: DocJson, title?: string): ServerDocument {
     const doc = this.require(id);
-    const next = { ...doc, contentJson, body: docToText(contentJson), title: title ?? doc.title, rev: doc.rev + 1 };
+    const changed = { contentJson, body: docToText(contentJson), title: title ?? doc.title };
+    const next = { ...doc, ...changed, rev: doc.rev + 1, updatedAt: this.tick() };
     this.put(next);
     return structuredClone(next);
   }
@@ -77,6 +80,12 @@ export class FakeDeskService implements SyncTransport {
     this.drafts.set(id, structuredClone(older));
   }
 
+  /// The time of a change the service makes now.
+  private tick(): string {
+    this.changes += 1;
+    return new Date(Date.parse(TIME) + this.changes * 1000).toISOString();
+  }
+
   private put(doc: ServerDocument): void {
     this.drafts.set(doc.id, doc);
     this.history.set(doc.id, [...(this.history.get(doc.id) ?? []), structuredClone(doc)]);
@@ -110,6 +119,7 @@ export class FakeDeskService implements SyncTransport {
     }
     if (known) return { document: structuredClone(this.require(known.id)), created: false, createdRev: known.createdRev };
     const id = this.nextId++;
+    const made = this.tick();
     const contentJson = body.contentJson ?? { type: "doc", content: [{ type: "paragraph" }] };
     const doc: ServerDocument = {
       id,
@@ -123,8 +133,8 @@ export class FakeDeskService implements SyncTransport {
       formSlug: null,
       archivedAt: null,
       deletedAt: null,
-      createdAt: TIME,
-      updatedAt: TIME,
+      createdAt: made,
+      updatedAt: made,
     };
     this.put(doc);
     this.byClientId.set(body.clientId, { id, createdRev: 1 });
@@ -147,7 +157,8 @@ export class FakeDeskService implements SyncTransport {
       this.appliedOps.set(body.opId, { rev: doc.rev, body: doc.body });
       return { outcome: "noop", rev: doc.rev, body: doc.body };
     }
-    const next = { ...doc, contentJson: body.contentJson, title, body: docToText(body.contentJson), rev: doc.rev + 1 };
+    const changed = { contentJson: body.contentJson, title, body: docToText(body.contentJson) };
+    const next = { ...doc, ...changed, rev: doc.rev + 1, updatedAt: this.tick() };
     this.put(next);
     this.appliedOps.set(body.opId, { rev: next.rev, body: next.body });
     return { outcome: "saved", rev: next.rev, body: next.body };
@@ -164,6 +175,7 @@ export class FakeDeskService implements SyncTransport {
       title: body.title ?? doc.title,
       body: docToText(body.contentJson),
       rev: doc.rev + 1,
+      updatedAt: this.tick(),
     };
     this.put(next);
     this.appliedOps.set(body.opId, { rev: next.rev, body: next.body });
@@ -172,7 +184,8 @@ export class FakeDeskService implements SyncTransport {
 
   async archive(id: number, body: ArchiveRequest): Promise<DocumentReply> {
     const doc = this.require(id);
-    const next = { ...doc, archivedAt: body.archived ? (doc.archivedAt ?? TIME) : null };
+    const at = this.tick();
+    const next = { ...doc, archivedAt: body.archived ? (doc.archivedAt ?? at) : null, updatedAt: at };
     this.put(next);
     return { document: structuredClone(next) };
   }
