@@ -48,8 +48,9 @@ const Run = z.strictObject({
   tool: z.string(),
   shortId: z.string().nullable(),
   permalinkPath: z.string().nullable(),
-  versionId: Id,
-  versionNumber: z.number().int(),
+  /// 0 for a run on a draft that had no version yet.
+  versionId: z.number().int().nonnegative(),
+  versionNumber: z.number().int().nonnegative(),
   createdAt: Millis,
   score: z.number().nullable(),
   issueCount: z.number().int().nullable(),

@@ -74,6 +74,9 @@ describe("state kept in a file", () => {
     const purged = seeded[0];
     if (purged === undefined) throw new Error("seed changed");
     await destroy(first, token, purged);
+    // A run on a draft with no version yet is kept too (it read no version).
+    const analysed = await send(first, token, "POST", `${D}drafts/${poem.id}/tools/analyze/`, { runId: "run-analyse-01", baseRev: poem.rev, input: {} });
+    expect(analysed.status).toBe(200);
     await stop(first);
 
     const second = await start();
@@ -84,6 +87,8 @@ describe("state kept in a file", () => {
     // A resent create is still recognised as the same draft.
     const again = await send(second, token, "POST", `${D}drafts/`, { clientId: "client-poem-1", kind: "poem" });
     expect(CreateDraftReply.parse(again.json)).toMatchObject({ created: false, document: { id: poem.id } });
+    const rerun = await send(second, token, "POST", `${D}drafts/${poem.id}/tools/analyze/`, { runId: "run-analyse-01", baseRev: poem.rev, input: {} });
+    expect(rerun.json).toMatchObject({ outcome: "ran", cached: true });
   });
 
   it("never hands out a draft or book id twice, across restarts and a fresh file", async () => {
