@@ -1,8 +1,10 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { DEMO } from "./harness/deskService";
+import { DEMO, DRAFT_ITEM_PATH, requests, waitForRequests } from "./harness/deskService";
 import { Journey } from "./harness/journey";
 import { alive, waitFor } from "./harness/processes";
-import { keychainToken, signIn, waitForSession } from "./harness/writer";
+import { elementCentre, type Session } from "./harness/webdriver";
+import { keychainToken, signIn, syncedPoem, waitForSession, write } from "./harness/writer";
+import { clickAt, focus, theWindowTitled, windowOrigin } from "./harness/x11";
 
 let journey: Journey | null = null;
 
@@ -10,6 +12,17 @@ afterEach(async (context) => {
   await journey?.stop(context.task.result?.state === "fail" ? context.task.name : null);
   journey = null;
 });
+
+/// Clicks the page element matching `selector` with the real pointer.
+async function click(j: Journey, session: Session, selector: string): Promise<void> {
+  const window = await theWindowTitled(j.desktop, "Lumeno");
+  const centre = await elementCentre(session, selector, await windowOrigin(j.desktop, window));
+  await clickAt(j.desktop, centre.x, centre.y);
+}
+
+/// The text of the element matching `selector`, or null while there is none.
+const textOf = (session: Session, selector: string) =>
+  session.execute<string | null>("return document.querySelector(arguments[0])?.textContent ?? null;", [selector]);
 
 /// The session tokens the stand-in currently honours.
 const liveTokens = (j: Journey) => [...j.desk.control.state.sessions.keys()];
@@ -63,5 +76,30 @@ describe("the session kept in the keychain", () => {
     await session.execute("return window.__lumenoTest.engine()?.refresh();");
     await waitForSession(session, "signed-out");
     await waitFor("the keychain entry to go", async () => ((await keychainToken(journey!.desktop)) === null ? true : undefined));
+  });
+
+  it("keeps the sign-out question open with its note while saves are refused, and signs out anyway when asked", async () => {
+    journey = await Journey.start();
+    const session = await journey.openSignedIn();
+    const { localId } = await syncedPoem(session, "Before the outage");
+    journey.desk.control.fault({ method: "PUT", path: DRAFT_ITEM_PATH, times: 1_000, action: { kind: "status", status: 503 } });
+    await write(session, localId, "Words still waiting");
+    await waitForRequests(journey.desk, "PUT", DRAFT_ITEM_PATH, 1);
+    await focus(journey.desktop, await theWindowTitled(journey.desktop, "Lumeno"));
+
+    await click(journey, session, ".sidebar__foot .text-button");
+    await waitFor("the sign-out question", async () => (await textOf(session, ".sign-out-confirmation")) ?? undefined);
+    const refusedBefore = requests(journey.desk, "PUT", DRAFT_ITEM_PATH).length;
+    // "Sync first" is the question's first button.
+    await click(journey, session, ".sign-out-confirmation__actions .btn");
+    const note = await waitFor("the could-not-be-reached note", async () => (await textOf(session, ".sign-out-confirmation .error-line")) ?? undefined);
+    expect(note).toContain("Lumeno could not be reached just now");
+    // The flush did try the service, which refused again; the writer is still signed in.
+    expect(requests(journey.desk, "PUT", DRAFT_ITEM_PATH).length).toBeGreaterThan(refusedBefore);
+    expect(await session.execute<boolean>("return document.querySelector(\"[data-session='signed-in']\") !== null;")).toBe(true);
+
+    // "Sign out anyway" is the second.
+    await click(journey, session, ".sign-out-confirmation__actions .btn:nth-of-type(2)");
+    await waitForSession(session, "signed-out");
   });
 });
