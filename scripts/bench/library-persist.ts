@@ -11,6 +11,9 @@
 /// Prints figures; asserts nothing.
 ///
 ///   npx tsx scripts/bench/library-persist.ts [sizes...]
+///
+/// IMPORT_MAX=n leaves out the imports of libraries above n drafts (a library that writes the
+/// file once per draft takes hours to import 5,000).
 import { randomUUID } from "node:crypto";
 import { closeSync, fsyncSync, mkdtempSync, openSync, readFileSync, renameSync, rmSync, statSync, writeFileSync, writeSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -25,6 +28,7 @@ import { createHttpTransport, type SyncTransport } from "../../interface/src/wri
 import { median, typicalText } from "./typical-drafts";
 
 const SIZES = process.argv.length > 2 ? process.argv.slice(2).map(Number) : [100, 1_000, 5_000];
+const IMPORT_MAX = Number(process.env.IMPORT_MAX ?? Number.POSITIVE_INFINITY);
 /// Edits timed per library size; the median is printed.
 const ROUNDS = 11;
 
@@ -111,6 +115,9 @@ async function benchEdits(size: number): Promise<void> {
     const engineOnly: number[] = [];
     const writes: number[] = [];
     const bytes: number[] = [];
+    const plain: number[] = [];
+    // Each edit is followed by a plain write of the file as it then stands, so both meet the
+    // same disk and the same load of the machine.
     for (let round = 0; round < ROUNDS; round++) {
       const before = { ...tally };
       const content = [{ type: "paragraph", content: [{ type: "text", text: `A new first line, round ${round}` }] }];
@@ -121,14 +128,13 @@ async function benchEdits(size: number): Promise<void> {
       engineOnly.push(elapsed - (tally.diskMs - before.diskMs));
       writes.push(tally.writes - before.writes);
       bytes.push(tally.bytes - before.bytes);
+      const file = readFileSync(join(dir, FILE));
+      const plainStarted = performance.now();
+      durableWrite(dir, "bench-plain.json", file);
+      plain.push(performance.now() - plainStarted);
     }
     engine.dispose();
     const file = readFileSync(join(dir, FILE));
-    const plain = Array.from({ length: ROUNDS }, () => {
-      const started = performance.now();
-      durableWrite(dir, "bench-plain.json", file);
-      return performance.now() - started;
-    });
     const e = median(total);
     const p = median(plain);
     console.log(
@@ -195,7 +201,7 @@ async function main(): Promise<void> {
   for (const size of SIZES) await benchEdits(size);
   console.log("\nfirst sign-in import from the stand-in");
   console.log("drafts imported  pull s  writes  MiB serialised  file MiB  ratio");
-  for (const size of SIZES) await benchImport(size);
+  for (const size of SIZES) if (size <= IMPORT_MAX) await benchImport(size);
 }
 
 await main();
