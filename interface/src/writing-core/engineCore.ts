@@ -100,6 +100,10 @@ export function createEngineCore(options: EngineOptions): EngineCore {
   };
   const { autosaveTimers, retryTimers, listeners } = state;
   let chain: Promise<unknown> = Promise.resolve();
+  /// Events of the running task, held until its write is on disk, so no view shows as stored
+  /// what a crash or a refused write could still lose. A task that fails passes on all but its
+  /// records. An event from outside the task that arrives meanwhile waits with them.
+  let heldEvents: EngineEvent[] | null = null;
 
   const nowIso = () => now().toISOString();
 
@@ -107,7 +111,19 @@ export function createEngineCore(options: EngineOptions): EngineCore {
   /// caller only and never blocks the chain. A task is one change of the library: whatever it
   /// stores reaches the file in one write, before the task's result is handed back.
   function run<T>(task: () => Promise<T>): Promise<T> {
-    const result = chain.then(() => storage.transaction(task));
+    const result = chain.then(async () => {
+      const events: EngineEvent[] = [];
+      heldEvents = events;
+      let stored = false;
+      try {
+        const value = await storage.transaction(task);
+        stored = true;
+        return value;
+      } finally {
+        heldEvents = null;
+        for (const event of events) if (stored || event.type !== "document") deliver(event);
+      }
+    });
     chain = result.then(
       () => undefined,
       () => undefined,
@@ -116,6 +132,11 @@ export function createEngineCore(options: EngineOptions): EngineCore {
   }
 
   function emit(event: EngineEvent): void {
+    if (heldEvents) heldEvents.push(event);
+    else deliver(event);
+  }
+
+  function deliver(event: EngineEvent): void {
     for (const listener of [...listeners]) {
       try {
         listener(event);

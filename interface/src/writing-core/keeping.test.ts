@@ -81,11 +81,10 @@ describe("keepAsNew", () => {
     const io = createMemoryStoreIo();
     const h = await seeded([goneSource()], [], io);
     const before = io.files.get(FILE);
-    h.engine.subscribe((e) => {
-      if (e.type === "document" && e.doc.keptAs) io.refuseNextWrite("store_failed");
-    });
+    io.refuseNextWrite("store_failed");
     await expect(h.engine.keepAsNew("local-0001")).rejects.toBe("store_failed");
     expect(io.files.get(FILE)).toBe(before);
+    expect(h.events.filter((e) => e.type === "document")).toEqual([]);
 
     const next = await makeHarness({ io });
     await next.engine.recover();

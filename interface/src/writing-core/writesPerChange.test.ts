@@ -84,3 +84,27 @@ describe("a first pull imports in a few writes", () => {
     expect(serialised).toBeLessThanOrEqual(3 * finalSize);
   });
 });
+
+describe("views hear of a change once it is on disk", () => {
+  it("holds a stored record's event until the task's write lands, and drops it when the write is refused", async () => {
+    const h = await makeHarness();
+    const doc = await h.engine.createDocument({ kind: "poem", title: "Tide", contentJson: words("one") });
+    const write = h.io.write;
+    let land: () => void = () => undefined;
+    h.io.write = (name, contents) => new Promise<void>((resolve) => (land = resolve)).then(() => write(name, contents));
+    h.events.length = 0;
+
+    const editing = h.engine.edit(doc.localId, { contentJson: words("two") });
+    await settle();
+    expect(h.events).toEqual([]);
+    land();
+    await editing;
+    expect(h.events.filter((e) => e.type === "document")).toMatchObject([{ doc: { contentJson: words("two") } }]);
+
+    h.io.write = write;
+    h.events.length = 0;
+    h.io.refuseNextWrite("store_io");
+    await expect(h.engine.edit(doc.localId, { contentJson: words("three") })).rejects.toBe("store_io");
+    expect(h.events.filter((e) => e.type === "document")).toEqual([]);
+  });
+});
