@@ -150,5 +150,13 @@ describe("the editor's look in the real web view", () => {
     expect(lines.count).toBeGreaterThan(1);
     const em = (await readStyle(session, ".writing__body--poem p", null, "font-size")).fontSize;
     expect(Math.abs(lines.rest - lines.first - 2 * em)).toBeLessThan(1);
+
+    // An empty poem's "Begin." sits where its first line starts, not a hanging indent before it.
+    await openDraft(session, "poem", { type: "doc", content: [{ type: "paragraph" }] });
+    const placeholder = await session.execute<string>(
+      `return getComputedStyle(document.querySelector(".writing__body--poem p.is-empty"), "::before").content;`,
+    );
+    expect(placeholder).toBe('"Begin."');
+    expectStyle(["placeholder", "", "::before", "text-indent", "0px"], await readStyle(session, ".writing__body--poem p.is-empty", "::before", "text-indent"));
   });
 });

@@ -165,22 +165,21 @@ describe("the title field", () => {
     expect(input.value).toBe("Tide");
   });
 
-  const insert = (input: HTMLInputElement, inputType: string, data: string) =>
-    fireEvent(input, new InputEvent("beforeinput", { inputType, data, bubbles: true, cancelable: true }));
+  // The field as the browser changes it: the edit applied at the selection.
+  const edit = (input: HTMLInputElement, from: number, to: number, text: string) =>
+    fireEvent.change(input, { target: { value: input.value.slice(0, from) + text + input.value.slice(to) } });
 
   it.each([
-    { name: "typing at 200 characters", title: "t".repeat(200), select: null, inputType: "insertText", data: "x", said: true },
-    { name: "a paste that crosses 200", title: "t".repeat(190), select: null, inputType: "insertFromPaste", data: "p".repeat(11), said: true },
-    { name: "a paste that fits exactly", title: "t".repeat(190), select: null, inputType: "insertFromPaste", data: "p".repeat(10), said: false },
-    { name: "typing over a selection at 200", title: "t".repeat(200), select: [0, 5], inputType: "insertText", data: "x", said: false },
-    { name: "deleting at 200", title: "t".repeat(200), select: null, inputType: "deleteContentBackward", data: "", said: false },
-  ])("says a title stops at 200 characters: $name $said", async ({ title, select, inputType, data, said }) => {
+    { name: "typing at 200 characters", title: "t".repeat(200), at: [200, 200], text: "x", after: "t".repeat(200), said: true },
+    { name: "a paste that crosses 200", title: "t".repeat(190), at: [5, 5], text: "p".repeat(15), after: `ttttt${"p".repeat(10)}${"t".repeat(185)}`, said: true },
+    { name: "a paste that fits exactly", title: "t".repeat(190), at: [190, 190], text: "p".repeat(10), after: `${"t".repeat(190)}${"p".repeat(10)}`, said: false },
+    { name: "typing over a selection at 200", title: "t".repeat(200), at: [0, 5], text: "x", after: `x${"t".repeat(195)}`, said: false },
+  ])("keeps a title to 200 characters and says so: $name", async ({ title, at, text, after, said }) => {
     const d = await open({ title });
     const input = d.titleInput();
     input.focus();
-    if (select) input.setSelectionRange(select[0]!, select[1]!);
-    else input.setSelectionRange(input.value.length, input.value.length);
-    insert(input, inputType, data);
+    edit(input, at[0]!, at[1]!, text);
+    expect(input.value).toBe(after);
     expect(d.trace.includes(`say:${TITLE_TOO_LONG_SENTENCE}`)).toBe(said);
   });
 });

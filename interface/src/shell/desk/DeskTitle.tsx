@@ -2,7 +2,7 @@
 
 import { useEffect, useRef } from "react";
 
-import { TITLE_MAX_LENGTH, truncateTitle, type DocumentKind } from "../../contract";
+import { cutUtf16, TITLE_MAX_LENGTH, type DocumentKind } from "../../contract";
 import type { FocusRequest } from "../shellContext";
 
 export type DeskTitleProps = {
@@ -23,38 +23,29 @@ const TITLE_LABEL: Readonly<Record<DocumentKind, string>> = { poem: "Poem title"
 
 export const TITLE_TOO_LONG_SENTENCE = `A title can be at most ${TITLE_MAX_LENGTH} characters.`;
 
-/// The length the field would reach if `event` went in whole.
-function lengthAfter(field: HTMLInputElement, event: InputEvent): number {
-  const inserted = event.data ?? event.dataTransfer?.getData("text/plain") ?? "";
-  const selected = (field.selectionEnd ?? field.value.length) - (field.selectionStart ?? field.value.length);
-  return field.value.length - selected + inserted.length;
+/// What an edit from `previous` to `next` leaves when `next` is too long: the inserted text is
+/// cut to the room left, the rest of the title stays whole, and the caret follows what went in.
+/// Null when `next` fits.
+export function fitTitle(previous: string, next: string, max = TITLE_MAX_LENGTH): { value: string; caret: number } | null {
+  if (next.length <= max) return null;
+  let start = 0;
+  while (start < previous.length && start < next.length && previous[start] === next[start]) start += 1;
+  let end = 0;
+  while (end < previous.length - start && end < next.length - start && previous[previous.length - 1 - end] === next[next.length - 1 - end]) end += 1;
+  const kept = cutUtf16(next.slice(start, next.length - end), Math.max(0, max - start - end));
+  const value = cutUtf16(next.slice(0, start) + kept + next.slice(next.length - end), max);
+  return { value, caret: Math.min(start + kept.length, value.length) };
 }
 
 export function DeskTitle({ kind, value, readOnly, focusRequest, onType, onFocusChange, onEnter, onTooLong }: DeskTitleProps) {
   const input = useRef<HTMLInputElement>(null);
   const token = focusRequest?.token ?? null;
-  const tooLong = useRef(onTooLong);
-  tooLong.current = onTooLong;
 
   useEffect(() => {
     if (token === null) return;
     input.current?.focus();
     input.current?.select();
   }, [token]);
-
-  // The field's own length cap drops what does not fit without a word; this tells the writer.
-  // Composition is left alone: its text is not final until it ends.
-  useEffect(() => {
-    const field = input.current;
-    if (field === null) return;
-    const listen = (event: Event) => {
-      if (field.readOnly || !(event instanceof InputEvent) || !event.inputType.startsWith("insert") || event.isComposing) return;
-      if (event.inputType === "insertCompositionText") return;
-      if (lengthAfter(field, event) > TITLE_MAX_LENGTH) tooLong.current();
-    };
-    field.addEventListener("beforeinput", listen);
-    return () => field.removeEventListener("beforeinput", listen);
-  }, []);
 
   return (
     <input
@@ -63,10 +54,22 @@ export function DeskTitle({ kind, value, readOnly, focusRequest, onType, onFocus
       type="text"
       placeholder="Untitled"
       aria-label={TITLE_LABEL[kind]}
-      maxLength={TITLE_MAX_LENGTH}
       readOnly={readOnly}
       value={value}
-      onChange={(event) => onType(truncateTitle(event.target.value))}
+      onChange={(event) => {
+        // The field has no length cap of its own: one would drop the text without a word.
+        const fitted = fitTitle(value, event.target.value);
+        if (fitted === null) {
+          onType(event.target.value);
+          return;
+        }
+        // Written into the field first, so the controlled value matches it and the caret stays
+        // after what went in rather than jumping to the end.
+        event.target.value = fitted.value;
+        event.target.setSelectionRange(fitted.caret, fitted.caret);
+        onType(fitted.value);
+        onTooLong();
+      }}
       onKeyDown={(event) => {
         if (event.key !== "Enter" || event.nativeEvent.isComposing || event.shiftKey || event.altKey || event.ctrlKey || event.metaKey) return;
         event.preventDefault();
