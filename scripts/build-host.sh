@@ -39,7 +39,7 @@ fingerprint() {
     find interface -path interface/dist -prune -o -type f -print0 | sort -z | xargs -0 sha256sum
     find assets -type f -print0 | sort -z | xargs -0 sha256sum
     sha256sum package-lock.json tsconfig.json
-    env | grep '^VITE_' | sort
+    env | sort | grep '^VITE_' || true
   } | sha256sum | cut -d' ' -f1
 }
 
