@@ -151,7 +151,7 @@ class UpdaterFacility final : public shell::Facility {
       if (index + 1 < config_->endpoints.size()) return try_endpoint(std::move(request), index + 1, std::move(reply));
       return reply->reject(manifest.error().code);
     }
-    if (!offers_update(request->running, manifest->parsed_version, /*allow_downgrades=*/false)) {
+    if (!offers_update(request->running, manifest->parsed_version)) {
       return reply->resolve(nullptr);
     }
     auto package = package_for(*manifest, config_->target);

@@ -59,10 +59,8 @@ int compare_versions(const config::SemanticVersion& a, const config::SemanticVer
   return compare_pre_release(a.pre_release, b.pre_release);
 }
 
-bool offers_update(const config::SemanticVersion& running, const config::SemanticVersion& offered,
-                   bool allow_downgrades) {
-  int c = compare_versions(offered, running);
-  return allow_downgrades ? c != 0 : c > 0;
+bool offers_update(const config::SemanticVersion& running, const config::SemanticVersion& offered) {
+  return compare_versions(offered, running) > 0;
 }
 
 }  // namespace lumeno::facilities

@@ -9,9 +9,7 @@ namespace lumeno::facilities {
 /// Negative when `a` precedes `b`, zero when they rank equal, positive when `a` is newer.
 int compare_versions(const config::SemanticVersion& a, const config::SemanticVersion& b);
 
-/// Whether `offered` replaces `running`: only a newer version, unless downgrades are allowed,
-/// when any version of a different rank does.
-bool offers_update(const config::SemanticVersion& running, const config::SemanticVersion& offered,
-                   bool allow_downgrades);
+/// Whether `offered` replaces `running`: only a newer version ever does.
+bool offers_update(const config::SemanticVersion& running, const config::SemanticVersion& offered);
 
 }  // namespace lumeno::facilities

@@ -41,21 +41,16 @@ TEST(UpdaterVersion, OrdersByPrecedence) {
   }
 }
 
-TEST(UpdaterVersion, OffersOnlyNewerUnlessDowngradesAreAllowed) {
+TEST(UpdaterVersion, OffersOnlyNewer) {
   struct Case {
     const char* offered;
-    bool allow_downgrades;
     bool expected;
   };
   const Case cases[] = {
-      {"1.0.1", false, true},     {"1.0.0", false, false},        {"0.9.0", false, false},
-      {"1.0.0-rc.1", false, false}, {"1.0.0+rebuild", false, false}, {"0.9.0", true, true},
-      {"1.0.0", true, false},     {"1.1.0", true, true},
+      {"1.0.1", true},       {"1.1.0", true},           {"1.0.0", false},
+      {"0.9.0", false},      {"1.0.0-rc.1", false},     {"1.0.0+rebuild", false},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(offers_update(v("1.0.0"), v(c.offered), c.allow_downgrades), c.expected)
-        << c.offered << (c.allow_downgrades ? " (downgrades allowed)" : "");
-  }
+  for (const auto& c : cases) EXPECT_EQ(offers_update(v("1.0.0"), v(c.offered)), c.expected) << c.offered;
 }
 
 }  // namespace
