@@ -3,8 +3,9 @@
 import type { DocumentKind } from "../../contract";
 import type { ChatTurn } from "./workshopState";
 
+export { STOPPED_STATUS } from "./workshopState";
+
 export const EARLIER_VERSION_STATUS = "About an earlier version of this draft.";
-export const STOPPED_STATUS = "Stopped. The full reply will appear here when it's ready.";
 export const WORKSHOP_READS_MAX = 10_000;
 
 /// Turns grouped as the conversation's pairs: an assistant turn joins a group holding exactly

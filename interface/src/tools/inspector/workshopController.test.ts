@@ -3,6 +3,7 @@ import type { WorkshopMessage } from "../../contract";
 import type { ChatOutcome } from "./chatOutcome";
 import { ScriptedChat } from "./testing/streams";
 import { createWorkshopChatController } from "./workshopController";
+import { STOPPED_STATUS } from "./workshopState";
 import { ChatStreamRefused } from "./workshopStream";
 
 const AT = "2026-03-04T12:00:00Z";
@@ -148,6 +149,7 @@ describe("WorkshopChatController", () => {
     expect(settled.map((s) => s.outcome)).toEqual([{ kind: "dropped" }]);
     expect(controller.getState()).toMatchObject({ phase: "sending", pending: { text: "again" }, awaitingStored: { text: "hi", afterId: 2 } });
     expect(controller.getState().turns.map((t) => t.content)).toEqual(["old", "older", "hi", "Par"]);
+    expect(controller.getState().turns.at(-1)?.status).toBe(STOPPED_STATUS);
     transcripts.stored = [...transcripts.stored, msg(3, "user", "hi"), msg(4, "assistant", "Partly."), msg(5, "user", "again"), msg(6, "assistant", "Again.")];
     chat.done("Again.");
     await flush();

@@ -5,6 +5,7 @@ import type { WorkshopMessage } from "../../contract";
 import type { ChatOutcome } from "./chatOutcome";
 
 export const DROPPED_STATUS = "The connection dropped. The full reply is saved — reopen the Workshop to read it.";
+export const STOPPED_STATUS = "Stopped. The full reply will appear here when it's ready.";
 
 export interface ChatTurn {
   /// A stored message's id (above 0) or a local id (below 0).
@@ -134,7 +135,9 @@ function settle(state: WorkshopChatState, outcome: ChatOutcome): WorkshopChatSta
     case "dropped":
       return {
         ...base,
-        ...localPair(state, pending, pending.reply, DROPPED_STATUS),
+        // A reply the writer had stopped (set aside for the next message, or dropped while
+        // hidden) keeps saying it was stopped; the stored reply replaces it when a reload finds it.
+        ...localPair(state, pending, pending.reply, state.phase === "stopped" ? STOPPED_STATUS : DROPPED_STATUS),
         announcement: "Reply stopped",
         awaitingStored: { text: pending.text, afterId: pending.afterId },
       };
