@@ -96,6 +96,9 @@ export class DeskControl {
     for (const [token, userId] of sessions) {
       if (this.#core.state.accounts.has(userId)) this.#core.state.sessions.set(token, userId);
     }
+    for (const [fingerprint, userId] of before.keptSessions) {
+      if (this.#core.state.accounts.has(userId)) this.#core.state.keptSessions.set(fingerprint, userId);
+    }
     this.#core.faults = [];
     this.#core.log.clear();
   }
@@ -110,8 +113,10 @@ export class DeskControl {
   /// Ends every session of the account (or all), so the next call with their tokens gets 401.
   expireSessions(email?: string): void {
     const userId = email === undefined ? null : findAccountByEmail(this.#core.state, email)?.userId;
-    for (const [token, owner] of [...this.#core.state.sessions]) {
-      if (userId === null || owner === userId) this.#core.state.sessions.delete(token);
+    for (const sessions of [this.#core.state.sessions, this.#core.state.keptSessions]) {
+      for (const [key, owner] of [...sessions]) {
+        if (userId === null || owner === userId) sessions.delete(key);
+      }
     }
   }
 

@@ -9,7 +9,7 @@ import { type LogEntry, RequestLog } from "./request-log";
 import { type Reply, Refusal, envelope, json } from "./reply";
 import type { RouteSpec } from "./route";
 import { type Route, matchRoute } from "./router";
-import type { DeskState } from "./state";
+import { type DeskState, sessionUser } from "./state";
 import { STREAM_HEADERS, frameEvent } from "./event-stream";
 import { STREAM_EVENT_GAP_MS } from "./settings";
 import { checkBody } from "./validate";
@@ -208,7 +208,7 @@ function runRoute(core: ServiceCore, route: RouteSpec, ctx: {
 }): Reply | Promise<Reply> {
   let userId = "";
   if (route.auth) {
-    const user = ctx.token === null ? undefined : core.state.sessions.get(ctx.token);
+    const user = ctx.token === null ? undefined : sessionUser(core.state, ctx.token);
     if (user === undefined) throw new Refusal(401, "unauthorized", "sign in first");
     userId = user;
   }

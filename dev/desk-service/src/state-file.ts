@@ -7,7 +7,7 @@ import { homedir } from "node:os";
 import { dirname, join } from "node:path";
 import { z } from "zod";
 import { ArcAnalysis, DocJson, DocumentKind, ProjectKind, VersionOrigin } from "./contract";
-import type { DeskState } from "./state";
+import { type DeskState, tokenFingerprint } from "./state";
 
 /// Bumped when the layout below changes; an older file is refused rather than misread.
 const FILE_VERSION = 1;
@@ -182,7 +182,8 @@ const Sequence = z.number().int().nonnegative();
 const StateFileRecord = z.strictObject({
   version: z.literal(FILE_VERSION),
   accounts: z.array(Account),
-  sessions: z.array(z.tuple([z.string(), z.string()])),
+  /// Token fingerprints, never tokens.
+  sessions: z.array(z.tuple([z.string().regex(/^[0-9a-f]{64}$/), z.string()])),
   drafts: z.array(Draft),
   projects: z.array(Project),
   purged: z.array(z.strictObject({ id: Id, ownerId: z.string(), clientId: z.string().nullable(), purgedAt: Millis })),
@@ -201,12 +202,13 @@ const StateFileRecord = z.strictObject({
 });
 type StateFileRecord = z.infer<typeof StateFileRecord>;
 
-/// The state as the file holds it; replies being written (`workshopBusy`) are not memory.
+/// The state as the file holds it; replies being written (`workshopBusy`) are not memory, and
+/// sessions are kept by their token's fingerprint, so the file is no key to the account.
 export function stateToText(state: DeskState): string {
   const record: StateFileRecord = {
     version: FILE_VERSION,
     accounts: [...state.accounts.values()].map((a) => ({ ...a, wordsByDay: [...a.wordsByDay] })),
-    sessions: [...state.sessions],
+    sessions: [...state.keptSessions, ...[...state.sessions].map(([token, user]): [string, string] => [tokenFingerprint(token), user])],
     drafts: [...state.drafts.values()].map((d) => ({ ...d, appliedOps: [...d.appliedOps] })),
     projects: [...state.projects.values()],
     purged: state.purged,
@@ -233,7 +235,8 @@ export function stateFromText(text: string): DeskState {
   const r = parsed.data;
   return {
     accounts: new Map(r.accounts.map((a) => [a.userId, { ...a, wordsByDay: new Map(a.wordsByDay) }])),
-    sessions: new Map(r.sessions),
+    sessions: new Map(),
+    keptSessions: new Map(r.sessions),
     drafts: new Map(r.drafts.map((d) => [d.id, { ...d, appliedOps: new Map(d.appliedOps) }])),
     projects: new Map(r.projects.map((p) => [p.id, p])),
     purged: r.purged,

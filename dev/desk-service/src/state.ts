@@ -172,7 +172,11 @@ type Sequence = "draft" | "version" | "project" | "link" | "comment" | "message"
 
 export interface DeskState {
   accounts: Map<string, AccountRecord>;
+  /// Sessions this process opened: token → writer.
   sessions: Map<string, string>;
+  /// Sessions read back from the state file: the token's fingerprint → writer. The file never
+  /// holds a token itself.
+  keptSessions: Map<string, string>;
   drafts: Map<number, DraftRecord>;
   projects: Map<number, ProjectRecord>;
   purged: PurgedRecord[];
@@ -195,6 +199,7 @@ export function emptyState(idBase = 0): DeskState {
   return {
     accounts: new Map(),
     sessions: new Map(),
+    keptSessions: new Map(),
     drafts: new Map(),
     projects: new Map(),
     purged: [],
@@ -229,6 +234,20 @@ export function calendarDay(ms: number): string {
 
 export function bodyHash(body: string): string {
   return createHash("sha256").update(body, "utf8").digest("hex").slice(0, 32);
+}
+
+export function tokenFingerprint(token: string): string {
+  return createHash("sha256").update(token, "utf8").digest("hex");
+}
+
+/// The writer a bearer token signs in, from this process's sessions or the kept ones.
+export function sessionUser(state: DeskState, token: string): string | undefined {
+  return state.sessions.get(token) ?? state.keptSessions.get(tokenFingerprint(token));
+}
+
+export function endSession(state: DeskState, token: string): void {
+  state.sessions.delete(token);
+  state.keptSessions.delete(tokenFingerprint(token));
 }
 
 export function findAccountByEmail(state: DeskState, email: string): AccountRecord | undefined {

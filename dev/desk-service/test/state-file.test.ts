@@ -9,6 +9,7 @@ import { CreateDraftReply, CreateProjectReply, DocumentReply, DraftList, textToD
 import { DEMO_ACCOUNT } from "../src/settings";
 import { type DeskService, startDeskService } from "../src/service";
 import { StateFileError, defaultStatePath, stateFromText, stateToText } from "../src/state-file";
+import { sessionUser } from "../src/state";
 
 const D = "/api/v1/desk/";
 
@@ -89,6 +90,10 @@ describe("state kept in a file", () => {
     expect(CreateDraftReply.parse(again.json)).toMatchObject({ created: false, document: { id: poem.id } });
     const rerun = await send(second, token, "POST", `${D}drafts/${poem.id}/tools/analyze/`, { runId: "run-analyse-01", baseRev: poem.rev, input: {} });
     expect(rerun.json).toMatchObject({ outcome: "ran", cached: true });
+
+    // A session kept across the restart still ends when the service ends it.
+    await fetch(`${second.url}/__control/sessions`, { method: "DELETE", body: JSON.stringify({ email: DEMO_ACCOUNT.email }) });
+    expect((await send(second, token, "GET", `${D}drafts/`)).status).toBe(401);
   });
 
   it("never hands out a draft or book id twice, across restarts and a fresh file", async () => {
@@ -143,9 +148,11 @@ describe("state kept in a file", () => {
     const desk = await start();
     const token = await signIn(desk);
     await createPoem(desk, token, "client-poem-3", "kitchen window");
-    const state = stateFromText(readFileSync(file, "utf8"));
-    expect(stateToText(state)).toBe(readFileSync(file, "utf8"));
-    expect(state.sessions.get(token)).toBe(DEMO_ACCOUNT.userId);
+    const text = readFileSync(file, "utf8");
+    const state = stateFromText(text);
+    expect(stateToText(state)).toBe(text);
+    expect(text).not.toContain(token);
+    expect(sessionUser(state, token)).toBe(DEMO_ACCOUNT.userId);
   });
 });
 

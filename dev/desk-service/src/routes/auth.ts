@@ -14,7 +14,7 @@ import { verifierMatches } from "../pkce";
 import { Refusal, type Reply, json } from "../reply";
 import type { RequestContext, RouteSpec } from "../route";
 import { HANDOFF_TTL_MS } from "../settings";
-import { type DeskState, type HandoffRecord, findAccountByEmail } from "../state";
+import { type DeskState, type HandoffRecord, endSession, findAccountByEmail } from "../state";
 
 /// The password sign-in body. The contract leaves it out (the interface builds it by hand), so
 /// the stand-in checks it strictly here.
@@ -49,7 +49,7 @@ function signInWithPassword(ctx: RequestContext): Reply {
 }
 
 function signOut(ctx: RequestContext): Reply {
-  if (ctx.token !== null) ctx.state.sessions.delete(ctx.token);
+  if (ctx.token !== null) endSession(ctx.state, ctx.token);
   return json(200, { success: true });
 }
 
