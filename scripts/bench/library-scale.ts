@@ -46,6 +46,8 @@ const EDIT_ROUNDS = 9;
 const TYPING_KEYS = 200;
 const KEY_DELAY_MS = 100;
 const SLOW_MS = 600_000;
+/// How long an import may take before the row reports it unfinished.
+const IMPORT_MS = 180_000;
 /// What the writer types: words of five letters.
 const TYPED = Array.from({ length: TYPING_KEYS }, (_, i) => (i % 6 === 5 ? " " : "abcdefghij"[i % 10])).join("");
 
@@ -265,6 +267,10 @@ async function settled(session: Session): Promise<void> {
 async function typeIntoDraft(session: Session, desktop: Desktop): Promise<{ longestGap: number; keyP95: number }> {
   const window = await theWindowTitled(desktop, "Lumeno");
   const centre = await elementCentre(session, ".ProseMirror p", await windowOrigin(desktop, window));
+  // A pointer already where it is sent never reports moving, and a synced move would wait for
+  // ever: it starts from the corner.
+  const away = spawnSync("xdotool", ["mousemove", "0", "0"], { env: desktop.env });
+  if (away.status !== 0) throw new Error(`xdotool mousemove failed (${away.status})`);
   await clickAt(desktop, centre.x, centre.y);
   await callHook(session, "takeKeyToFrame");
   const from = (await callHook<PageClock>(session, "pageClock")).now;
@@ -273,7 +279,7 @@ async function typeIntoDraft(session: Session, desktop: Desktop): Promise<{ long
   const to = (await callHook<PageClock>(session, "pageClock")).now;
   const keys = await callHook<number[]>(session, "takeKeyToFrame");
   if (keys.length < TYPING_KEYS / 2) throw new Error(`only ${keys.length} of ${TYPING_KEYS} keys reached the page`);
-  step(`${keys.length} of ${TYPING_KEYS} key presses reached the page`);
+  step(`${keys.length} of ${TYPING_KEYS} key presses reached the page in ${((to - from) / 1000).toFixed(1)} s`);
   return { longestGap: await callHook<number>(session, "longestFrameGap", from, to), keyP95: p95(keys) };
 }
 
@@ -393,13 +399,29 @@ async function main(): Promise<void> {
         writePrefs(desktop, null);
         step(`${size} drafts: import`);
         const fetched = await fetchEveryDraft(token);
+        const sinceImport = desk.control.log().length;
         ({ session, launchedAt } = await launch(driver));
         await waitForSession(session, "signed-in", SLOW_MS);
-        await waitFor("every draft imported", async () =>
-          (await session.execute<boolean>(
-            "const e = window.__lumenoTest.engine(); return e !== null && e.status === 'ready' && e.lastPullAt !== null && !e.refreshing && e.documents.length >= arguments[0];",
-            [size],
-          )) ? true : undefined, SLOW_MS, 100);
+        // This start finds the page offline after the timed edits above; it is online again, as
+        // the web view says when it reconnects.
+        await setPageOnline(session, true);
+        let lastSaid = 0;
+        await waitFor("every draft imported", async () => {
+          const e = await session.execute<{ status: string; listed: number; stored: number; refreshing: boolean; pulled: boolean } | null>(
+            "const e = window.__lumenoTest.engine(); const all = e && e.trashEngine() ? await e.trashEngine().listDocuments({ includeDeleted: true }) : []; return e && { status: e.status, listed: e.documents.length, stored: all.length, refreshing: e.refreshing, pulled: e.lastPullAt !== null };",
+          );
+          if (Date.now() - lastSaid > 30_000) {
+            lastSaid = Date.now();
+            const counts = new Map<string, number>();
+            for (const r of desk.control.log().slice(sinceImport)) {
+              const key = `${r.method} ${r.path.replace(/\d+/g, "n")} ${r.status}`;
+              counts.set(key, (counts.get(key) ?? 0) + 1);
+            }
+            const asked = [...counts].map(([key, n]) => `${key} ×${n}`);
+            step(`importing: ${JSON.stringify(e)}; last requests: ${asked.join(", ")}`);
+          }
+          return e !== null && e.status === "ready" && e.pulled && !e.refreshing && e.listed >= size ? true : undefined;
+        }, IMPORT_MS, 100);
         const imported = performance.timeOrigin + performance.now() - launchedAt;
         await quit(driver, session);
 
@@ -414,7 +436,7 @@ async function main(): Promise<void> {
             ms(imported), ms(fetched), ratio(imported, fetched),
           ].join(" ")
         );
-      }).catch((failure: unknown) => `${String(size).padStart(6)}  failed twice: ${String(failure)}`);
+      }).catch((failure: unknown) => `${String(size).padStart(6)}  failed: ${String(failure)}`);
       rows.push(row);
     }
 
