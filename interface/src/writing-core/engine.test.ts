@@ -4,6 +4,7 @@ import { httpError, networkError } from "./testing/fakeTransport";
 import { settle } from "./testing/settle";
 import { createMemoryStoreIo } from "./testing/memoryStoreIo";
 import type { LocalDocument, PendingOp } from "./records";
+import { deferred, type Deferred } from "../testing/deferred";
 
 type Harness = Awaited<ReturnType<typeof makeHarness>>;
 
@@ -379,6 +380,36 @@ describe("retries", () => {
     }
     expect(waits).toEqual([1_000, 3_000, 10_000, 30_000, 60_000, 60_000]);
     expect((await ops(h))[0]?.attempts).toBe(7);
+  });
+
+  it("counts the wait before a retry from the failure, not from when the library has stored it", async () => {
+    let held: Deferred | null = null;
+    const memory = createMemoryStoreIo();
+    const io = {
+      ...memory,
+      write: async (name: string, contents: string) => {
+        await held?.promise;
+        return memory.write(name, contents);
+      },
+    };
+    const h = await makeHarness({ io });
+    const doc = await syncedDraft(h);
+    await h.engine.edit(doc.localId, { contentJson: words("slow disk") });
+    h.scheduler.advance(800);
+    await settle();
+    const failedAt = h.scheduler.time;
+    // The library is slow to store the failure: a busy machine, a slow disk.
+    held = deferred();
+    h.transport.next().fail(httpError(503));
+    await settle();
+    h.scheduler.advance(600);
+    held.resolve();
+    held = null;
+    await settle();
+    expect(h.scheduler.pendingDelays()).toEqual([400]);
+    h.scheduler.advance(400);
+    await settle();
+    expect(h.transport.trace.at(-1)).toBe(`retry:op2@${failedAt + 1_000}`);
   });
 
   const variants = [

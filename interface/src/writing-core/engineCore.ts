@@ -59,7 +59,9 @@ export interface EngineCore {
   readQueuedRecord(localId: string): Promise<FlushView>;
   clearTimer(map: Map<string, TimerHandle>, localId: string): void;
   scheduleAutosave(localId: string): void;
-  scheduleRetry(localId: string, attempts: number): void;
+  /// Arms the retry of a draft whose send failed at `failedAt` (ms since the epoch): the
+  /// ladder's wait counts from the failure, however long storing it took.
+  scheduleRetry(localId: string, attempts: number, failedAt: number): void;
   /// Runs a follow-up of a change already stored; its failure is recorded, never raised.
   postCommit(area: string, step: () => unknown): Promise<void>;
   /// Drops a draft from the library with its queue, its journal links and its timers; inside a task.
@@ -229,13 +231,14 @@ export function createEngineCore(options: EngineOptions): EngineCore {
     autosaveTimers.set(localId, handle);
   }
 
-  function scheduleRetry(localId: string, attempts: number): void {
+  function scheduleRetry(localId: string, attempts: number, failedAt: number): void {
     if (state.disposed) return;
     clearTimer(retryTimers, localId);
+    const wait = Math.max(0, failedAt + retryDelayMs(attempts, retryDelays) - now().getTime());
     const handle = timers.setTimeout(() => {
       retryTimers.delete(localId);
       void core.sendDocument(localId);
-    }, retryDelayMs(attempts, retryDelays));
+    }, wait);
     retryTimers.set(localId, handle);
   }
 

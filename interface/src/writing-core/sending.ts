@@ -174,8 +174,9 @@ export function createSending(core: EngineCore, gone: GoneHooks): Sending {
         }
       }
     } catch (failure) {
+      const failedAt = now().getTime();
       const error = asTransportError(failure);
-      await applyFailureRule(localId, sent, landedBefore, error);
+      await applyFailureRule(localId, sent, landedBefore, error, failedAt);
       if (sent.type === "save" && id !== null && error.status === 404 && error.code === "not_found") {
         await gone.confirmGone(localId, id);
       } else if (sent.type === "create" && error.status === 410 && error.code === "gone_forever") {
@@ -258,7 +259,13 @@ export function createSending(core: EngineCore, gone: GoneHooks): Sending {
     }
   }
 
-  async function applyFailureRule(localId: string, sent: PendingOp, landedBefore: boolean, error: TransportError): Promise<void> {
+  async function applyFailureRule(
+    localId: string,
+    sent: PendingOp,
+    landedBefore: boolean,
+    error: TransportError,
+    failedAt: number,
+  ): Promise<void> {
     record({ event: "sync_save_failed", errorKind: error.kind, attempts: sent.attempts, willRetry: error.retryable });
     record({ event: "api_failure", endpoint: ENDPOINT_LABELS[sent.type], status: error.status ?? 0, errorKind: error.kind });
     await run(async () => {
@@ -267,7 +274,7 @@ export function createSending(core: EngineCore, gone: GoneHooks): Sending {
       const doc = await storage.getDocument(localId);
       if (doc) await storeDocument(applyFailure(doc, error, nowIso()));
     });
-    if (error.retryable) scheduleRetry(localId, sent.attempts);
+    if (error.retryable) scheduleRetry(localId, sent.attempts, failedAt);
     if (error.kind === "unauthorized") setOnline(false);
   }
 
