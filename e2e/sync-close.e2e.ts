@@ -4,6 +4,7 @@ import { Journey } from "./harness/journey";
 import { waitFor } from "./harness/processes";
 import { libraryText, syncedPoem, waitForEngine, waitForSession, write } from "./harness/writer";
 import { requestClose, theWindowTitled } from "./harness/x11";
+import { REQUEST_TIMEOUT_MS } from "../interface/src/writing-core/transport";
 
 let journey: Journey | null = null;
 
@@ -52,10 +53,13 @@ describe("closing the window straight after writing", () => {
     const asked = Date.now();
     await requestClose(journey.desktop, window);
     await journey.windowGone();
-    const took = Date.now() - asked;
+    const gone = Date.now();
     await journey.appGone();
-    expect(took).toBeGreaterThanOrEqual(2_500);
-    expect(took).toBeLessThan(8_000);
+    // The close waited out its budget for the hanging save, and went before that save's own
+    // deadline could have ended it: the budget, not the request, let the window go. Both bounds
+    // are the application's own times, not a guess at how fast this machine is.
+    expect(gone - asked).toBeGreaterThanOrEqual(2_500);
+    expect(gone - hanging!.at).toBeLessThan(REQUEST_TIMEOUT_MS);
     expect(libraryText(journey.desktop)).toContain("Words the service never answered");
 
     journey.desk.control.clearFaults();

@@ -48,9 +48,11 @@ describe("sending drafts through the engine in the real window", () => {
     expect(saves.map((s) => s.status)).toEqual([503, 200]);
     const [refused, retried] = saves as [(typeof saves)[0], (typeof saves)[0]];
     expect((retried.body as { opId: string }).opId).toBe((refused.body as { opId: string }).opId);
-    const gap = retried.at - refused.at;
-    expect(gap).toBeGreaterThanOrEqual(900);
-    expect(gap).toBeLessThan(3_000);
+    // The retry waited its first step; that it was the first and not a later one shows in the
+    // count above (one refusal, one retry of the same operation). The ladder's exact steps are
+    // pinned by the engine's tests on a hand-driven clock: on a loaded machine the wall-clock
+    // gap only grows, so an upper bound here would measure the machine, not the engine.
+    expect(retried.at - refused.at).toBeGreaterThanOrEqual(900);
     await waitForDraft(journey.session, "the retried save to settle", (d) => d.localId === localId && d.syncState === "synced");
     expect(journey.desk.control.draft(id)?.body).toBe("First light, and then the rain");
   });

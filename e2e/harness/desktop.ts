@@ -109,6 +109,11 @@ export async function startDesktop(options: DesktopOptions = {}): Promise<Deskto
       GTK_A11Y: "none",
       NO_AT_BRIDGE: "1",
       GSETTINGS_BACKEND: "memory",
+      // The web view's online state comes from GIO's network monitor, which follows the routes
+      // of the machine (none in a private network namespace). The base monitor always reports
+      // a network, so a journey sees the page online wherever it runs, and only the journey
+      // decides when it goes offline.
+      GIO_USE_NETWORK_MONITOR: "base",
       XDG_RUNTIME_DIR: join(scratch, dirs.runtime),
       XDG_CACHE_HOME: join(scratch, dirs.cache),
       XDG_DATA_HOME: join(scratch, dirs.data),

@@ -383,7 +383,7 @@ describe("retries", () => {
   });
 
   it("counts the wait before a retry from the failure, not from when the library has stored it", async () => {
-    let held: Deferred | null = null;
+    let held: Deferred<void> | null = null;
     const memory = createMemoryStoreIo();
     const io = {
       ...memory,
