@@ -6,8 +6,8 @@ import { join } from "node:path";
 import { appBinary } from "./app";
 import { run, type Desktop } from "./desktop";
 import { start, waitFor } from "./processes";
-import type { Driver, Session } from "./webdriver";
-import { theWindowTitled } from "./x11";
+import { elementCentre, type Driver, type Session } from "./webdriver";
+import { clickAt, theWindowTitled, windowOrigin } from "./x11";
 
 export const KEYCHAIN_SERVICE = "com.lumeno.desktop";
 export const KEYCHAIN_ACCOUNT = "lumeno.session_token@http://localhost:3022";
@@ -142,4 +142,21 @@ export function libraryText(desktop: Desktop): string {
 export function otherApplication(desktop: Desktop): Promise<string> {
   start("xmessage", "xmessage", ["-title", "Elsewhere", "another application"], { env: desktop.env });
   return theWindowTitled(desktop, "Elsewhere");
+}
+
+/// Clicks the page element matching `selector` with the real pointer, at its centre on the
+/// screen (scrolled into view first).
+export async function clickElement(desktop: Desktop, session: Session, selector: string): Promise<void> {
+  const window = await theWindowTitled(desktop, "Lumeno");
+  const centre = await elementCentre(session, selector, await windowOrigin(desktop, window));
+  await clickAt(desktop, centre.x, centre.y);
+}
+
+/// Waits until `script` (a page function body) returns something other than null or false,
+/// and gives it: what the writer sees, read while the window changes.
+export function waitForPage<T>(session: Session, what: string, script: string, args: unknown[] = [], ms = 30_000): Promise<T> {
+  return waitFor(what, async () => {
+    const value = await session.execute<T | null | false>(script, args);
+    return value === null || value === false ? undefined : (value as T);
+  }, ms);
 }

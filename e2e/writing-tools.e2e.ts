@@ -1,0 +1,134 @@
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { Journey } from "./harness/journey";
+import { elementCentre, keepScreenshot, type Session } from "./harness/webdriver";
+import { clickElement, syncedPoem, waitForPage } from "./harness/writer";
+import { clickAt, focus, pressKey, theWindowTitled, windowOrigin } from "./harness/x11";
+
+// One signed-in window serves every journey of this file; each writes a poem of its own, so
+// none depends on what another left behind.
+let journey: Journey;
+let session: Session;
+
+beforeAll(async () => {
+  journey = await Journey.start();
+  session = await journey.openSignedIn();
+});
+
+afterEach(async (context) => {
+  if (context.task.result?.state === "fail") await keepScreenshot(session, context.task.name);
+});
+
+afterAll(async () => {
+  await journey?.stop(null);
+});
+
+const click = (selector: string) => clickElement(journey.desktop, session, selector);
+const keys = (combo: string) => pressKey(journey.desktop, combo);
+
+/// The text the writer sees in the element matching `selector`, once it shows.
+const shownText = (selector: string, ms?: number) =>
+  waitForPage<string>(session, `${selector} to show`, `
+    const el = document.querySelector(arguments[0]);
+    return el !== null && el.getClientRects().length > 0 ? el.textContent : null;
+  `, [selector], ms);
+
+/// The texts of every element matching `selector`.
+const textsOf = (selector: string) =>
+  session.execute<string[]>("return [...document.querySelectorAll(arguments[0])].map((el) => el.textContent);", [selector]);
+
+/// The screen point just inside the left edge of the element matching `selector`, halfway down.
+async function lineStart(selector: string): Promise<[number, number]> {
+  const centre = await elementCentre(session, selector, await windowOrigin(journey.desktop, await theWindowTitled(journey.desktop, "Lumeno")));
+  const width = await session.execute<number>("return document.querySelector(arguments[0]).getBoundingClientRect().width;", [selector]);
+  return [Math.round(centre.x - width / 2 + 2), centre.y];
+}
+
+/// Writes a poem that reaches the service, opens it on the desk with the keyboard in the
+/// window, and gives its service id.
+async function openPoem(text: string): Promise<number> {
+  const { localId, id } = await syncedPoem(session, text);
+  await session.execute("window.location.hash = '#/desk/' + encodeURIComponent(arguments[0]);", [localId]);
+  await waitForPage(session, "the poem on the desk", `
+    const body = document.querySelector('.ProseMirror');
+    return body !== null && body.textContent.startsWith(arguments[0]);
+  `, [text.split("\n")[0]]);
+  await focus(journey.desktop, await theWindowTitled(journey.desktop, "Lumeno"));
+  return id;
+}
+
+/// Opens the inspector (Ctrl+0) when it is closed and turns to the tab of `shortcut`.
+async function inspectorTab(shortcut: string, label: string): Promise<void> {
+  const open = await session.execute<boolean>("return document.querySelector('[role=tablist][aria-label=Inspector]') !== null;");
+  if (!open) await keys("ctrl+0");
+  await waitForPage(session, "the inspector", "return document.querySelector('[role=tablist][aria-label=Inspector]') !== null;");
+  await keys(shortcut);
+  await waitForPage(session, `the ${label} tab`, `
+    return document.querySelector('[aria-label=Inspector] [role=tab][aria-selected=true]')?.firstChild?.textContent === arguments[0];
+  `, [label]);
+}
+
+/// Presses a review cell of the reports tab once it is enabled, and waits for its verdict card.
+async function rateDraft(): Promise<void> {
+  await waitForPage(session, "Rate this draft to be enabled", `
+    const cell = document.querySelector('[data-tool-key=poem-rater]');
+    return cell !== null && !cell.disabled;
+  `);
+  await click("[data-tool-key=poem-rater]");
+}
+
+describe("the writing tools in the real window", () => {
+  it("rates a poem from the reports tab and shows the verdict and its past-verdict row", async () => {
+    await openPoem("The heron keeps its own counsel\nwhile the river argues with the stones");
+    await inspectorTab("ctrl+2", "Reports");
+    expect(await shownText("[data-tool-key=poem-rater] .submit-cell__name")).toBe("Rate this draft");
+    await rateDraft();
+
+    // The run keeps the poem's first version, which the verdict names.
+    expect(await shownText(".verdict-card .verdict-card__eyebrow")).toBe("Ratev1");
+    expect(await shownText(".verdict-card .verdict-lead__score")).toBe("7.5/10");
+    expect(await shownText(".verdict-card .verdict-lead__line")).toBe('"A still, assured miniature."');
+    expect(await session.execute<string | null>("return document.querySelector('.verdict-card')?.getAttribute('aria-label') ?? null;"))
+      .toBe("Rate verdict, version 1");
+    // The run is listed among the past verdicts once the tab reloads them.
+    const row = await shownText(".past-verdicts__row");
+    expect(row).toBe("v1· Rate7.5/10");
+    expect(await textsOf(".submit-block__error")).toEqual([]);
+
+    // Escape in the reports tab puts the verdict away.
+    await keys("Escape");
+    await waitForPage(session, "the verdict to go", "return document.querySelector('.verdict-card') === null;");
+  });
+
+  it("asks for a note on a line the writer selected and shows it under the poem", async () => {
+    const line = "The lantern swings above the harbour wall";
+    await openPoem(`${line}\nand nothing in the water answers it`);
+    // The writer clicks just inside the line's left edge, before its first letter, and
+    // extends the selection to the line's end; the caret must have landed before Shift+End.
+    await clickAt(journey.desktop, ...(await lineStart(".ProseMirror > p:first-child")));
+    await waitForPage(session, "the caret at the start of the first line", `
+      const s = document.getSelection();
+      const first = document.querySelector('.ProseMirror > p');
+      if (!s.isCollapsed || !first.contains(s.anchorNode)) return false;
+      const before = document.createRange();
+      before.setStart(first, 0);
+      before.setEnd(s.anchorNode, s.anchorOffset);
+      return before.toString() === "";
+    `);
+    await keys("shift+End");
+    await waitForPage(session, "the line selected", "return document.getSelection().toString() === arguments[0];", [line]);
+    const label = await shownText(".passage-affordance:not([aria-hidden]) .passage-affordance__button, .passage-dock__button");
+    expect(label).toBe("Passage note");
+
+    await keys("ctrl+shift+f");
+    expect(await shownText(".passage-note .passage-note__eyebrow")).toBe("Passage note · Line 1");
+    expect(await shownText(".passage-note .passage-note__passage")).toBe(line);
+    expect(await shownText(".passage-note .passage-note__lead")).toBe("Not critiqued Closing image");
+    expect(await textsOf(".passage-note-error")).toEqual([]);
+    const asked = journey.desk.control.log().filter((r) => r.method === "POST" && r.path.includes("passage-feedback"));
+    expect(asked.map((r) => (r.body as { input?: { selectionText?: string } }).input?.selectionText)).toEqual([line]);
+
+    await click(".passage-note__dismiss");
+    await waitForPage(session, "the note to go", "return document.querySelector('.passage-note') === null;");
+  });
+
+});
