@@ -24,7 +24,10 @@ export type FaultAction =
   /// Answer 200 with JSON that no reply record accepts (or the given body).
   | { readonly kind: "violate"; readonly status?: number; readonly body?: unknown }
   /// Act, send the status line and the first part of the reply, then destroy the socket.
-  | { readonly kind: "cut" };
+  | { readonly kind: "cut" }
+  /// Act, send the status line and the first part of the reply, then send nothing more until
+  /// the client goes or the stand-in is reset or closed: a reply that stalls part-way.
+  | { readonly kind: "hold" };
 
 export interface FaultSpec {
   /// HTTP method to match; any method when absent.
@@ -70,7 +73,7 @@ export class FaultSpecError extends Error {
   }
 }
 
-const ACTION_KINDS = new Set(["delay", "status", "drop", "stall", "malformed", "violate", "cut"]);
+const ACTION_KINDS = new Set(["delay", "status", "drop", "stall", "malformed", "violate", "cut", "hold"]);
 
 /// Checks a fault spec that may have arrived as JSON over the control surface.
 export function makeRule(id: number, spec: FaultSpec): FaultRule {

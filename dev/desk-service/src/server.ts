@@ -139,15 +139,25 @@ function jsonBytes(body: unknown): Buffer {
   return Buffer.from(JSON.stringify(body), "utf8");
 }
 
-async function writeReply(res: ServerResponse, entry: LogEntry | null, reply: Reply, cut: boolean): Promise<void> {
+/// How a reply ends: whole; cut after its first part; or held after it until the client goes.
+type Ending = { kind: "whole" } | { kind: "cut" } | { kind: "hold"; until: (res: ServerResponse) => Promise<void> };
+
+const WHOLE: Ending = { kind: "whole" };
+
+async function writeReply(res: ServerResponse, entry: LogEntry | null, reply: Reply, ending: Ending): Promise<void> {
   if (reply.kind === "stream") {
     try {
       writeHead(res, entry, reply.status, { ...STREAM_HEADERS });
       for (const [i, event] of reply.events.entries()) {
         if (res.destroyed) return;
-        if (cut) {
+        if (ending.kind === "cut") {
           // Destroy only once the first event has left, so the reader sees a started stream.
           res.write(frameEvent(event), () => res.destroy());
+          return;
+        }
+        if (ending.kind === "hold") {
+          res.write(frameEvent(event));
+          await ending.until(res);
           return;
         }
         res.write(frameEvent(event));
@@ -166,8 +176,13 @@ async function writeReply(res: ServerResponse, entry: LogEntry | null, reply: Re
       : { ...reply.headers };
   headers["content-length"] = String(body.length);
   writeHead(res, entry, reply.status, headers);
-  if (cut) {
+  if (ending.kind === "cut") {
     res.write(body.subarray(0, Math.floor(body.length / 2)), () => res.destroy());
+    return;
+  }
+  if (ending.kind === "hold") {
+    res.write(body.subarray(0, Math.floor(body.length / 2)));
+    await ending.until(res);
     return;
   }
   res.end(body);
@@ -246,7 +261,7 @@ async function handle(
   } catch {
     // A request target no URL reader accepts names nothing here; it is not worth a log line.
     req.resume();
-    await writeReply(res, null, json(400, envelope("invalid_request", "the request path cannot be read")), false);
+    await writeReply(res, null, json(400, envelope("invalid_request", "the request path cannot be read")), WHOLE);
     return;
   }
   const path = url.pathname;
@@ -256,7 +271,7 @@ async function handle(
     raw = await readBody(req);
   } catch (error) {
     if (error instanceof BodyTooLarge) {
-      await writeReply(res, null, json(413, envelope("payload_too_large", "body too large")), false);
+      await writeReply(res, null, json(413, envelope("payload_too_large", "body too large")), WHOLE);
       return;
     }
     throw error;
@@ -266,7 +281,7 @@ async function handle(
   if (path.startsWith(CONTROL_PREFIX)) {
     const reply = parsed.ok ? control(method, path, parsed.value) : json(400, { error: "body is not JSON" });
     core.persist();
-    await writeReply(res, null, reply, false);
+    await writeReply(res, null, reply, WHOLE);
     return;
   }
 
@@ -301,7 +316,7 @@ async function handle(
     return;
   }
   if (fault?.kind === "status" || fault?.kind === "malformed" || fault?.kind === "violate") {
-    await writeReply(res, entry, scriptedReply(fault, style), false);
+    await writeReply(res, entry, scriptedReply(fault, style), WHOLE);
     return;
   }
 
@@ -334,7 +349,24 @@ async function handle(
     res.destroy();
     return;
   }
-  await writeReply(res, entry, reply, fault?.kind === "cut");
+  await writeReply(res, entry, reply, fault?.kind === "cut" || fault?.kind === "hold" ? endingOf(core, fault.kind) : WHOLE);
+}
+
+/// A held reply waits among the stalled ones, which a reset or close destroys.
+function endingOf(core: ServiceCore, kind: "cut" | "hold"): Ending {
+  if (kind === "cut") return { kind };
+  return {
+    kind,
+    until: (res) =>
+      new Promise((resolve) => {
+        if (res.destroyed) return resolve();
+        core.stalled.add(res);
+        res.once("close", () => {
+          core.stalled.delete(res);
+          resolve();
+        });
+      }),
+  };
 }
 
 /// Starts listening on the loopback address only; port 0 picks a free port.

@@ -1,7 +1,7 @@
 /// The workshop reply stream: event framing (each event ended by a blank line), what the
 /// transcript keeps, and the stream's own refusal bodies.
 
-import { beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import { ChatStreamErrorBody, ChatStreamEvent, WorkshopTranscript } from "../src/contract";
 import { frameEvent } from "../src/event-stream";
 import { type Harness, useHarness } from "./harness";
@@ -69,6 +69,30 @@ describe("workshop stream", () => {
     const transcript = WorkshopTranscript.parse((await h.send("GET", `/api/v1/desk/drafts/${id}/workshop/`)).json);
     expect(transcript.messages.at(-1)?.role).toBe("assistant");
     expect(h.service.control.state.workshopBusy.size).toBe(0);
+  });
+
+  it("holds a reply after its first event until the reader goes, then takes the next question", async () => {
+    const h = harness();
+    const id = poemId(h);
+    h.service.control.fault({ path: "/api/chat/stream/", action: { kind: "hold" } });
+    const reader = new AbortController();
+    const res = await fetch(`${h.service.url}/api/chat/stream/`, {
+      method: "POST",
+      headers: { authorization: `Bearer ${h.token}`, "content-type": "application/json" },
+      body: JSON.stringify({ target: "workshop", draftId: id, message: "Hold on" }),
+      signal: reader.signal,
+    });
+    const body = res.body!.getReader();
+    const first = new TextDecoder().decode((await body.read()).value);
+    expect(parseBlock(blocks(first)[0]!)).toMatchObject({ event: "delta" });
+    expect(h.service.control.log().at(-1)).toMatchObject({ fault: "hold", status: 200 });
+    // Nothing more comes while it is held, and a second question is refused as in flight.
+    expect((await ask(h, { target: "workshop", draftId: id, message: "Another" })).status).toBe(409);
+
+    reader.abort();
+    await expect(body.read()).rejects.toThrow();
+    await vi.waitFor(() => expect(h.service.control.state.workshopBusy.size).toBe(0));
+    expect((await ask(h, { target: "workshop", draftId: id, message: "Again" })).status).toBe(200);
   });
 
   it.each([
