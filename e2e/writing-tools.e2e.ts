@@ -1,8 +1,9 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { Journey } from "./harness/journey";
+import { waitFor } from "./harness/processes";
 import { elementCentre, keepScreenshot, type Session } from "./harness/webdriver";
 import { clickElement, syncedPoem, waitForPage } from "./harness/writer";
-import { clickAt, focus, pressKey, theWindowTitled, windowOrigin } from "./harness/x11";
+import { clickAt, focus, pressKey, theWindowTitled, typeText, windowOrigin } from "./harness/x11";
 
 // One signed-in window serves every journey of this file; each writes a poem of its own, so
 // none depends on what another left behind.
@@ -131,4 +132,36 @@ describe("the writing tools in the real window", () => {
     await waitForPage(session, "the note to go", "return document.querySelector('.passage-note') === null;");
   });
 
+  it("streams a workshop reply, stops watching it part-way, and finds the whole reply on reopening", async () => {
+    await openPoem("A gull stands on one leg in the rain\nas if the other were a rumour");
+    await inspectorTab("ctrl+1", "Workshop");
+    // The reply stalls after its first piece, so the writer sees it streaming and can stop.
+    journey.desk.control.fault({ method: "POST", path: "/api/chat/stream/", action: { kind: "hold" } });
+    const question = "Does the rumour land?";
+    await click(".composer__box");
+    await waitForPage(session, "the caret in the composer", "return document.activeElement?.matches('.composer__box') ?? false;");
+    await typeText(journey.desktop, question);
+    await waitForPage(session, "the question in the composer", "return document.querySelector('.composer__box').value === arguments[0];", [question]);
+    await keys("ctrl+Return");
+
+    const streamed = await shownText(".workshop__pair:last-child .chat-turn__plain");
+    expect(streamed.length).toBeGreaterThan(0);
+    expect(await shownText(".workshop__pair:last-child .chat-turn__user")).toBe(question);
+    expect(await shownText(".composer__send")).toBe("Stop");
+    await click(".composer__send");
+
+    expect(await shownText(".workshop__pair:last-child .chat-turn__status")).toBe("Stopped. The full reply will appear here when it's ready.");
+    expect(await shownText(".workshop__pair:last-child .chat-turn__plain")).toBe(streamed);
+
+    // Closing the inspector lets the reply go; the Workshop opened again reads it from the service.
+    await keys("ctrl+0");
+    await waitForPage(session, "the inspector to close", "return document.querySelector('[role=tablist][aria-label=Inspector]') === null;");
+    await waitFor("the service to finish the reply", async () => (journey.desk.control.state.workshopBusy.size === 0 ? true : undefined));
+    await inspectorTab("ctrl+1", "Workshop");
+    const reply = await shownText(".workshop__pair:last-child .chat-turn__reply");
+    expect(reply.startsWith(streamed.trimEnd().replace(/\*\*/g, ""))).toBe(true);
+    expect(reply).toContain("the images carry more than the statements do");
+    expect(await shownText(".workshop__pair:last-child .chat-turn__user")).toBe(question);
+    expect(await textsOf(".workshop__notice")).toEqual([]);
+  });
 });
