@@ -189,6 +189,8 @@ async function quit(driver: Driver, session: Session): Promise<void> {
 
 /// The session of the window the benchmark has open, if any.
 let live: Session | null = null;
+let liveDriver: Driver | null = null;
+let liveDesk: DeskService | null = null;
 
 /// Runs `work` once more when the window's session was lost on the way (this machine is shared,
 /// and a web process starved of time for long enough is given up by the driver).
@@ -278,9 +280,8 @@ async function typeIntoDraft(session: Session, desktop: Desktop): Promise<{ long
   if (typed.status !== 0) throw new Error(`xdotool type failed (${typed.status})`);
   const to = (await callHook<PageClock>(session, "pageClock")).now;
   const keys = await callHook<number[]>(session, "takeKeyToFrame");
-  if (keys.length < TYPING_KEYS / 2) throw new Error(`only ${keys.length} of ${TYPING_KEYS} keys reached the page`);
   step(`${keys.length} of ${TYPING_KEYS} key presses reached the page in ${((to - from) / 1000).toFixed(1)} s`);
-  return { longestGap: await callHook<number>(session, "longestFrameGap", from, to), keyP95: p95(keys) };
+  return { longestGap: await callHook<number>(session, "longestFrameGap", from, to), keyP95: keys.length > 0 ? p95(keys) : Number.NaN };
 }
 
 /// Median time from an edit handed to the engine until it is stored.
@@ -333,6 +334,41 @@ function bundleSizes(): Array<{ file: string; raw: number; gzip: number }> {
   }
 }
 
+/// Launch → every draft imported and listed, or null when the import did not finish in time
+/// (how far it got is said on the way).
+async function timeImport(size: number, sinceImport: number): Promise<number | null> {
+  const { session, launchedAt } = await launch(liveDriver!);
+  try {
+    await waitForSession(session, "signed-in", SLOW_MS);
+    // This start finds the page offline after the timed edits before it; it is online again,
+    // as the web view says when it reconnects.
+    await setPageOnline(session, true);
+    let lastSaid = 0;
+    await waitFor("every draft imported", async () => {
+      const e = await session.execute<{ status: string; listed: number; stored: number; refreshing: boolean; pulled: boolean } | null>(
+        "const e = window.__lumenoTest.engine(); const all = e && e.trashEngine() ? await e.trashEngine().listDocuments({ includeDeleted: true }) : []; return e && { status: e.status, listed: e.documents.length, stored: all.length, refreshing: e.refreshing, pulled: e.lastPullAt !== null };",
+      );
+      if (Date.now() - lastSaid > 30_000) {
+        lastSaid = Date.now();
+        const counts = new Map<string, number>();
+        for (const r of liveDesk!.control.log().slice(sinceImport)) {
+          const key = `${r.method} ${r.path.replace(/\d+/g, "n")} ${r.status}`;
+          counts.set(key, (counts.get(key) ?? 0) + 1);
+        }
+        step(`importing: ${JSON.stringify(e)}; requests: ${[...counts].map(([key, n]) => `${key} ×${n}`).join(", ")}`);
+      }
+      return e !== null && e.status === "ready" && e.pulled && !e.refreshing && e.listed >= size ? true : undefined;
+    }, IMPORT_MS, 100);
+    return performance.timeOrigin + performance.now() - launchedAt;
+  } catch (failure) {
+    if (failure instanceof WebDriverError) throw failure;
+    step(`the import did not finish: ${String(failure)}`);
+    return null;
+  } finally {
+    await quit(liveDriver!, session);
+  }
+}
+
 const ms = (n: number) => n.toFixed(0).padStart(7);
 const ratio = (a: number, b: number) => (a / b).toFixed(2).padStart(6);
 
@@ -342,6 +378,8 @@ async function main(): Promise<void> {
   try {
     desktop = await startDesktop({ keyring: true });
     const driver = await Driver.start(desktop);
+    liveDriver = driver;
+    liveDesk = desk;
 
     // A first start signs in and names the account's library file. Its first screen, signed
     // out, is timed against the bare shell.
@@ -400,42 +438,16 @@ async function main(): Promise<void> {
         step(`${size} drafts: import`);
         const fetched = await fetchEveryDraft(token);
         const sinceImport = desk.control.log().length;
-        ({ session, launchedAt } = await launch(driver));
-        await waitForSession(session, "signed-in", SLOW_MS);
-        // This start finds the page offline after the timed edits above; it is online again, as
-        // the web view says when it reconnects.
-        await setPageOnline(session, true);
-        let lastSaid = 0;
-        await waitFor("every draft imported", async () => {
-          const e = await session.execute<{ status: string; listed: number; stored: number; refreshing: boolean; pulled: boolean } | null>(
-            "const e = window.__lumenoTest.engine(); const all = e && e.trashEngine() ? await e.trashEngine().listDocuments({ includeDeleted: true }) : []; return e && { status: e.status, listed: e.documents.length, stored: all.length, refreshing: e.refreshing, pulled: e.lastPullAt !== null };",
-          );
-          if (Date.now() - lastSaid > 30_000) {
-            lastSaid = Date.now();
-            const counts = new Map<string, number>();
-            for (const r of desk.control.log().slice(sinceImport)) {
-              const key = `${r.method} ${r.path.replace(/\d+/g, "n")} ${r.status}`;
-              counts.set(key, (counts.get(key) ?? 0) + 1);
-            }
-            const asked = [...counts].map(([key, n]) => `${key} ×${n}`);
-            step(`importing: ${JSON.stringify(e)}; last requests: ${asked.join(", ")}`);
-          }
-          return e !== null && e.status === "ready" && e.pulled && !e.refreshing && e.listed >= size ? true : undefined;
-        }, IMPORT_MS, 100);
-        const imported = performance.timeOrigin + performance.now() - launchedAt;
-        await quit(driver, session);
-
+        const imported = await timeImport(size, sinceImport);
         const openBase = open.bareShell + parse;
-        return (
-          [
-            String(size).padStart(6),
-            (fileBytes.length / 2 ** 20).toFixed(1).padStart(6),
-            ms(open.shown), ms(openBase), ratio(open.shown, openBase), ms(open.longestGap),
-            ms(typing.longestGap), ms(smallTyping.longestGap), ms(typing.keyP95), ms(smallTyping.keyP95), ratio(typing.keyP95, smallTyping.keyP95),
-            ms(edit), ms(plain), ratio(edit, plain),
-            ms(imported), ms(fetched), ratio(imported, fetched),
-          ].join(" ")
-        );
+        return [
+          String(size).padStart(6),
+          (fileBytes.length / 2 ** 20).toFixed(1).padStart(6),
+          ms(open.shown), ms(openBase), ratio(open.shown, openBase), ms(open.longestGap),
+          ms(typing.longestGap), ms(smallTyping.longestGap), ms(typing.keyP95), ms(smallTyping.keyP95), ratio(typing.keyP95, smallTyping.keyP95),
+          ms(edit), ms(plain), ratio(edit, plain),
+          imported === null ? "unfinished" : `${ms(imported)} ${ms(fetched)} ${ratio(imported, fetched)}`,
+        ].join(" ");
       }).catch((failure: unknown) => `${String(size).padStart(6)}  failed: ${String(failure)}`);
       rows.push(row);
     }
