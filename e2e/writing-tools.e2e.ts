@@ -164,4 +164,51 @@ describe("the writing tools in the real window", () => {
     expect(await shownText(".workshop__pair:last-child .chat-turn__user")).toBe(question);
     expect(await textsOf(".workshop__notice")).toEqual([]);
   });
+
+  it("compares two rated versions line by line with their rubric deltas", async () => {
+    const first = "Snow on the jetty";
+    const second = "and the ferry late again";
+    const id = await openPoem(`${first}\n${second}`);
+    await inspectorTab("ctrl+2", "Reports");
+    await rateDraft();
+    expect(await shownText(".verdict-card .verdict-card__eyebrow")).toBe("Ratev1");
+
+    // The writer adds to the second line; the rating that follows keeps it as v2.
+    await click(".ProseMirror > p:last-child");
+    await keys("End");
+    await waitForPage(session, "the caret at the end of the poem", `
+      const s = document.getSelection();
+      const last = document.querySelector('.ProseMirror > p:last-child');
+      if (!s.isCollapsed || !last.contains(s.anchorNode)) return false;
+      const after = document.createRange();
+      after.setStart(s.anchorNode, s.anchorOffset);
+      after.setEnd(last, last.childNodes.length);
+      return after.toString() === "";
+    `);
+    await typeText(journey.desktop, ", and later");
+    await waitFor("the revised line on the service", async () =>
+      journey.desk.control.draft(id)?.body.endsWith(`${second}, and later`) ? true : undefined);
+    await rateDraft();
+    expect(await shownText(".verdict-card .verdict-card__eyebrow")).toBe("Ratev2");
+
+    await inspectorTab("ctrl+5", "Revisions");
+    expect(await shownText(".version-row:first-child .version-row__actions .text-button:first-child")).toBe("Compare with v1");
+    await click(".version-row:first-child .version-row__actions .text-button:first-child");
+    expect(await shownText(".compare__title")).toBe("v1 → v2");
+    expect(await shownText(".compare__counts")).toBe("Lines revised 2 Lines preserved 1");
+    expect(await session.execute<string[][]>(
+      "return [...document.querySelectorAll('.compare__line')].map((li) => [li.className.replace('compare__line compare__line--', ''), li.querySelector('.compare__text').textContent]);",
+    )).toEqual([
+      ["same", first],
+      ["removed", second],
+      ["added", `${second}, and later`],
+    ]);
+    // Both ratings are read back from the service: the same scores, so every change is "—".
+    await waitForPage(session, "the rubric deltas", "return document.querySelector('.compare__rubric') !== null;");
+    expect(await session.execute<string[]>(
+      "return [...document.querySelectorAll('.compare__rubric tr')].map((tr) => tr.textContent);",
+    )).toEqual(["Imageryv1 8v2 8—", "Rhythmv1 7v2 7—", "Originalityv1 7.5v2 7.5—", "Emotionv1 8v2 8—", "Craftv1 7v2 7—", "Overallv1 7.5v2 7.5—"]);
+    expect(await shownText(".compare__restore button")).toBe("Restore v1");
+  });
+
 });
