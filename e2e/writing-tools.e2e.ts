@@ -211,4 +211,33 @@ describe("the writing tools in the real window", () => {
     expect(await shownText(".compare__restore button")).toBe("Restore v1");
   });
 
+  it("makes a share link whose page a reader opens, and reads the reader's note in the Share tab", async () => {
+    const first = "The pier lights come on one by one";
+    const id = await openPoem(`${first}\nlike a sentence being remembered`);
+    await inspectorTab("ctrl+6", "Share");
+    await waitForPage(session, "Create a share link to be enabled", `
+      const button = document.querySelector('.share-create__go button');
+      return button !== null && !button.disabled && button.textContent === 'Create a share link';
+    `);
+    await click(".share-create__go button");
+
+    // The link is shown once; the page it opens holds the poem as it stood.
+    const link = await waitForPage<string>(session, "the new link", "return document.querySelector('.link-reveal__link')?.value || null;");
+    expect(link).toMatch(/^http:\/\/localhost:3022\/s\/[^/]+$/);
+    const page = await fetch(link.replace("localhost", "127.0.0.1"));
+    expect(page.status).toBe(200);
+    expect(await page.text()).toContain(first);
+    await click(".link-reveal__actions .btn:not(.btn--filled)");
+    await waitForPage(session, "the link to be hidden", "return document.querySelector('.link-reveal') === null;");
+    expect(await shownText(".share-panel__links > .label")).toBe("1 live link");
+
+    // A reader leaves a note on the first stanza; the writer comes back to the Share tab.
+    journey.desk.control.addComment(id, { authorName: "Mara", bodyText: "The second line turned me round.", anchorIndex: 0, anchorText: first });
+    await inspectorTab("ctrl+5", "Revisions");
+    await inspectorTab("ctrl+6", "Share");
+    expect(await shownText(".share-panel__notes > .label")).toBe("1 note from readers");
+    expect(await shownText(".share-note .share-note__anchor")).toBe(first);
+    expect(await shownText(".share-note .share-note__body")).toBe("The second line turned me round.");
+    expect(await shownText(".share-note .share-note__foot")).toMatch(/^Mara · /);
+  });
 });
