@@ -171,5 +171,5 @@ async function rootHasProperty(env: NodeJS.ProcessEnv, property: string): Promis
 
 /// Runs a command on the desktop and gives its exit code and output.
 export function run(desktop: Desktop, command: string, args: string[]): Promise<{ code: number | null; stdout: string }> {
-  return output(command, command, args, desktop.env);
+  return output(`${command} ${args.join(" ")}`, command, args, desktop.env);
 }

@@ -17,8 +17,14 @@ async function xdotool(desktop: Desktop, args: string[]): Promise<string> {
 
 export const typeText = (desktop: Desktop, text: string) => xdotool(desktop, ["type", "--delay", "30", "--", text]);
 export const pressKey = (desktop: Desktop, combo: string) => xdotool(desktop, ["key", "--clearmodifiers", combo]);
-export const clickAt = (desktop: Desktop, x: number, y: number) =>
-  xdotool(desktop, ["mousemove", "--sync", String(x), String(y), "click", "1"]);
+/// Clicks at a point of the screen. `mousemove --sync` waits for the pointer to move, which never
+/// happens when it is already there (a second click on the same button), so it moves only when
+/// it has somewhere to go.
+export async function clickAt(desktop: Desktop, x: number, y: number): Promise<void> {
+  const at = /x:(\d+) y:(\d+)/.exec(await xdotool(desktop, ["getmouselocation"]));
+  const there = at !== null && Number(at[1]) === x && Number(at[2]) === y;
+  await xdotool(desktop, there ? ["click", "1"] : ["mousemove", "--sync", String(x), String(y), "click", "1"]);
+}
 /// Gives the window keyboard focus directly (no window manager needed).
 export const focus = (desktop: Desktop, window: string) => xdotool(desktop, ["windowfocus", "--sync", window]);
 export const activate = (desktop: Desktop, window: string) => xdotool(desktop, ["windowactivate", "--sync", window]);
