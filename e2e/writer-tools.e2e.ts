@@ -104,4 +104,22 @@ describe("the writer's tools in the real window", () => {
       ]);
       expect(await textOf(".compare__title")).toMatch(/^v\d+ → v\d+$/);
     }));
+
+  it("runs a review of a poem from the Reports tab and shows its verdict", () =>
+    guarded("review", async () => {
+      const { localId, id } = await syncedPoem(session, "Salt on the window\nand the kettle's low song\nwhile the harbour sleeps");
+      await inspect(localId, 2);
+      await shown("the review tools", ".submit-block .submit-cell");
+      await click(".submit-block .submit-cell");
+
+      await shown("the verdict", ".verdict-card");
+      // The card names the review and the version the run kept of the words it read.
+      const label = await session.execute<string>("return document.querySelector('.verdict-card').getAttribute('aria-label');");
+      const version = / verdict, version (\d+)$/.exec(label)?.[1];
+      expect(version, label).toBeDefined();
+      expect(await textOf(".verdict-card .verdict-card__version")).toBe(`v${version}`);
+      expect(await textOf(".verdict-card .verdict-card__eyebrow")).toMatch(new RegExp(`^${label.replace(/ verdict.*$/, "")}`));
+      const runs = requests(journey.desk, "POST", new RegExp(`^/api/v1/desk/drafts/${id}/tools/[a-z_]+/$`));
+      expect(runs.map((r) => r.status)).toEqual([200]);
+    }));
 });
