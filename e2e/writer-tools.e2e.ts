@@ -1,5 +1,5 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { requests } from "./harness/deskService";
+import { DEVELOPMENT_PORT, requests } from "./harness/deskService";
 import { Journey } from "./harness/journey";
 import { waitFor } from "./harness/processes";
 import { elementCentre, type Session } from "./harness/webdriver";
@@ -121,5 +121,30 @@ describe("the writer's tools in the real window", () => {
       expect(await textOf(".verdict-card .verdict-card__eyebrow")).toMatch(new RegExp(`^${label.replace(/ verdict.*$/, "")}`));
       const runs = requests(journey.desk, "POST", new RegExp(`^/api/v1/desk/drafts/${id}/tools/[a-z_]+/$`));
       expect(runs.map((r) => r.status)).toEqual([200]);
+    }));
+
+  it("makes a share link for a poem and reads a reader's comment on it", () =>
+    guarded("share", async () => {
+      const { localId, id } = await syncedPoem(session, "A lamp in the window\nfor the boats still out");
+      await inspect(localId, 6);
+      await shown("the share form", ".share-create__go button");
+      await click(".share-create__go button");
+      const link = await waitFor("the new link", async () =>
+        (await session.execute<string | null>("return document.querySelector('.link-reveal__link')?.value ?? null;")) ?? undefined);
+      const token = /\/s\/([^/?#]+)/.exec(link)?.[1];
+      expect(token, link).toBeDefined();
+      // The link opens the poem as the service shows it to a reader.
+      const shared = await fetch(`http://localhost:${DEVELOPMENT_PORT}/s/${token}`);
+      expect(shared.status).toBe(200);
+      expect(await shared.text()).toContain("for the boats still out");
+
+      // A reader of the link leaves a note; the writer sees it when the tab is shown again.
+      journey.desk.control.addComment(id, { authorName: "Ines", bodyText: "The second line carries the whole poem.", anchorText: "for the boats still out" });
+      await pressKey(journey.desktop, "ctrl+5");
+      await pressKey(journey.desktop, "ctrl+6");
+      await waitFor("the reader's note", async () =>
+        (await textOf(".share-panel__notes .share-note__body")) === "The second line carries the whole poem." ? true : undefined);
+      expect(await textOf(".share-panel__notes .share-note__anchor")).toBe("for the boats still out");
+      expect(await textOf(".share-panel__notes .share-note__foot")).toContain("Ines");
     }));
 });
