@@ -1,4 +1,6 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { CHAT_STREAM_PATH } from "../interface/src/contract/workshop";
+import { STOPPED_STATUS } from "../interface/src/tools/inspector/workshopState";
 import { DEVELOPMENT_PORT, requests } from "./harness/deskService";
 import { Journey } from "./harness/journey";
 import { waitFor } from "./harness/processes";
@@ -146,5 +148,30 @@ describe("the writer's tools in the real window", () => {
         (await textOf(".share-panel__notes .share-note__body")) === "The second line carries the whole poem." ? true : undefined);
       expect(await textOf(".share-panel__notes .share-note__anchor")).toBe("for the boats still out");
       expect(await textOf(".share-panel__notes .share-note__foot")).toContain("Ines");
+    }));
+
+  it("streams a workshop reply into the conversation, and the writer stops it part-way", () =>
+    guarded("workshop", async () => {
+      const { localId } = await syncedPoem(session, "Fog on the estuary\nand one gull, late");
+      // The reply's first piece arrives, then the service holds the rest back.
+      journey.desk.control.fault({ method: "POST", path: CHAT_STREAM_PATH, times: 1, action: { kind: "hold" } });
+      await inspect(localId, 1);
+      await shown("the composer", ".composer__box");
+      await click(".composer__box");
+      await typeText(journey.desktop, "Is the gull doing enough?");
+      await click(".composer__send");
+
+      await shown("the question in the conversation", ".chat-turn__user");
+      expect(await textOf(".chat-turn__user")).toBe("Is the gull doing enough?");
+      const started = await waitFor("the reply to start streaming", async () => {
+        const text = await textOf(".chat-turn .chat-turn__plain");
+        return text !== null && text.trim() !== "" ? text : undefined;
+      });
+      expect(await textOf(".composer__send")).toBe("Stop");
+
+      await click(".composer__send");
+      await waitFor("the stopped reply", async () => ((await textOf(".chat-turn__status")) === STOPPED_STATUS ? true : undefined));
+      expect(await textOf(".chat-turn .chat-turn__plain")).toBe(started);
+      await waitFor("the composer to offer sending again", async () => ((await textOf(".composer__send")) !== "Stop" ? true : undefined));
     }));
 });
