@@ -2,9 +2,9 @@ import { afterEach, describe, expect, it } from "vitest";
 import { DEMO, waitForWordsOnService } from "./harness/deskService";
 import { Journey } from "./harness/journey";
 import { waitFor } from "./harness/processes";
-import { elementCentre, type Session } from "./harness/webdriver";
-import { waitForSession } from "./harness/writer";
-import { clickAt, focus, pressKey, theWindowTitled, typeText, windowOrigin } from "./harness/x11";
+import type { Session } from "./harness/webdriver";
+import { clickElement, waitForSession } from "./harness/writer";
+import { focus, pressKey, theWindowTitled, typeText } from "./harness/x11";
 
 let journey: Journey | null = null;
 
@@ -12,13 +12,6 @@ afterEach(async (context) => {
   await journey?.stop(context.task.result?.state === "fail" ? context.task.name : null);
   journey = null;
 });
-
-/// Clicks the page element matching `selector` with the real pointer.
-async function click(session: Session, selector: string): Promise<void> {
-  const window = await theWindowTitled(journey!.desktop, "Lumeno");
-  const centre = await elementCentre(session, selector, await windowOrigin(journey!.desktop, window));
-  await clickAt(journey!.desktop, centre.x, centre.y);
-}
 
 /// Puts the caret in a field (the driver can focus, not type) and types into it with the real keyboard.
 async function typeInto(session: Session, selector: string, text: string): Promise<void> {
@@ -70,7 +63,7 @@ describe("writing in the app shell", () => {
     // The new poem's title takes focus first; the writer then clicks into the body.
     await waitFor("the title to take focus", async () =>
       (await session.execute<boolean>("return document.activeElement?.matches('.writing__title') ?? false;")) ? true : undefined);
-    await click(session, ".ProseMirror");
+    await clickElement(journey!.desktop, session, ".ProseMirror");
     await waitFor("the caret in the body", async () =>
       (await session.execute<boolean>("return document.activeElement?.closest('.ProseMirror') != null;")) ? true : undefined);
     await typeText(journey.desktop, "The tide came in at noon");

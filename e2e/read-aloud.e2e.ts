@@ -1,9 +1,9 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { Journey } from "./harness/journey";
 import { waitFor } from "./harness/processes";
-import { elementCentre, type Session } from "./harness/webdriver";
-import { syncedPoem } from "./harness/writer";
-import { clickAt, focus, pressKey, theWindowTitled, windowOrigin } from "./harness/x11";
+import type { Session } from "./harness/webdriver";
+import { clickElement, syncedPoem } from "./harness/writer";
+import { focus, pressKey, theWindowTitled } from "./harness/x11";
 
 let journey: Journey | null = null;
 
@@ -11,12 +11,6 @@ afterEach(async (context) => {
   await journey?.stop(context.task.result?.state === "fail" ? context.task.name : null);
   journey = null;
 });
-
-async function click(session: Session, selector: string): Promise<void> {
-  const window = await theWindowTitled(journey!.desktop, "Lumeno");
-  const centre = await elementCentre(session, selector, await windowOrigin(journey!.desktop, window));
-  await clickAt(journey!.desktop, centre.x, centre.y);
-}
 
 const textOf = (session: Session, selector: string) =>
   session.execute<string | null>("return document.querySelector(arguments[0])?.textContent ?? null;", [selector]);
@@ -46,10 +40,10 @@ describe("read aloud in the development flavour", () => {
         ? true
         : undefined);
 
-    await click(session, ".read-aloud__run");
+    await clickElement(journey!.desktop, session, ".read-aloud__run");
     await waitFor("the reading to be ready", async () =>
       (await session.execute<boolean>("return document.querySelector('.reading-transport__play') !== null;")) ? true : undefined, 30_000);
-    await click(session, ".reading-transport__play");
+    await clickElement(journey!.desktop, session, ".reading-transport__play");
 
     // The clock moves only as the media element plays the recording it fetched.
     const clock = await waitFor("the reading to play past its first second", async () => {
