@@ -15,7 +15,7 @@
 /// IMPORT_MAX=n leaves out the imports of libraries above n drafts (a library that writes the
 /// file once per draft takes hours to import 5,000).
 import { randomUUID } from "node:crypto";
-import { closeSync, fsyncSync, mkdtempSync, openSync, readFileSync, renameSync, rmSync, statSync, writeFileSync, writeSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { performance } from "node:perf_hooks";
@@ -26,31 +26,13 @@ import { createDraft } from "../../dev/desk-service/src/state";
 import { createEngine, createLibraryFiles, libraryFileName, type StoreIo } from "../../interface/src/writing-core";
 import { createHttpTransport, type SyncTransport } from "../../interface/src/writing-core/transport";
 import { median, typicalText } from "./typical-drafts";
+import { durableWrite } from "./durable-write";
 
 const SIZES = process.argv.length > 2 ? process.argv.slice(2).map(Number) : [100, 1_000, 5_000];
 const IMPORT_MAX = Number(process.env.IMPORT_MAX ?? Number.POSITIVE_INFINITY);
 /// Edits timed per library size; the median is printed.
 const ROUNDS = 11;
 
-/// Writes a file the durable way: temporary file, fsync, rename, directory fsync.
-function durableWrite(dir: string, name: string, contents: string | Buffer): void {
-  const target = join(dir, name);
-  const temporary = join(dir, `.${name}.tmp`);
-  const fd = openSync(temporary, "w", 0o600);
-  try {
-    writeSync(fd, contents);
-    fsyncSync(fd);
-  } finally {
-    closeSync(fd);
-  }
-  renameSync(temporary, target);
-  const dirFd = openSync(dir, "r");
-  try {
-    fsyncSync(dirFd);
-  } finally {
-    closeSync(dirFd);
-  }
-}
 
 /// A byte channel over a folder that counts what the library hands it and how long the disk
 /// takes, so the engine's own share can be told apart.
@@ -129,9 +111,7 @@ async function benchEdits(size: number): Promise<void> {
       writes.push(tally.writes - before.writes);
       bytes.push(tally.bytes - before.bytes);
       const file = readFileSync(join(dir, FILE));
-      const plainStarted = performance.now();
-      durableWrite(dir, "bench-plain.json", file);
-      plain.push(performance.now() - plainStarted);
+      plain.push(durableWrite(dir, "bench-plain.json", file));
     }
     engine.dispose();
     const file = readFileSync(join(dir, FILE));

@@ -23,7 +23,7 @@
 ///
 /// It holds the stand-in's fixed port, so run it in a network namespace of its own.
 import { spawnSync } from "node:child_process";
-import { closeSync, fsyncSync, mkdtempSync, openSync, readdirSync, readFileSync, renameSync, rmSync, writeFileSync, writeSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { performance } from "node:perf_hooks";
@@ -39,6 +39,7 @@ import { Driver, elementCentre, WebDriverError, type Session } from "../../e2e/h
 import { keychainToken, setPageOnline, signIn, waitForEngine, waitForSession } from "../../e2e/harness/writer";
 import { clickAt, theWindowTitled, windowOrigin } from "../../e2e/harness/x11";
 import { appBinary } from "../../e2e/harness/app";
+import { durableWrite } from "./durable-write";
 
 const SIZES = process.argv.length > 2 ? process.argv.slice(2).map(Number) : [100, 1_000, 5_000];
 const SMALL_LIBRARY = 10;
@@ -142,27 +143,6 @@ function writePrefs(desktop: Desktop, lastOpenLocalId: string | null): void {
   writeFileSync(join(dataDir(desktop), "lumeno-prefs.json"), JSON.stringify({ prefs: { lastOpenLocalId } }), { mode: 0o600 });
 }
 
-/// Temporary file, fsync, rename, directory fsync: the least a durable replacement costs.
-function plainDurableWrite(dir: string, bytes: Buffer): number {
-  const target = join(dir, "bench-plain.json");
-  const temporary = `${target}.tmp`;
-  const started = performance.now();
-  const fd = openSync(temporary, "w", 0o600);
-  try {
-    writeSync(fd, bytes);
-    fsyncSync(fd);
-  } finally {
-    closeSync(fd);
-  }
-  renameSync(temporary, target);
-  const dirFd = openSync(dir, "r");
-  try {
-    fsyncSync(dirFd);
-  } finally {
-    closeSync(dirFd);
-  }
-  return performance.now() - started;
-}
 
 // ---- figures ----
 
@@ -429,7 +409,7 @@ async function main(): Promise<void> {
         await setPageOnline(session, false);
         const edit = await timeEdits(session, library.other);
         await quit(driver, session);
-        const plain = median(Array.from({ length: EDIT_ROUNDS }, () => plainDurableWrite(dataDir(desktop!), fileBytes)));
+        const plain = median(Array.from({ length: EDIT_ROUNDS }, () => durableWrite(dataDir(desktop!), "bench-plain.json", fileBytes)));
         rmSync(join(dataDir(desktop), "bench-plain.json"));
 
         // A first start on this machine: the service has every draft, the library file is gone.

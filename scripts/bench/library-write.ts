@@ -6,7 +6,7 @@
 ///
 ///   LUMENO_APP=/abs/path/to/test-hook/lumeno npx tsx scripts/bench/library-write.ts [sizes...]
 import { randomUUID } from "node:crypto";
-import { closeSync, fsyncSync, openSync, readdirSync, readFileSync, renameSync, rmSync, writeFileSync, writeSync } from "node:fs";
+import { readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { performance } from "node:perf_hooks";
 import { textToDoc } from "../../dev/desk-service/src/contract";
@@ -17,6 +17,7 @@ import { stopEverything, waitFor } from "../../e2e/harness/processes";
 import { Driver, type Session } from "../../e2e/harness/webdriver";
 import { median, typicalText } from "./typical-drafts";
 import { openWindow, setPageOnline, signIn, waitForEngine, waitForSession } from "../../e2e/harness/writer";
+import { durableWrite } from "./durable-write";
 
 const SIZES = process.argv.length > 2 ? process.argv.slice(2).map(Number) : [100, 1_000, 10_000];
 /// Edits timed per library size; the median is printed.
@@ -32,27 +33,6 @@ function libraryPath(desktop: Desktop): string {
   return join(libraryDir(desktop), name);
 }
 
-/// The same bytes written the plain way: temporary file, fsync, rename, directory fsync.
-function plainDurableWrite(dir: string, bytes: Buffer): number {
-  const target = join(dir, "bench-plain.json");
-  const temporary = `${target}.tmp`;
-  const started = performance.now();
-  const fd = openSync(temporary, "w", 0o600);
-  try {
-    writeSync(fd, bytes);
-    fsyncSync(fd);
-  } finally {
-    closeSync(fd);
-  }
-  renameSync(temporary, target);
-  const dirFd = openSync(dir, "r");
-  try {
-    fsyncSync(dirFd);
-  } finally {
-    closeSync(dirFd);
-  }
-  return performance.now() - started;
-}
 
 /// Times `ROUNDS` edits of one draft through the live engine, each until its promise settles.
 /// One script per edit: a large library's edits together would outlast the driver's script
@@ -120,7 +100,7 @@ async function main(): Promise<void> {
       await session.delete();
 
       const bytes = readFileSync(file);
-      const plain = Array.from({ length: ROUNDS }, () => plainDurableWrite(libraryDir(desktop!), bytes));
+      const plain = Array.from({ length: ROUNDS }, () => durableWrite(libraryDir(desktop!), "bench-plain.json", bytes));
       rmSync(join(libraryDir(desktop), "bench-plain.json"));
       const e = median(edits);
       const p = median(plain);
