@@ -9,9 +9,9 @@ import { afterEach, describe, expect, it } from "vitest";
 import { DEMO, DEVELOPMENT_PORT } from "./harness/deskService";
 import { startDesktop, type Desktop } from "./harness/desktop";
 import { start, stopEverything, waitFor, type Started } from "./harness/processes";
-import { Driver, elementCentre, keepScreenshot, type Session } from "./harness/webdriver";
-import { listedDrafts, openWindow, signIn, waitForDraft, waitForEngine, waitForSession, write } from "./harness/writer";
-import { clickAt, focus, pressKey, theWindowTitled, typeText, windowOrigin } from "./harness/x11";
+import { Driver, keepScreenshot, type Session } from "./harness/webdriver";
+import { clickElement, listedDrafts, openWindow, signIn, waitForDraft, waitForEngine, waitForSession, write } from "./harness/writer";
+import { focus, pressKey, theWindowTitled, typeText } from "./harness/x11";
 
 const REPO = resolve(import.meta.dirname, "..");
 const SERVICE = `http://127.0.0.1:${DEVELOPMENT_PORT}`;
@@ -67,12 +67,6 @@ function waitForServiceWords(id: number, words: string): Promise<true> {
     (await serviceDrafts()).find((d) => d.id === id)?.body === words ? true : undefined);
 }
 
-async function click(page: Session, selector: string): Promise<void> {
-  const window = await theWindowTitled(desktop!, "Lumeno");
-  const centre = await elementCentre(page, selector, await windowOrigin(desktop!, window));
-  await clickAt(desktop!, centre.x, centre.y);
-}
-
 /// The gutter's cells as the writer sees them (each one's rhyme letter), and the family of each
 /// tinted end word.
 function gutterShown(page: Session) {
@@ -107,7 +101,7 @@ describe("running the application again", () => {
     await waitFor("the title to take focus", async () =>
       (await session!.execute<boolean>("return document.activeElement?.matches('.writing__title') ?? false;")) ? true : undefined);
     await typeText(desktop, "Harbour at Noon");
-    await click(session, ".ProseMirror");
+    await clickElement(desktop, session, ".ProseMirror");
     await waitFor("the caret in the body", async () =>
       (await session!.execute<boolean>("return document.activeElement?.closest('.ProseMirror') != null;")) ? true : undefined);
     for (const [i, line] of STANZAS.entries()) {
