@@ -219,6 +219,32 @@ describe("signals and refresh", () => {
     expect(world.events("sync_pull_failed")).toEqual([expect.objectContaining({ errorKind: "network" })]);
   });
 
+  it("coming online while a pull made offline is still out pulls again once it ends", async () => {
+    const offlinePull = deferred<void>();
+    const pulls: string[] = [];
+    let online = false;
+    const world = makeWorld({
+      online: false,
+      pullOps: {
+        // The engine's own pull returns at once while it is offline; this one is held so the
+        // page's online event lands while it is still out.
+        pullAll: () => {
+          pulls.push(online ? "online" : "offline");
+          return pulls.length === 1 ? offlinePull.promise : Promise.resolve();
+        },
+      },
+    });
+    world.mount();
+    await world.flushAll();
+    expect(pulls).toEqual(["offline"]);
+    online = true;
+    await world.goOnline();
+    offlinePull.resolve();
+    await world.flushAll();
+    expect(pulls).toEqual(["offline", "online"]);
+    expect(world.value()).toMatchObject({ online: true, refreshing: false });
+  });
+
   it("pulls when the window gains focus, not when it loses it", async () => {
     const world = makeWorld();
     world.mount();

@@ -60,6 +60,8 @@ export class EngineController implements EngineOperations {
   #transport: SyncTransport | null = null;
   #closeRunner: CloseRunner | null = null;
   #pullInFlight: Promise<void> | null = null;
+  /// A pull that starts once the one in flight has ended.
+  #pullQueued: Promise<void> | null = null;
 
   /// `prefsFlush` is read at close time, so it always reaches the current preferences.
   constructor(services: EngineServices, session: EngineSession, prefsFlush: () => Promise<unknown>) {
@@ -158,7 +160,7 @@ export class EngineController implements EngineOperations {
       services.platform.onOnline(() => {
         engine.setOnline(true);
         this.#set({ online: true });
-        void this.refresh();
+        void this.#refreshAfterCurrent();
       }),
       services.platform.onOffline(() => {
         engine.setOnline(false);
@@ -222,6 +224,7 @@ export class EngineController implements EngineOperations {
     this.#closeRunner = null;
     // A pull of the engine going away must not be shared with the next mount's refresh.
     this.#pullInFlight = null;
+    this.#pullQueued = null;
     if (this.#engine) {
       this.#engine.dispose();
       this.#previous = this.#engine;
@@ -280,6 +283,22 @@ export class EngineController implements EngineOperations {
       this.#pullInFlight = pulling;
     }
     return this.#pullInFlight;
+  }
+
+  /// A pull that starts from now on. Coming online needs one: a pull already out may have begun
+  /// offline, when the engine's pull returns at once, and sharing it would leave the library
+  /// unpulled until the next focus.
+  #refreshAfterCurrent(): Promise<void> {
+    const current = this.#pullInFlight;
+    if (current === null) return this.refresh();
+    if (this.#pullQueued === null) {
+      const queued = current.then(() => {
+        if (this.#pullQueued === queued) this.#pullQueued = null;
+        return this.refresh();
+      });
+      this.#pullQueued = queued;
+    }
+    return this.#pullQueued;
   }
 
   async #pull(engine: ProviderEngine): Promise<void> {
