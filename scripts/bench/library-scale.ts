@@ -19,18 +19,21 @@
 /// Then the first screen of a signed-out writer beside the bare shell, and the sizes of the
 /// production bundle's script modules. Prints figures; asserts nothing.
 ///
-///   unshare --net bash -c 'ip link set lo up; LUMENO_APP=/abs/build/test/lumeno npx tsx scripts/bench/library-scale.ts [sizes...]'
+/// With `open` first, only the open is measured, and beside it where an open's time goes once
+/// the page is idle: the file read through the host in one reply and as the store reads it (each
+/// with the longest frame gap while it arrives), `JSON.parse` of the text, and the first edit
+/// after the open until it is stored, with its longest frame gap.
+///
+///   unshare --net bash -c 'ip link set lo up; ip route add default dev lo; LUMENO_APP=/abs/build/test/lumeno npx tsx scripts/bench/library-scale.ts [open] [sizes...]'
 ///
 /// It holds the stand-in's fixed port, so run it in a network namespace of its own.
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { performance } from "node:perf_hooks";
 import { gzipSync } from "node:zlib";
-import { textToDoc } from "../../dev/desk-service/src/contract";
 import type { DeskService } from "../../dev/desk-service/src/service";
-import { createDraft } from "../../dev/desk-service/src/state";
 import { startDesktop, type Desktop } from "../../e2e/harness/desktop";
 import { DEMO, DEVELOPMENT_PORT, startStandIn } from "../../e2e/harness/deskService";
 import { callHook } from "../../e2e/harness/page";
@@ -40,8 +43,12 @@ import { keychainToken, setPageOnline, signIn, waitForEngine, waitForSession } f
 import { clickAt, theWindowTitled, windowOrigin } from "../../e2e/harness/x11";
 import { appBinary } from "../../e2e/harness/app";
 import { durableWrite } from "./durable-write";
+import { dataDir, writeLibrary, writePrefs } from "./seeded-library";
 
-const SIZES = process.argv.length > 2 ? process.argv.slice(2).map(Number) : [100, 1_000, 5_000];
+/// `open` first measures only the open, with where its time goes.
+const OPEN_ONLY = process.argv[2] === "open";
+const SIZE_ARGS = process.argv.slice(OPEN_ONLY ? 3 : 2);
+const SIZES = SIZE_ARGS.length > 0 ? SIZE_ARGS.map(Number) : [100, 1_000, 5_000];
 const SMALL_LIBRARY = 10;
 const EDIT_ROUNDS = 9;
 const TYPING_KEYS = 200;
@@ -52,97 +59,10 @@ const IMPORT_MS = 180_000;
 /// What the writer types: words of five letters.
 const TYPED = Array.from({ length: TYPING_KEYS }, (_, i) => (i % 6 === 5 ? " " : "abcdefghij"[i % 10])).join("");
 
-// ---- the seeded library ----
-
-/// mulberry32: the same drafts on every run.
-function seeded(seed: number): () => number {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
-
-const WORDS = (
-  "harbour lamp gull mooring rope tide ferry quay evening salt window kettle letter winter orchard " +
-  "river stone lantern morning shadow bread garden thread candle sparrow meadow bell ladder field " +
-  "comes goes waits folds learns keeps carries remembers turns leans listens settles the a of and " +
-  "into under over against beside slowly again still every nobody somewhere"
-).split(" ");
-
-function sentence(random: () => number, words: number): string {
-  const picked = Array.from({ length: words }, () => WORDS[Math.floor(random() * WORDS.length)]!);
-  picked[0] = picked[0]!.charAt(0).toUpperCase() + picked[0]!.slice(1);
-  return picked.join(" ");
-}
-
-/// A poem of 20 to 60 lines, or every fourth draft a story of 10 to 30 paragraphs.
-function draftText(random: () => number, i: number): { kind: "poem" | "story"; text: string } {
-  if (i % 4 === 3) {
-    const paragraphs = 10 + Math.floor(random() * 21);
-    return { kind: "story", text: Array.from({ length: paragraphs }, () => `${sentence(random, 20)}. ${sentence(random, 24)}.`).join("\n") };
-  }
-  const lines = 20 + Math.floor(random() * 41);
-  return { kind: "poem", text: Array.from({ length: lines }, () => sentence(random, 5 + Math.floor(random() * 4))).join("\n") };
-}
-
-/// The draft every library holds and the writer reopens: a long story.
-function largestText(): string {
-  const random = seeded(7);
-  return Array.from({ length: 160 }, () => `${sentence(random, 18)}. ${sentence(random, 22)}.`).join("\n");
-}
-
-interface Library {
-  owner: unknown;
-  largest: string;
-  other: string;
-  bytes: number;
-}
-
-/// Fills the stand-in and the library file with the same `size` drafts (the largest one edited
-/// last, so it sorts first), and names the largest as the last open draft.
-function writeLibrary(desk: DeskService, desktop: Desktop, owner: unknown, size: number): Library {
-  desk.control.reset();
-  const state = desk.control.state;
-  for (const draft of [...state.drafts.values()]) state.drafts.delete(draft.id);
-  const random = seeded(size);
-  const documents: Record<string, unknown> = {};
-  const base = Date.UTC(2026, 0, 1);
-  const ids: string[] = [];
-  for (let i = 0; i < size; i++) {
-    const largest = i === size - 1;
-    const { kind, text } = largest ? { kind: "story" as const, text: largestText() } : draftText(random, i);
-    const localId = `bench-${String(size)}-${String(i).padStart(5, "0")}-${Math.floor(random() * 1e9).toString(16)}`;
-    const at = base + i * 60_000;
-    const iso = new Date(at).toISOString();
-    const contentJson = textToDoc(text, kind);
-    const draft = createDraft(state, { ownerId: "demo-writer", kind, title: largest ? "The largest draft" : `Draft ${i}`, contentJson, projectId: null, clientId: localId, at });
-    documents[localId] = {
-      id: draft.id, localId, kind, title: draft.title, contentJson, body: draft.body, serverRev: draft.rev,
-      dirty: false, syncState: "synced", conflict: null, projectId: null, formSlug: null, archivedAt: null,
-      deletedAt: null, filingUpdatedAt: iso, adoptedRev: draft.rev, editedAt: iso, updatedAt: iso, lastError: null,
-    };
-    ids.push(localId);
-  }
-  const text = JSON.stringify({ owner, documents });
-  writeFileSync(libraryPath(desktop), text, { mode: 0o600 });
-  writePrefs(desktop, ids[ids.length - 1]!);
-  return { owner, largest: ids[ids.length - 1]!, other: ids[0]!, bytes: Buffer.byteLength(text) };
-}
-
 // ---- files of the journey's desktop ----
 
-const dataDir = (desktop: Desktop) => join(desktop.env.XDG_DATA_HOME!, "com.lumeno.desktop");
 let libraryName = "";
 const libraryPath = (desktop: Desktop) => join(dataDir(desktop), libraryName);
-
-function writePrefs(desktop: Desktop, lastOpenLocalId: string | null): void {
-  writeFileSync(join(dataDir(desktop), "lumeno-prefs.json"), JSON.stringify({ prefs: { lastOpenLocalId } }), { mode: 0o600 });
-}
-
 
 // ---- figures ----
 
@@ -236,6 +156,43 @@ async function pageParseMs(session: Session): Promise<number> {
     samples.sort((a, b) => a - b);
     return samples[1];
   `, [libraryName]);
+}
+
+interface OpenParts {
+  wholeRead: number;
+  wholeReadGap: number;
+  storeRead: number;
+  storeReadGap: number;
+  parse: number;
+  firstEdit: number;
+  firstEditGap: number;
+}
+
+/// Where an open's time goes, measured in the idle page: one `store_read` reply carrying the
+/// whole text, the store's own read, `JSON.parse`, and the first edit after the open.
+async function openParts(session: Session, localId: string): Promise<OpenParts> {
+  return session.execute<OpenParts>(`
+    const [name, localId] = arguments;
+    const hooks = window.__lumenoTest;
+    const timed = async (work) => {
+      const from = performance.now();
+      const value = await work();
+      const to = performance.now();
+      // The gap that ends after the work is only known at the next frame.
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+      return { value, ms: to - from, gap: hooks.longestFrameGap(from, to) };
+    };
+    const whole = await timed(() => hooks.invoke("store_read", { name }));
+    const read = await timed(() => hooks.storeRead(name));
+    if (!read.value.ok) throw new Error("store_read refused: " + read.value.code);
+    const from = performance.now();
+    JSON.parse(read.value.value);
+    const parse = performance.now() - from;
+    const content = [{ type: "paragraph", content: [{ type: "text", text: "A first edit after the open" }] }];
+    const edit = await timed(() => hooks.engine().edit(localId, { contentJson: { type: "doc", content } }));
+    return { wholeRead: whole.ms, wholeReadGap: whole.gap, storeRead: read.ms, storeReadGap: read.gap, parse,
+      firstEdit: edit.ms, firstEditGap: edit.gap };
+  `, [libraryName, localId]);
 }
 
 /// Waits until the engine is ready and its start-up pull has ended.
@@ -352,6 +309,34 @@ async function timeImport(size: number, sinceImport: number): Promise<number | n
 const ms = (n: number) => n.toFixed(0).padStart(7);
 const ratio = (a: number, b: number) => (a / b).toFixed(2).padStart(6);
 
+/// The open of each size and where its time goes, without the other measures.
+async function openOnly(driver: Driver, desk: DeskService, desktop: Desktop, owner: unknown): Promise<void> {
+  const rows: string[] = [];
+  for (const size of SIZES) {
+    const row = await attempt(driver, async () => {
+      step(`${size} drafts: open`);
+      const library = writeLibrary(desk, desktop, libraryName, owner, size);
+      const { session, launchedAt } = await launch(driver);
+      const open = await screenTimes(session, launchedAt, "editor", library.largest);
+      await settled(session);
+      await setPageOnline(session, false);
+      const parts = await openParts(session, library.other);
+      await quit(driver, session);
+      const openBase = open.bareShell + parts.parse;
+      return [
+        String(size).padStart(6), (library.bytes / 2 ** 20).toFixed(1).padStart(6),
+        ms(open.shown), ms(openBase), ratio(open.shown, openBase), ms(open.longestGap),
+        ms(parts.wholeRead), ms(parts.wholeReadGap), ms(parts.storeRead), ms(parts.storeReadGap), ms(parts.parse),
+        ms(parts.firstEdit), ms(parts.firstEditGap),
+      ].join(" ");
+    }).catch((failure: unknown) => `${String(size).padStart(6)}  failed: ${String(failure)}`);
+    rows.push(row);
+  }
+  console.log("all times in ms");
+  console.log("drafts    MiB | open→caret  base  ratio  gap | one reply  gap  store read  gap  parse | first edit  gap");
+  for (const row of rows) console.log(row);
+}
+
 async function main(): Promise<void> {
   const desk = await startStandIn();
   let desktop: Desktop | null = null;
@@ -375,9 +360,14 @@ async function main(): Promise<void> {
     if (record === null) throw new Error("no session token in the keychain after sign-in");
     const token = (JSON.parse(record) as { token: string }).token;
 
+    if (OPEN_ONLY) {
+      await openOnly(driver, desk, desktop, owner);
+      return;
+    }
+
     // Typing's baseline: the same largest draft in a small library.
     step("typing in a small library");
-    let library = writeLibrary(desk, desktop, owner, SMALL_LIBRARY);
+    let library = writeLibrary(desk, desktop, libraryName, owner, SMALL_LIBRARY);
     const smallTyping = await attempt(driver, async () => {
       ({ session, launchedAt } = await launch(driver));
       await screenTimes(session, launchedAt, "editor", library.largest);
@@ -391,7 +381,7 @@ async function main(): Promise<void> {
     for (const size of SIZES) {
       const row = await attempt(driver, async () => {
         step(`${size} drafts: open, typing, edits`);
-        library = writeLibrary(desk, desktop, owner, size);
+        library = writeLibrary(desk, desktop, libraryName, owner, size);
         const fileBytes = readFileSync(libraryPath(desktop));
 
         ({ session, launchedAt } = await launch(driver));

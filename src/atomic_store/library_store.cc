@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "atomic_store/atomic_write.h"
 #include "atomic_store/unique_fd.h"
 #include "platform/utf8.h"
+#include "shell/call.h"
 
 namespace lumeno::atomic_store {
 
@@ -35,29 +37,76 @@ Result<void> ensure_dir(const std::filesystem::path& dir) {
   return io_error("create store directory", errno);
 }
 
-}  // namespace
+/// The library file opened for reading, with what fstat said of it.
+struct OpenedFile {
+  UniqueFd fd;
+  struct stat st;
+};
 
-Result<std::optional<std::string>> read_library_file(const std::filesystem::path& dir, std::string_view name) {
+/// Nothing when the file (or the directory) does not exist.
+Result<std::optional<OpenedFile>> open_library_file(const std::filesystem::path& dir, std::string_view name) {
   // Neither the store directory nor the file is followed through a symbolic link, as writes do
   // not: a link planted in the data folder must not make us read, and hand the page, a file
   // elsewhere. Non-blocking, so a planted FIFO cannot hold the read; it is no regular file.
   UniqueFd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!dir_fd.valid()) {
-    if (errno == ENOENT) return std::optional<std::string>();
+    if (errno == ENOENT) return std::optional<OpenedFile>();
     return io_error("open store directory", errno);
   }
   UniqueFd fd(::openat(dir_fd.get(), std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) {
-    if (errno == ENOENT) return std::optional<std::string>();
+    if (errno == ENOENT) return std::optional<OpenedFile>();
     return io_error("open library file", errno);
   }
   struct stat st{};
   if (::fstat(fd.get(), &st) != 0) return io_error("inspect library file", errno);
   if (!S_ISREG(st.st_mode)) return fail("store_io", "library file is not a regular file");
+  return std::optional<OpenedFile>(OpenedFile{std::move(fd), st});
+}
+
+/// Every write replaces the file by a rename, so a new version is a new inode; the times and the
+/// size also tell apart a version that reuses a freed inode, or a change made in place.
+std::string stamp_of(const struct stat& st) {
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+         std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ":" +
+         std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
+}
+
+bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+/// How many bytes the character led by `lead` takes; 0 for a byte that leads none.
+std::size_t sequence_length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 0;
+}
+
+/// The length of `bytes` without a last character that runs past its end. Bytes that lead no
+/// character are kept, for the UTF-8 check to refuse.
+std::size_t whole_characters(std::string_view bytes) {
+  std::size_t start = bytes.size();
+  while (start > 0 && bytes.size() - start < 4) {
+    --start;
+    if (!is_continuation(static_cast<unsigned char>(bytes[start]))) break;
+  }
+  if (start == bytes.size()) return start;
+  const std::size_t length = sequence_length(static_cast<unsigned char>(bytes[start]));
+  return length != 0 && start + length > bytes.size() ? start : bytes.size();
+}
+
+}  // namespace
+
+Result<std::optional<std::string>> read_library_file(const std::filesystem::path& dir, std::string_view name) {
+  Result<std::optional<OpenedFile>> opened = open_library_file(dir, name);
+  if (!opened) return opened.error();
+  if (!opened->has_value()) return std::optional<std::string>();
+  const int fd = (*opened)->fd.get();
   std::string text;
   char buffer[kReadChunk];
   for (;;) {
-    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
       return io_error("read library file", errno);
@@ -67,6 +116,41 @@ Result<std::optional<std::string>> read_library_file(const std::filesystem::path
   }
   if (!platform::is_valid_utf8(text)) return fail("store_io", "library file is not UTF-8");
   return std::optional<std::string>(std::move(text));
+}
+
+Result<std::optional<LibraryFileSlice>> read_library_file_slice(const std::filesystem::path& dir, std::string_view name,
+                                                                std::uint64_t from, std::size_t max_bytes,
+                                                                const std::optional<std::string>& stamp) {
+  Result<std::optional<OpenedFile>> opened = open_library_file(dir, name);
+  if (!opened) return opened.error();
+  if (!opened->has_value()) {
+    if (stamp) return fail("store_changed", "library file is gone");
+    if (from != 0) return fail(std::string(shell::kInvalidArgument), "from");
+    return std::optional<LibraryFileSlice>();
+  }
+  LibraryFileSlice slice;
+  const OpenedFile& file = **opened;
+  slice.stamp = stamp_of(file.st);
+  slice.size = static_cast<std::uint64_t>(file.st.st_size);
+  if (stamp && *stamp != slice.stamp) return fail("store_changed", "library file was replaced");
+  if (from > slice.size) return fail(std::string(shell::kInvalidArgument), "from");
+  const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(max_bytes, slice.size - from));
+  slice.text.resize(wanted);
+  std::size_t got = 0;
+  while (got < wanted) {
+    ssize_t n = ::pread(file.fd.get(), slice.text.data() + got, wanted - got, static_cast<off_t>(from + got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return io_error("read library file", errno);
+    }
+    // Shorter than its size said: someone cut the file in place.
+    if (n == 0) return fail("store_changed", "library file shrank");
+    got += static_cast<std::size_t>(n);
+  }
+  if (from + wanted < slice.size) slice.text.resize(whole_characters(slice.text));
+  if (!platform::is_valid_utf8(slice.text)) return fail("store_io", "library file is not UTF-8");
+  slice.next = from + slice.text.size();
+  return std::optional<LibraryFileSlice>(std::move(slice));
 }
 
 Result<void> write_library_file(const std::filesystem::path& dir, std::string_view name, std::string_view contents) {

@@ -8,15 +8,29 @@ interface Recorded {
   args: Record<string, unknown>;
 }
 
-/// A fake host that keeps files in a map, as the real one keeps them on disk.
-function fakeDisk(files = new Map<string, string>()) {
+/// A fake host that keeps files in a map, as the real one keeps them on disk, and hands a file
+/// over in parts of `partSize` characters (its offsets count characters; the page only passes
+/// them back). `beforePart` runs before each part after the first, to change the disk meanwhile.
+function fakeDisk(files = new Map<string, string>(), partSize = 4, beforePart: () => void = () => {}) {
   const calls: Recorded[] = [];
+  const versions = new Map<string, number>();
   setHostIpcForTests({
     invoke: async (name, args) => {
       calls.push({ name, args });
-      if (name === "store_read") return files.get(args.name as string) ?? null;
+      const file = args.name as string;
+      if (name === "store_read") {
+        const from = args.from as number;
+        if (from > 0) beforePart();
+        const text = files.get(file);
+        const stamp = `v${versions.get(file) ?? 0}`;
+        if (args.stamp !== undefined && args.stamp !== stamp) throw "store_changed";
+        if (text === undefined) return null;
+        const next = Math.min(text.length, from + partSize);
+        return `${JSON.stringify({ next, size: text.length, stamp })}\n${text.slice(from, next)}`;
+      }
       if (name === "store_write") {
-        files.set(args.name as string, args.contents as string);
+        files.set(file, args.contents as string);
+        versions.set(file, (versions.get(file) ?? 0) + 1);
         return null;
       }
       throw "not_found";
@@ -30,17 +44,37 @@ const NAME = "lumeno-desk-0123abcd-89ef4567.json";
 afterEach(() => setHostIpcForTests(null));
 
 describe("library store commands", () => {
-  it("writes and reads back whole text by file name", async () => {
+  it("writes, and reads back in parts joined whole, by file name", async () => {
     const { calls, files } = fakeDisk();
     await expect(storeRead(NAME)).resolves.toBeNull();
-    await expect(storeWrite(NAME, '{"v":1}')).resolves.toBeUndefined();
-    await expect(storeRead(NAME)).resolves.toBe('{"v":1}');
-    expect(files.get(NAME)).toBe('{"v":1}');
+    await expect(storeWrite(NAME, '{"v":"été"}')).resolves.toBeUndefined();
+    await expect(storeRead(NAME)).resolves.toBe('{"v":"été"}');
+    expect(files.get(NAME)).toBe('{"v":"été"}');
     expect(calls).toEqual([
-      { name: "store_read", args: { name: NAME } },
-      { name: "store_write", args: { name: NAME, contents: '{"v":1}' } },
-      { name: "store_read", args: { name: NAME } },
+      { name: "store_read", args: { name: NAME, from: 0 } },
+      { name: "store_write", args: { name: NAME, contents: '{"v":"été"}' } },
+      { name: "store_read", args: { name: NAME, from: 0 } },
+      { name: "store_read", args: { name: NAME, from: 4, stamp: "v1" } },
+      { name: "store_read", args: { name: NAME, from: 8, stamp: "v1" } },
     ]);
+  });
+
+  it("starts again when the file is replaced between parts, and never joins two versions", async () => {
+    const files = new Map([[NAME, "aaaaaaaaaa"]]);
+    let replacements = 1;
+    fakeDisk(files, 4, () => {
+      if (replacements === 0) return;
+      replacements -= 1;
+      void storeWrite(NAME, "bbbbbbbbbbbb");
+    });
+    await expect(storeRead(NAME)).resolves.toBe("bbbbbbbbbbbb");
+  });
+
+  it("gives up with store_changed when the file keeps being replaced", async () => {
+    let n = 0;
+    fakeDisk(new Map([[NAME, "aaaaaaaaaa"]]), 4, () => void storeWrite(NAME, `c${(n += 1)}ccccccccc`));
+    await expect(storeRead(NAME)).rejects.toMatchObject({ name: "HostCallError", code: "store_changed" });
+    expect(n).toBe(3);
   });
 
   it("keeps empty text apart from a missing file", async () => {
@@ -48,7 +82,7 @@ describe("library store commands", () => {
     await expect(storeRead(NAME)).resolves.toBe("");
   });
 
-  it.each(["store_bad_name", "store_no_dir", "store_io", "invalid_argument", "not_found"])(
+  it.each(["store_bad_name", "store_no_dir", "store_io", "store_changed", "invalid_argument", "not_found"])(
     "passes the rejection %s on as its code word",
     async (code) => {
       setHostIpcForTests({
@@ -66,7 +100,10 @@ describe("library store commands", () => {
 
   const badReplies: Array<[string, () => Promise<unknown>, unknown]> = [
     ["read answering bytes", () => storeRead(NAME), [123, 125]],
-    ["read answering an object", () => storeRead(NAME), { text: "{}" }],
+    ["read answering an object", () => storeRead(NAME), { text: "{}", next: 2, size: 2, stamp: "v" }],
+    ["read answering whole text", () => storeRead(NAME), "{}"],
+    ["read answering a part without its stamp", () => storeRead(NAME), '{"next":2,"size":2}\n{}'],
+    ["read answering a part that does not advance", () => storeRead(NAME), '{"next":0,"size":2,"stamp":"v"}\n'],
     ["write answering text", () => storeWrite(NAME, "{}"), "done"],
   ];
   it.each(badReplies)("refuses a reply of the wrong shape (%s)", async (_label, run, reply) => {

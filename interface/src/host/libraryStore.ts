@@ -1,16 +1,45 @@
 /// Typed bindings over the host's library file commands. The host checks the name, keeps the
 /// files in the application data directory and replaces a file atomically and durably; it
 /// never looks inside the text. A rejection arrives as a `HostCallError` whose `code` is the
-/// host's code word ("store_bad_name", "store_no_dir", "store_io").
+/// host's code word ("store_bad_name", "store_no_dir", "store_io", "store_changed").
 import { z } from "zod";
 
 import { HostCallError, invoke } from "./bridge";
 
 /// The code words the store commands reject with.
-export const STORE_REJECTION_CODES = ["store_bad_name", "store_no_dir", "store_io"] as const;
+export const STORE_REJECTION_CODES = ["store_bad_name", "store_no_dir", "store_io", "store_changed"] as const;
 export type StoreRejectionCode = (typeof STORE_REJECTION_CODES)[number];
 
-const StoreReadReply = z.string().nullable();
+/// One part of a read in parts arrives as one string: a line of JSON with the byte offset just
+/// after the part, the file's size in bytes and the stamp naming the version being read, then the
+/// part's text (whole characters).
+const StoreReadPart = z.string().nullable();
+const PartFacts = z.object({ next: z.number().int().nonnegative(), size: z.number().int().nonnegative(), stamp: z.string() });
+
+interface Part {
+  text: string;
+  next: number;
+  size: number;
+  stamp: string;
+}
+
+function parsePart(reply: string): Part {
+  const lineEnd = reply.indexOf("\n");
+  if (lineEnd < 0) throw new HostCallError("host_unreachable");
+  let facts: unknown;
+  try {
+    facts = JSON.parse(reply.slice(0, lineEnd));
+  } catch (cause) {
+    throw new HostCallError("host_unreachable", { cause });
+  }
+  return { ...parseReply(PartFacts, facts), text: reply.slice(lineEnd + 1) };
+}
+
+async function readPart(name: string, from: number, stamp?: string): Promise<Part | null> {
+  const reply = parseReply(StoreReadPart, await invoke("store_read", stamp === undefined ? { name, from } : { name, from, stamp }));
+  return reply === null ? null : parsePart(reply);
+}
+
 const NullReply = z.null();
 
 /// A reply of the wrong shape means the page is not talking to the host it was built for.
@@ -20,9 +49,39 @@ function parseReply<T>(schema: z.ZodType<T>, value: unknown): T {
   return parsed.data;
 }
 
+/// How often a read starts again from the beginning when the file is replaced while it is read.
+/// The page is the file's only writer and it writes nothing before the read ends, so a change
+/// means another program at work; after that many the read gives up with "store_changed".
+const READ_ATTEMPTS = 3;
+
+/// Reads the file part by part (each part is one short reply, where a large library's whole text
+/// in one reply held the page for a second) and joins the parts. Every part after the first
+/// names the first one's stamp, so the host refuses to hand over a part of another version.
+async function readInParts(name: string): Promise<string | null> {
+  const first = await readPart(name, 0);
+  if (first === null) return null;
+  const parts = [first.text];
+  let next = first.next;
+  while (next < first.size) {
+    const part = await readPart(name, next, first.stamp);
+    // A host that stops advancing, or loses the file without saying so, is not ours.
+    if (part === null || part.next <= next) throw new HostCallError("host_unreachable");
+    parts.push(part.text);
+    next = part.next;
+  }
+  return parts.join("");
+}
+
 /// `store_read`: the library file's whole text, or null when it does not exist yet.
 export async function storeRead(name: string): Promise<string | null> {
-  return parseReply(StoreReadReply, await invoke("store_read", { name }));
+  for (let attempt = 1; ; attempt += 1) {
+    try {
+      return await readInParts(name);
+    } catch (failure) {
+      const replaced = failure instanceof HostCallError && failure.code === "store_changed";
+      if (!replaced || attempt >= READ_ATTEMPTS) throw failure;
+    }
+  }
 }
 
 /// `store_write`: settles once the file holds exactly `contents` and is flushed to the device.

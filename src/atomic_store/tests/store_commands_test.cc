@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "atomic_store/tests/recording_reply.h"
 #include "test_support/temp_dir.h"
@@ -72,6 +74,12 @@ TEST_F(StoreCommands, ArgumentErrorsAreRejectedBeforeAnythingRuns) {
       {"store_read", nlohmann::json::object()},
       {"store_read", {{"name", 7}}},
       {"store_read", {{"Name", kName}}},
+      {"store_read", {{"name", kName}, {"from", -1}}},
+      {"store_read", {{"name", kName}, {"from", 1.5}}},
+      {"store_read", {{"name", kName}, {"from", "0"}}},
+      {"store_read", {{"name", kName}, {"from", 9007199254740992ull}}},
+      {"store_read", {{"name", kName}, {"from", 0}, {"stamp", 7}}},
+      {"store_read", {{"name", kName}, {"from", 5}}},
       {"store_write", {{"name", kName}}},
       {"store_write", {{"name", kName}, {"contents", nullptr}}},
       {"store_write", {{"contents", "x"}}},
@@ -105,6 +113,65 @@ TEST_F(StoreCommands, BadNamesAreRefusedFirstAndTouchNothing) {
   EXPECT_EQ(lookups_.load(), 0);
   EXPECT_FALSE(fs::exists(store()));
   EXPECT_TRUE(fs::is_empty(root_.path()));
+}
+
+/// A part as the page receives it: a line of JSON facts, then the text.
+struct Part {
+  nlohmann::json facts;
+  std::string text;
+};
+
+Part part_of(const Answer& answer) {
+  const std::string& reply = answer.value.get_ref<const std::string&>();
+  const std::size_t line_end = reply.find('\n');
+  EXPECT_NE(line_end, std::string::npos);
+  return {nlohmann::json::parse(reply.substr(0, line_end)), reply.substr(line_end + 1)};
+}
+
+TEST_F(StoreCommands, ReadsALargeFileInPartsOfAtMostOneMebibyte) {
+  // A three-byte character straddles the first cut, so the first part ends one byte early.
+  constexpr std::size_t kMebibyte = 1 << 20;
+  std::string text = "{\"t\":\"" + std::string(kMebibyte - 7, 'a') + "\xE2\x80\x94" + std::string(kMebibyte, 'b') + "\"}";
+  ASSERT_TRUE(run("store_write", {{"name", kName}, {"contents", text}}, resolver()).resolved);
+
+  std::string joined;
+  std::vector<std::size_t> sizes;
+  nlohmann::json args = {{"name", kName}, {"from", 0}};
+  for (;;) {
+    Answer answer = run("store_read", args, resolver());
+    ASSERT_TRUE(answer.resolved) << answer.code;
+    Part part = part_of(answer);
+    joined += part.text;
+    sizes.push_back(part.text.size());
+    EXPECT_EQ(part.facts.at("next").get<std::uint64_t>(), joined.size());
+    EXPECT_EQ(part.facts.at("size").get<std::uint64_t>(), text.size());
+    if (joined.size() >= text.size()) break;
+    args = {{"name", kName}, {"from", part.facts.at("next")}, {"stamp", part.facts.at("stamp")}};
+  }
+  EXPECT_EQ(joined, text);
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{kMebibyte - 1, kMebibyte, 5}));
+}
+
+TEST_F(StoreCommands, APartAskedOfAReplacedFileIsRefused) {
+  ASSERT_TRUE(run("store_write", {{"name", kName}, {"contents", std::string(3 << 20, 'x')}}, resolver()).resolved);
+  Answer answer = run("store_read", {{"name", kName}, {"from", 0}}, resolver());
+  ASSERT_TRUE(answer.resolved) << answer.code;
+  Part first = part_of(answer);
+  ASSERT_TRUE(run("store_write", {{"name", kName}, {"contents", std::string(3 << 20, 'y')}}, resolver()).resolved);
+  Answer second =
+      run("store_read", {{"name", kName}, {"from", first.facts.at("next")}, {"stamp", first.facts.at("stamp")}}, resolver());
+  EXPECT_EQ(second.code, "store_changed");
+}
+
+TEST_F(StoreCommands, PartsOfAMissingFileOrUnderABadName) {
+  Answer missing = run("store_read", {{"name", kName}, {"from", 0}}, resolver());
+  ASSERT_TRUE(missing.resolved) << missing.code;
+  EXPECT_TRUE(missing.value.is_null());
+  Answer gone = run("store_read", {{"name", kName}, {"from", 0}, {"stamp", "1:2:3:4.5:6.7"}}, resolver());
+  EXPECT_EQ(gone.code, "store_changed");
+  Answer bad = run("store_read", {{"name", "../lumeno-desk-0123abcd-89ef4567.json"}, {"from", 0}}, resolver());
+  EXPECT_EQ(bad.code, "store_bad_name");
+  EXPECT_EQ(lookups_.load(), 2);
 }
 
 TEST_F(StoreCommands, NoDirectoryIsReportedAsSuch) {

@@ -1,0 +1,95 @@
+/// The seeded libraries the library benches open: the same drafts on every run, written both
+/// into the stand-in and into the library file of a journey's desktop.
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { textToDoc } from "../../dev/desk-service/src/contract";
+import type { DeskService } from "../../dev/desk-service/src/service";
+import { createDraft } from "../../dev/desk-service/src/state";
+import type { Desktop } from "../../e2e/harness/desktop";
+
+/// mulberry32: the same drafts on every run.
+export function seeded(seed: number): () => number {
+  let a = seed >>> 0;
+  return () => {
+    a = (a + 0x6d2b79f5) >>> 0;
+    let t = a;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+const WORDS = (
+  "harbour lamp gull mooring rope tide ferry quay evening salt window kettle letter winter orchard " +
+  "river stone lantern morning shadow bread garden thread candle sparrow meadow bell ladder field " +
+  "comes goes waits folds learns keeps carries remembers turns leans listens settles the a of and " +
+  "into under over against beside slowly again still every nobody somewhere"
+).split(" ");
+
+function sentence(random: () => number, words: number): string {
+  const picked = Array.from({ length: words }, () => WORDS[Math.floor(random() * WORDS.length)]!);
+  picked[0] = picked[0]!.charAt(0).toUpperCase() + picked[0]!.slice(1);
+  return picked.join(" ");
+}
+
+/// A poem of 20 to 60 lines, or every fourth draft a story of 10 to 30 paragraphs.
+function draftText(random: () => number, i: number): { kind: "poem" | "story"; text: string } {
+  if (i % 4 === 3) {
+    const paragraphs = 10 + Math.floor(random() * 21);
+    return { kind: "story", text: Array.from({ length: paragraphs }, () => `${sentence(random, 20)}. ${sentence(random, 24)}.`).join("\n") };
+  }
+  const lines = 20 + Math.floor(random() * 41);
+  return { kind: "poem", text: Array.from({ length: lines }, () => sentence(random, 5 + Math.floor(random() * 4))).join("\n") };
+}
+
+/// The draft every library holds and the writer reopens: a long story.
+function largestText(): string {
+  const random = seeded(7);
+  return Array.from({ length: 160 }, () => `${sentence(random, 18)}. ${sentence(random, 22)}.`).join("\n");
+}
+
+export interface Library {
+  owner: unknown;
+  largest: string;
+  other: string;
+  bytes: number;
+}
+
+/// The desktop's application data directory, where the library file and the preferences live.
+export const dataDir = (desktop: Desktop) => join(desktop.env.XDG_DATA_HOME!, "com.lumeno.desktop");
+
+/// Names the draft the next start reopens.
+export function writePrefs(desktop: Desktop, lastOpenLocalId: string | null): void {
+  writeFileSync(join(dataDir(desktop), "lumeno-prefs.json"), JSON.stringify({ prefs: { lastOpenLocalId } }), { mode: 0o600 });
+}
+
+/// Fills the stand-in and the library file with the same `size` drafts (the largest one edited
+/// last, so it sorts first), and names the largest as the last open draft.
+export function writeLibrary(desk: DeskService, desktop: Desktop, fileName: string, owner: unknown, size: number): Library {
+  desk.control.reset();
+  const state = desk.control.state;
+  for (const draft of [...state.drafts.values()]) state.drafts.delete(draft.id);
+  const random = seeded(size);
+  const documents: Record<string, unknown> = {};
+  const base = Date.UTC(2026, 0, 1);
+  const ids: string[] = [];
+  for (let i = 0; i < size; i++) {
+    const largest = i === size - 1;
+    const { kind, text } = largest ? { kind: "story" as const, text: largestText() } : draftText(random, i);
+    const localId = `bench-${String(size)}-${String(i).padStart(5, "0")}-${Math.floor(random() * 1e9).toString(16)}`;
+    const at = base + i * 60_000;
+    const iso = new Date(at).toISOString();
+    const contentJson = textToDoc(text, kind);
+    const draft = createDraft(state, { ownerId: "demo-writer", kind, title: largest ? "The largest draft" : `Draft ${i}`, contentJson, projectId: null, clientId: localId, at });
+    documents[localId] = {
+      id: draft.id, localId, kind, title: draft.title, contentJson, body: draft.body, serverRev: draft.rev,
+      dirty: false, syncState: "synced", conflict: null, projectId: null, formSlug: null, archivedAt: null,
+      deletedAt: null, filingUpdatedAt: iso, adoptedRev: draft.rev, editedAt: iso, updatedAt: iso, lastError: null,
+    };
+    ids.push(localId);
+  }
+  const text = JSON.stringify({ owner, documents });
+  writeFileSync(join(dataDir(desktop), fileName), text, { mode: 0o600 });
+  writePrefs(desktop, ids[ids.length - 1]!);
+  return { owner, largest: ids[ids.length - 1]!, other: ids[0]!, bytes: Buffer.byteLength(text) };
+}
