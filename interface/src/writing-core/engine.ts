@@ -6,7 +6,7 @@
 
 import { createEngineCore } from "./engineCore";
 import type { Engine, EngineOptions } from "./engineApi";
-import { isListedDocument } from "./listing";
+import { countWaitingToSend, isListedDocument } from "./listing";
 import { createKeeping } from "./keeping";
 import { createLocalWrites } from "./localWrites";
 import { createPulling } from "./pulling";
@@ -59,6 +59,13 @@ export function createEngine(options: EngineOptions): Engine {
     );
   }
 
+  async function waitingToSend(): Promise<number> {
+    const ops = await storage.listPendingOps();
+    const gone = state.goneIds;
+    if (gone === null) return countWaitingToSend(ops, await storage.listDocuments());
+    return ops.filter((op) => !gone.has(op.localId)).length;
+  }
+
   function registerOpen(localId: string): void {
     const count = openCounts.get(localId) ?? 0;
     openCounts.set(localId, count + 1);
@@ -108,6 +115,7 @@ export function createEngine(options: EngineOptions): Engine {
     getDocument: (localId) => storage.getDocument(localId),
     listDocuments,
     queueDepth: async () => (await storage.listPendingOps()).length,
+    waitingToSend,
     subscribe: (listener) => {
       listeners.add(listener);
       return () => listeners.delete(listener);

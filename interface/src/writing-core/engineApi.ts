@@ -88,6 +88,9 @@ export interface Engine {
   getDocument(localId: string): Promise<LocalDocument | null>;
   listDocuments(options?: { includeDeleted?: boolean }): Promise<LocalDocument[]>;
   queueDepth(): Promise<number>;
+  /// Operations still waiting to go out: those of drafts gone from the service never will, so
+  /// they do not count. Reads the queue, not the whole library.
+  waitingToSend(): Promise<number>;
   subscribe(listener: (event: EngineEvent) => void): () => void;
   /// Starts (or joins) the single send of one draft; never fails.
   sendDocument(localId: string): Promise<void>;

@@ -6,6 +6,7 @@ import { hasForbiddenKey } from "../session/telemetryContract";
 import type { SyncTransport } from "./transport";
 import type { EngineEvent, EngineOptions, EngineTelemetryEvent } from "./engineApi";
 import { StorageCorruptError } from "./errors";
+import { isGoneOnServer } from "./listing";
 import { nextSeqValue, planEnqueue, writeOpFor } from "./queue";
 import type { LocalDocument, PendingOp } from "./records";
 import { DEFAULT_RETRY_DELAYS_MS, retryDelayMs } from "./retry";
@@ -36,6 +37,10 @@ export interface EngineState {
   disposed: boolean;
   /// The depth last announced; -1 until the first announcement, which always goes out.
   lastDepth: number;
+  /// Drafts the service no longer has: read from the whole library once, at recovery, then
+  /// kept by every store and removal, so counting what waits to send reads only the queue.
+  /// Null until recovery.
+  goneIds: Set<string> | null;
 }
 
 export interface EngineCore {
@@ -50,6 +55,10 @@ export interface EngineCore {
   emit(event: EngineEvent): void;
   record(fields: Record<string, unknown> & { event: string }): void;
   storeDocument(doc: LocalDocument): Promise<LocalDocument>;
+  /// Removes a draft's record from the library, nothing else.
+  removeDocument(localId: string): Promise<void>;
+  /// Reads which drafts are gone from the service from the whole library; inside a task.
+  indexGone(): Promise<void>;
   announceQueue(): Promise<void>;
   nextSeq(): Promise<number>;
   opsOf(localId: string): Promise<PendingOp[]>;
@@ -99,6 +108,7 @@ export function createEngineCore(options: EngineOptions): EngineCore {
     online: true,
     disposed: false,
     lastDepth: -1,
+    goneIds: null,
   };
   const { autosaveTimers, retryTimers, listeners } = state;
   let chain: Promise<unknown> = Promise.resolve();
@@ -163,8 +173,20 @@ export function createEngineCore(options: EngineOptions): EngineCore {
 
   async function storeDocument(doc: LocalDocument): Promise<LocalDocument> {
     await storage.putDocument(doc);
+    if (doc.serverGoneAt) state.goneIds?.add(doc.localId);
+    else state.goneIds?.delete(doc.localId);
     emit({ type: "document", doc: structuredClone(doc) });
     return doc;
+  }
+
+  async function removeDocument(localId: string): Promise<void> {
+    await storage.deleteDocument(localId);
+    state.goneIds?.delete(localId);
+  }
+
+  async function indexGone(): Promise<void> {
+    const records = await storage.listDocuments();
+    state.goneIds = new Set(records.filter(isGoneOnServer).map((doc) => doc.localId));
   }
 
   async function announceQueue(): Promise<void> {
@@ -270,7 +292,7 @@ export function createEngineCore(options: EngineOptions): EngineCore {
     }
     state.keepTargets.delete(localId);
     for (const op of await opsOf(localId)) await storage.deletePendingOp(op.opId);
-    await storage.deleteDocument(localId);
+    await removeDocument(localId);
     clearTimer(autosaveTimers, localId);
     clearTimer(retryTimers, localId);
   }
@@ -287,6 +309,8 @@ export function createEngineCore(options: EngineOptions): EngineCore {
     emit,
     record,
     storeDocument,
+    removeDocument,
+    indexGone,
     announceQueue,
     nextSeq,
     opsOf,

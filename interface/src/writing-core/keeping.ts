@@ -66,7 +66,7 @@ export function createKeeping(core: EngineCore): Keeping {
       }
     }
     for (const op of await opsOf(source.localId)) await storage.deletePendingOp(op.opId);
-    await storage.deleteDocument(source.localId);
+    await core.removeDocument(source.localId);
     keepTargets.delete(target);
     await postCommit("keep_timers", () => {
       clearTimer(autosaveTimers, source.localId);

@@ -86,6 +86,7 @@ export function createRecovery(core: EngineCore, keeping: Keeping): { recover():
         });
       }
       await announceQueue();
+      await core.indexGone();
       return { replayed, reminted, setAside: [...setAside], skipped: [...skipped] };
     });
     const announceKeeps = () => {

@@ -10,6 +10,9 @@ import type { KeepResult } from "./keepRegistry";
 import { makeWorld, ORIGIN } from "./testing/providerWorld";
 import { useEngine } from "./useEngine";
 import { deferred } from "../../testing/deferred";
+import { countWaitingToSend } from "../listing";
+import { httpError, type HeldCall } from "../testing/fakeTransport";
+import { sortLibraryDocuments } from "./sortLibraryDocuments";
 
 const FILE = libraryFileName({ origin: ORIGIN, userId: "writer-1" });
 
@@ -189,6 +192,26 @@ describe("signals and refresh", () => {
     await world.inject({ type: "online", online: false });
     await world.inject({ type: "queue", depth: 7 });
     expect(world.value()).toMatchObject({ online: false, queueDepth: 7 });
+  });
+
+  it("renders its views again only for an event that changed what they read", async () => {
+    const world = makeWorld();
+    let renders = 0;
+    function Counter() {
+      useEngine();
+      renders += 1;
+      return null;
+    }
+    world.mount(<Counter />);
+    await world.flushAll();
+    const { queueDepth, waitingToSend } = world.value();
+    const before = renders;
+    // A queue event of the depth already shown, and the recount it starts, change nothing.
+    await world.inject({ type: "queue", depth: queueDepth });
+    await world.flushAll();
+    expect({ renders: renders - before, waitingToSend: world.value().waitingToSend }).toEqual({ renders: 0, waitingToSend });
+    await world.inject({ type: "online", online: false });
+    expect(renders - before).toBe(1);
   });
 
   it("shares one pull between overlapping refreshes, and a failed pull goes no further", async () => {
@@ -462,5 +485,89 @@ describe("the value's operations", () => {
     expect(after.status).not.toBe(before.status);
     expect(after.registerBeforeClose).toBe(before.registerBeforeClose);
     expect(after.edit).toBe(before.edit);
+  });
+});
+
+describe("the library as the provider keeps it from change to change", () => {
+  type World = ReturnType<typeof makeWorld>;
+
+  /// What a view would read if the provider listed, sorted and counted the whole library now.
+  async function fromScratch(world: World) {
+    const storage = world.storages[0]!;
+    const [ops, records, listed] = await Promise.all([storage.listPendingOps(), storage.listDocuments(), world.engines[0]!.listDocuments()]);
+    return {
+      order: sortLibraryDocuments(listed).map((doc) => doc.localId),
+      waitingToSend: countWaitingToSend(ops, records),
+      queueDepth: ops.length,
+    };
+  }
+
+  /// Lets autosave timers fire and the service answer every request, until nothing is held.
+  async function answerEverything(world: World, answer: (call: HeldCall) => Promise<void> = (call) => call.answer()) {
+    for (let round = 0; round < 10; round++) {
+      await act(async () => world.scheduler.advance(5_000));
+      await world.flushAll();
+      const held = [...world.transports[0]!.held];
+      if (held.length === 0) return;
+      for (const call of held) await act(() => answer(call));
+      await world.flushAll();
+    }
+  }
+
+  it("keeps the same order and counts as a whole recount after each kind of change", async () => {
+    const world = makeWorld();
+    world.mount();
+    await world.flushAll();
+    const engine = () => world.engines[0]!;
+    const created: string[] = [];
+    const later = async () => act(async () => world.scheduler.advance(60_000));
+
+    const steps: Array<[string, () => Promise<unknown>]> = [
+      ["create three drafts", async () => {
+        for (const kind of ["poem", "story", "poem"] as const) {
+          const doc = await act(() => world.value().createDocument(kind));
+          created.push(doc!.localId);
+          await later();
+        }
+      }],
+      ["send them and take the service's answers", () => answerEverything(world)],
+      ["edit the oldest", () => act(() => world.value().edit(created[0]!, { contentJson: textToDoc("a second line") }))],
+      ["send the edit", () => answerEverything(world)],
+      ["move one to Trash", () => act(() => engine().markDeleted(created[1]!, "2026-01-05T09:30:00.000Z"))],
+      ["restore it", () => act(() => engine().markRestored(created[1]!))],
+      ["edit one the service then refuses for good", async () => {
+        await later();
+        await act(() => world.value().edit(created[2]!, { title: "Refused" }));
+        await answerEverything(world, async (call) => call.fail(httpError(422, "validation_error")));
+      }],
+      ["edit one the service has lost, which finds it gone", async () => {
+        await later();
+        world.transports[0]!.service.lose((await engine().getDocument(created[1]!))!.id!);
+        await act(() => world.value().edit(created[1]!, { title: "Lost" }));
+        await answerEverything(world);
+      }],
+      ["edit the gone one again, still unsent", async () => {
+        await later();
+        await act(() => world.value().edit(created[1]!, { title: "Lost again" }));
+      }],
+      ["keep the gone one's words as a new draft", () => act(() => world.value().keepAsNew(created[1]!))],
+      ["set one aside", () => act(() => world.value().archive(created[0]!, true))],
+      ["delete one for ever", () => act(() => world.value().forgetDocument(created[2]!))],
+    ];
+    const seen = new Set<string>();
+    for (const [name, step] of steps) {
+      await step();
+      await world.flushAll();
+      const { documents, waitingToSend, queueDepth } = world.value();
+      expect({ step: name, order: documents.map((doc) => doc.localId), waitingToSend, queueDepth }).toEqual({ step: name, ...(await fromScratch(world)) });
+      const ops = await world.storages[0]!.listPendingOps();
+      for (const doc of await world.storages[0]!.listDocuments()) {
+        if (doc.syncState === "error") seen.add("refused");
+        if (doc.serverGoneAt && ops.some((op) => op.localId === doc.localId)) seen.add("gone with words waiting");
+        if (doc.archivedAt) seen.add("set aside");
+      }
+    }
+    // The run went through each state it means to.
+    expect([...seen].sort()).toEqual(["gone with words waiting", "refused", "set aside"]);
   });
 });

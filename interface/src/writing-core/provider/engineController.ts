@@ -11,13 +11,13 @@ import type { LibraryStorage } from "../storage";
 import type { SessionBinding, SyncTransport } from "../transport";
 import { installCloseHook, makeCloseRunner, type CloseRunner } from "./closeHook";
 import type { BeforeCloseHook, EngineOperations, EngineState } from "./engineContext";
-import { countWaitingToSend, isGoneOnServer } from "../listing";
+import { isGoneOnServer } from "../listing";
 import { whenCreated } from "../whenCreated";
 import type { EngineServices, ProviderEngine } from "./engineServices";
 import { makeGuardedEdit, type DraftChange, type EditOptions } from "./guardedEdit";
 import { KeepRegistry, type KeepResult } from "./keepRegistry";
 import { openLease, type OpenLease } from "./openLease";
-import { sortLibraryDocuments } from "./sortLibraryDocuments";
+import { placeInLibraryOrder, sortLibraryDocuments } from "./sortLibraryDocuments";
 import { startSync } from "./startSync";
 
 export interface EngineSession {
@@ -56,7 +56,6 @@ export class EngineController implements EngineOperations {
   #mount: Mount | null = null;
   #engine: ProviderEngine | null = null;
   #previous: ProviderEngine | null = null;
-  #storage: LibraryStorage | null = null;
   #transport: SyncTransport | null = null;
   #closeRunner: CloseRunner | null = null;
   #pullInFlight: Promise<void> | null = null;
@@ -80,7 +79,11 @@ export class EngineController implements EngineOperations {
     return () => this.#listeners.delete(listener);
   }
 
+  /// Every view reading the provider renders again on a change, so a patch that changes
+  /// nothing (a recount that finds the same number) tells no one.
   #set(patch: Partial<EngineState>): void {
+    const keys = Object.keys(patch) as Array<keyof EngineState>;
+    if (keys.every((key) => Object.is(patch[key], this.#state[key]))) return;
     this.#state = { ...this.#state, ...patch };
     for (const listener of [...this.#listeners]) listener();
   }
@@ -132,7 +135,6 @@ export class EngineController implements EngineOperations {
       return;
     }
     this.#engine = engine;
-    this.#storage = storage;
     this.#transport = transport;
     mount.removals.push(engine.subscribe((event) => this.#onEvent(event)));
 
@@ -230,7 +232,6 @@ export class EngineController implements EngineOperations {
       this.#previous = this.#engine;
     }
     this.#engine = null;
-    this.#storage = null;
     this.#transport = null;
   }
 
@@ -241,7 +242,7 @@ export class EngineController implements EngineOperations {
         if (isGoneOnServer(event.doc)) void this.#recount();
         return;
       case "removed":
-        this.#set({ documents: this.#state.documents.filter((doc) => doc.localId !== event.localId) });
+        this.#set({ documents: placeInLibraryOrder(this.#state.documents, event.localId, null) });
         return;
       case "online":
         this.#set({ online: event.online });
@@ -256,18 +257,18 @@ export class EngineController implements EngineOperations {
     }
   }
 
+  /// Moves only the changed draft's row: one draft's change costs a search, not a sort of the
+  /// whole library.
   #putDocument(doc: LocalDocument, checkListing: boolean): void {
-    const others = this.#state.documents.filter((entry) => entry.localId !== doc.localId);
     const listed = !checkListing || this.#engine === null || this.#engine.isListed(doc);
-    this.#set({ documents: sortLibraryDocuments(listed ? [...others, doc] : others) });
+    this.#set({ documents: placeInLibraryOrder(this.#state.documents, doc.localId, listed ? doc : null) });
   }
 
   async #recount(): Promise<void> {
-    const storage = this.#storage;
-    if (storage === null) return;
+    const engine = this.#engine;
+    if (engine === null) return;
     try {
-      const [ops, documents] = await Promise.all([storage.listPendingOps(), storage.listDocuments()]);
-      this.#set({ waitingToSend: countWaitingToSend(ops, documents) });
+      this.#set({ waitingToSend: await engine.waitingToSend() });
     } catch {
       // The count is a hint on the status line; a read that fails leaves the last one showing.
     }
@@ -325,10 +326,9 @@ export class EngineController implements EngineOperations {
 
   /// Reads the waiting count afresh and shows it; a library that cannot be read fails.
   async countWaiting(): Promise<number> {
-    const storage = this.#storage;
-    if (storage === null) return this.#state.waitingToSend;
-    const [ops, documents] = await Promise.all([storage.listPendingOps(), storage.listDocuments()]);
-    const waitingToSend = countWaitingToSend(ops, documents);
+    const engine = this.#engine;
+    if (engine === null) return this.#state.waitingToSend;
+    const waitingToSend = await engine.waitingToSend();
     this.#set({ waitingToSend });
     return waitingToSend;
   }

@@ -9,6 +9,7 @@ import { DEFAULT_PREFS } from "../../../desktop/prefs";
 import { AuthContext, type AuthValue } from "../../../session/authContext";
 import { createEngine, type EngineEvent } from "../../engine";
 import { createLibraryFiles } from "../../library";
+import type { LibraryStorage } from "../../storage";
 import { FakeTransport } from "../../testing/fakeTransport";
 import { createManualScheduler } from "../../testing/manualScheduler";
 import { createMemoryStoreIo, type MemoryStoreIo } from "../../testing/memoryStoreIo";
@@ -64,6 +65,7 @@ export function makeWorld(options: WorldOptions = {}) {
   const budget: Array<{ fn: () => void; ms: number; cleared: boolean }> = [];
 
   const engines: ProviderEngine[] = [];
+  const storages: LibraryStorage[] = [];
   const transports: FakeTransport[] = [];
   const injected = new Set<(event: EngineEvent) => void>();
   let counter = 0;
@@ -72,7 +74,9 @@ export function makeWorld(options: WorldOptions = {}) {
     serviceOrigin: ORIGIN,
     openLibrary: async (owner) => {
       await opening.promise;
-      return files.openLibrary(owner);
+      const storage = await files.openLibrary(owner);
+      storages.push(storage);
+      return storage;
     },
     buildTransport: () => {
       const transport = new FakeTransport(() => scheduler.time);
@@ -206,7 +210,9 @@ export function makeWorld(options: WorldOptions = {}) {
     signedIn,
     io,
     engines,
+    storages,
     transports,
+    scheduler,
     mount,
     flushAll,
     value: () => {
