@@ -6,6 +6,7 @@ import { httpError, type HeldCall } from "./testing/fakeTransport";
 import { FILE, makeHarness, OWNER, words } from "./testing/harness";
 import { createMemoryStoreIo } from "./testing/memoryStoreIo";
 import { settle } from "./testing/settle";
+import { IMPORT_BATCH_MIN, IMPORT_LOADS_IN_FLIGHT } from "./pulling";
 
 type Harness = Awaited<ReturnType<typeof makeHarness>>;
 type Reply = (call: HeldCall, h: Harness) => Promise<void> | void;
@@ -571,17 +572,46 @@ describe("loading the drafts a listing brings", () => {
     Array.from({ length: count }, (_, i) => serverDoc({ id: 300 + i, title: `Draft ${i}`, contentJson: words(`draft ${i}`), body: `draft ${i}` }));
 
   it("keeps a few loads of drafts to import under way at once, and stores them all in listing order", async () => {
-    const drafts = listedDrafts(10);
+    const drafts = listedDrafts(IMPORT_LOADS_IN_FLIGHT + 6);
     const h = recordCalls(await world({ records: [localDoc({ id: 7 })], service: [serverDoc({ rev: 3 }), ...drafts] }));
     const pulling = h.engine.pullAll();
     await settle(3);
     await h.transport.next().answer();
     await settle(3);
-    expect(h.transport.held.map((c) => `${c.method}:${String(c.args[0])}`)).toEqual(["load:300", "load:301", "load:302", "load:303"]);
+    expect(h.transport.held.map((c) => `${c.method}:${String(c.args[0])}`)).toEqual(
+      drafts.slice(0, IMPORT_LOADS_IN_FLIGHT).map((d) => `load:${d.id}`),
+    );
     await driven(h, pulling);
     const imported = (await h.engine.listDocuments()).filter((d) => d.id !== 7);
     expect(imported.map((d) => d.id)).toEqual(drafts.map((d) => d.id));
     expect(calls(h).filter((c) => c.startsWith("load")).sort()).toEqual(drafts.map((d) => `load:${d.id}`).sort());
+  });
+
+  it("goes on loading while a batch of imports is being written, and the batches keep listing order", async () => {
+    const drafts = listedDrafts(IMPORT_BATCH_MIN * 3);
+    const h = await world({ service: drafts });
+    await h.engine.recover();
+    const write = h.io.write;
+    const heldWrites: Array<() => void> = [];
+    h.io.write = (name, contents) => new Promise<void>((land) => heldWrites.push(land)).then(() => write(name, contents));
+    const pulling = h.engine.pullAll();
+    const loaded = new Set<number>();
+    for (let i = 0; i < 200 && loaded.size < drafts.length; i += 1) {
+      await settle(3);
+      const call = h.transport.held[0];
+      if (!call) continue;
+      if (call.method === "load") loaded.add(call.args[0] as number);
+      await call.answer();
+    }
+    // Every draft was loaded while the first batch's write had not landed.
+    expect(loaded.size).toBe(drafts.length);
+    expect(heldWrites).toHaveLength(1);
+    for (let i = 0; i < 20 && heldWrites.length > 0; i += 1) {
+      heldWrites.shift()!();
+      await settle(3);
+    }
+    await pulling;
+    expect((await h.engine.listDocuments()).map((d) => d.id)).toEqual(drafts.map((d) => d.id));
   });
 
   it("fails the pull on a lost session met by a load started ahead, storing none of the drafts loaded after it", async () => {

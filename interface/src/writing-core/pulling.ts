@@ -59,16 +59,21 @@ export interface PullingPorts {
   setOnline(online: boolean): void;
 }
 
-/// Loads of drafts to import that a listing pass keeps under way at once.
-export const IMPORT_LOADS_IN_FLIGHT = 4;
+/// Loads of drafts to import that a listing pass keeps under way at once. In the window each
+/// load is several hops between the page and the host, and its time is mostly waiting for
+/// whichever side is busy, so a first pull needs this many side by side to keep the line full.
+export const IMPORT_LOADS_IN_FLIGHT = 16;
 
 /// The smallest batch of a listing pull's imports stored in one write.
 export const IMPORT_BATCH_MIN = 16;
 
 interface ImportBatch {
-  add(copy: ServerDocument): Promise<void>;
-  /// Stores what waits; the listing pass ends with it.
+  /// Holds a copy to be stored; fails when a store of this batch has failed.
+  add(copy: ServerDocument): void;
+  /// Waits for the store under way, then stores what waits; the listing pass ends with it.
   flush(): Promise<void>;
+  /// Waits for the store under way, whatever its outcome: a failed pass ends after it.
+  settled(): Promise<void>;
 }
 
 /// A load of one draft failed during a pull; other drafts are still reconciled.
@@ -148,24 +153,54 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
   /// A listing pull's imports, held back to be stored together. A batch is stored once it holds
   /// as many drafts as the library held at its last store (and at least IMPORT_BATCH_MIN), so
   /// the file at least doubles with every import write and a first pull writes about twice
-  /// the final file's bytes in all, not once per draft. A pull that fails drops the drafts it
-  /// loaded but had not stored; the next pull loads them again.
+  /// the final file's bytes in all, not once per draft. The pass goes on loading while a batch
+  /// is stored: a store of a large library waits on the disk for a while, and the service's
+  /// round trips need not wait with it. Stores follow one another, so drafts are stored in
+  /// listing order. A pull that fails drops the drafts it loaded but had not stored; the next
+  /// pull loads them again.
   function importBatch(held: number, newlyMarked: Set<string>): ImportBatch {
     let waiting: ServerDocument[] = [];
     let stored = held;
-    async function flush(): Promise<void> {
-      if (waiting.length === 0) return;
+    let storing: Promise<void> | null = null;
+    let failure: { error: unknown } | null = null;
+    const due = () => waiting.length >= Math.max(IMPORT_BATCH_MIN, stored);
+
+    async function storeWaiting(): Promise<void> {
       const copies = waiting;
       waiting = [];
       await importCopies(copies, true, newlyMarked);
       stored += copies.length;
     }
+    function startStore(): void {
+      storing = storeWaiting().then(
+        () => {
+          storing = null;
+          if (due()) startStore();
+        },
+        (error: unknown) => {
+          storing = null;
+          failure = { error };
+        },
+      );
+    }
+    async function settled(): Promise<void> {
+      while (storing !== null) await storing;
+    }
+    function rethrow(): void {
+      if (failure !== null) throw failure.error;
+    }
     return {
-      add: async (copy) => {
+      add: (copy) => {
+        rethrow();
         waiting.push(copy);
-        if (waiting.length >= Math.max(IMPORT_BATCH_MIN, stored)) await flush();
+        if (storing === null && due()) startStore();
       },
-      flush,
+      flush: async () => {
+        await settled();
+        rethrow();
+        if (waiting.length > 0) await storeWaiting();
+      },
+      settled,
     };
   }
 
@@ -223,7 +258,7 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
     newlyMarked: Set<string>,
   ): Promise<LocalDocument | null> {
     if (imports) {
-      await imports.add(copy);
+      imports.add(copy);
       return null;
     }
     const [stored] = await importCopies([copy], listed, newlyMarked);
@@ -467,6 +502,7 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
     const newlyMarked = new Set<string>();
     let pruned = 0;
     let documents = 0;
+    let imports: ImportBatch | null = null;
     try {
       const snapshot = await run(async () => {
         const records = await storage.listDocuments();
@@ -477,7 +513,7 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
       const listing = await transport.list();
       documents = listing.documents.length;
       const listed = new Set(listing.documents.map((s) => s.id));
-      const imports = importBatch(snapshot.held, newlyMarked);
+      imports = importBatch(snapshot.held, newlyMarked);
       const unknown = snapshot.unacknowledged ? [] : listing.documents.map((s) => s.id).filter((id) => !snapshot.mapped.has(id));
       const load = loadAhead(unknown);
       for (const summary of listing.documents) {
@@ -489,6 +525,8 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
       const purgedIds = new Set(purgedEntries.map((e) => e.id));
       await probeMissing(snapshot.mapped, listed, purgedIds, newlyMarked);
     } catch (failure) {
+      // A batch still being stored ends first, so the failed pull leaves no write behind it.
+      await imports?.settled();
       throw pullFailure(failure);
     }
     record({ event: "sync_pull_ok", documents, latencyMs: Math.max(0, Math.round(now().getTime() - started)) });
