@@ -155,6 +155,15 @@ void Transfer::answer_read(shell::Reply reply, std::unique_lock<std::mutex>& loc
     size_t take = std::min(buffered_.size(), kMaxChunk);
     std::string chunk = buffered_.substr(0, take);
     buffered_.erase(0, take);
+    if (buffered_.empty() && phase_ == Phase::ended && !end_error_) {
+      // The last piece of a reply that has ended carries the end with it: a short reply then
+      // costs the page one read, not a read and a second one that only learns of the end.
+      auto rid = std::exchange(body_rid_, 0);
+      lock.unlock();
+      if (rid != 0) resources_.close(rid);
+      reply->resolve({{"done", true}, {"data", base64(chunk)}});
+      return;
+    }
     bool wake = paused_ && buffered_.size() < kMaxBuffered;
     if (wake) paused_ = false;
     lock.unlock();

@@ -11,6 +11,8 @@ function fakeHost(script: {
   status?: number;
   headers?: Array<[string, string]>;
   chunks?: Uint8Array[];
+  /// The last piece comes with the end of the body, as the host hands a reply that has ended.
+  lastWithEnd?: boolean;
   send?: Deferred<unknown>;
   failStart?: string;
 }) {
@@ -36,6 +38,7 @@ function fakeHost(script: {
           };
         case "http|fetch_read_body": {
           const next = chunks.shift();
+          if (next && script.lastWithEnd && chunks.length === 0) return { done: true, data: bytesToBase64(next) };
           return next ? { done: false, data: bytesToBase64(next) } : { done: true };
         }
         case "http|fetch_cancel":
@@ -73,6 +76,13 @@ describe("hostFetch reply", () => {
     expect(trace.filter((t) => t.startsWith("http|fetch_read_body"))).toEqual(["http|fetch_read_body:8"]);
     expect(new TextDecoder().decode((await reader.read()).value)).toBe("data: 2\n\n");
     expect((await reader.read()).done).toBe(true);
+  });
+
+  it("takes a last piece that comes with the end, and reads no further", async () => {
+    const { trace } = fakeHost({ chunks: [enc('{"a":'), enc("1}")], lastWithEnd: true });
+    const response = await hostFetch("http://localhost:3022/j/");
+    expect(await response.json()).toEqual({ a: 1 });
+    expect(trace.filter((t) => t.startsWith("http|fetch_read_body"))).toEqual(["http|fetch_read_body:8", "http|fetch_read_body:8"]);
   });
 
   it("keeps binary bytes intact across pieces", async () => {

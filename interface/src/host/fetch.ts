@@ -137,16 +137,14 @@ function bodyStream(bodyRid: number, signal: AbortSignal | null): ReadableStream
             return;
           }
           if (finished) return;
+          const bytes = chunk.data === undefined ? null : base64ToBytes(chunk.data);
+          if (bytes !== null && bytes.length > 0) controller.enqueue(bytes);
           if (chunk.done) {
             finish();
             controller.close();
             return;
           }
-          const bytes = base64ToBytes(chunk.data);
-          if (bytes.length > 0) {
-            controller.enqueue(bytes);
-            return;
-          }
+          if (bytes !== null && bytes.length > 0) return;
         }
       },
       async cancel() {

@@ -24,9 +24,11 @@ export const HostHttpResponseHead = z.object({
 });
 export type HostHttpResponseHead = z.infer<typeof HostHttpResponseHead>;
 
+/// A piece of the body, or its end; the end of a reply that had already ended when the page
+/// read it comes with the last piece.
 export const HostBodyChunk = z.union([
   z.object({ done: z.literal(false), data: z.string() }),
-  z.object({ done: z.literal(true) }),
+  z.object({ done: z.literal(true), data: z.string().optional() }),
 ]);
 export type HostBodyChunk = z.infer<typeof HostBodyChunk>;
 
@@ -42,7 +44,7 @@ export async function fetchSend(rid: ResourceId): Promise<HostHttpResponseHead> 
   return HostHttpResponseHead.parse(await invoke("http|fetch_send", { rid }));
 }
 
-/// The next piece of the body, or the end of it.
+/// The next piece of the body, the end of it, or both.
 export async function fetchReadBody(bodyRid: ResourceId): Promise<HostBodyChunk> {
   return HostBodyChunk.parse(await invoke("http|fetch_read_body", { rid: bodyRid }));
 }

@@ -39,6 +39,22 @@ std::string all_bytes() {
   return bytes;
 }
 
+/// How many times the server has seen something happen, for a test to wait on.
+struct Tally {
+  std::mutex m;
+  std::condition_variable cv;
+  int count = 0;
+  void bump() {
+    std::lock_guard lock(m);
+    ++count;
+    cv.notify_all();
+  }
+  bool reaches(int target) {
+    std::unique_lock lock(m);
+    return cv.wait_for(lock, std::chrono::seconds(10), [&] { return count >= target; });
+  }
+};
+
 /// A gate the test opens to let the server go on.
 struct Gate {
   std::mutex m;
@@ -90,6 +106,11 @@ class HttpFacilityTest : public ::testing::Test {
       std::string body = echo.dump();
       out.write("HTTP/1.1 201 Created\r\nContent-Type: application/json\r\nX-Mixed-Case: Yes\r\nContent-Length: " +
                 std::to_string(body.size()) + "\r\n\r\n" + body);
+    } else if (path == "/closing") {
+      out.write("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 5\r\n\r\nwhole");
+      // The client closes its end once it has the whole reply.
+      out.peer_closed(10'000);
+      closed_.bump();
     } else if (path == "/cut") {
       out.write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nonly some");
     } else {
@@ -123,15 +144,18 @@ class HttpFacilityTest : public ::testing::Test {
         ADD_FAILURE() << "read failed: " << read->code();
         break;
       }
+      if (chunk.contains("data")) {
+        bytes += unb64(chunk["data"]);
+        ++pieces;
+      }
       if (chunk["done"] == true) break;
-      bytes += unb64(chunk["data"]);
-      ++pieces;
     }
     return {bytes, pieces};
   }
 
   Gate gate_;
   Gate stream_ended_;
+  Tally closed_;
   LoopbackServer server_;
   shell::Scope scope_;
   FakeServices services_;
@@ -160,6 +184,34 @@ TEST_F(HttpFacilityTest, HeadArrivesBeforeTheBodyWhichStreamsInPieces) {
   auto after = op("fetch_read_body", {{"rid", head["rid"]}});
   ASSERT_TRUE(after->wait());
   EXPECT_EQ(after->code(), "unknown_resource");
+}
+
+TEST_F(HttpFacilityTest, AReplyThatHasEndedGivesItsLastPieceAndItsEndInOneRead) {
+  // The server learns the client closed the connection just before the client's transfer ends,
+  // so a read right after it may still find the transfer running; one of a few must not.
+  int whole = 0;
+  for (int attempt = 1; attempt <= 5 && whole == 0; ++attempt) {
+    auto sent = start("/closing");
+    ASSERT_TRUE(sent->wait());
+    const json rid = sent->value()["rid"];
+    ASSERT_TRUE(closed_.reaches(attempt));
+    auto read = op("fetch_read_body", {{"rid", rid}});
+    ASSERT_TRUE(read->wait());
+    const json chunk = read->value();
+    ASSERT_TRUE(chunk.is_object()) << read->code();
+    if (chunk["done"] == true) {
+      EXPECT_EQ(unb64(chunk["data"]), "whole");
+      ++whole;
+    } else {
+      auto [rest, pieces] = read_all(rid);
+      EXPECT_EQ(unb64(chunk["data"]) + rest, "whole");
+    }
+    // Either way the finished body's handle is gone.
+    auto after = op("fetch_read_body", {{"rid", rid}});
+    ASSERT_TRUE(after->wait());
+    EXPECT_EQ(after->code(), "unknown_resource");
+  }
+  EXPECT_EQ(whole, 1);
 }
 
 TEST_F(HttpFacilityTest, BinaryBytesArriveIntactBothWays) {
