@@ -61,10 +61,40 @@ describe("the store commands from the real page", () => {
     expect(statSync(dataDir()).mode & 0o777).toBe(0o700);
   });
 
+  it("write a file from staged pieces, handing over a piece the host holds only once", async () => {
+    const session = await open();
+    const file = join(dataDir(), LIBRARY);
+    // Longer than one staging, with characters of two, three and four bytes across its cuts.
+    const verse = "Ode — to a nightingale ✓ 🌙 é ";
+    const big = verse.repeat(30_000);
+    type Written = Outcome<null> & { staged: number };
+    const write = (pieces: string[]) => callHook<Written>(session, "libraryWrite", LIBRARY, pieces);
+
+    const first = ['{"a":"', big, '","b":"one"}'];
+    expect(await write(first)).toEqual({ ok: true, value: null, staged: first.join("").length });
+    expect(readFileSync(file)).toEqual(Buffer.from(first.join(""), "utf8"));
+    expect(statSync(file).mode & 0o777).toBe(0o600);
+
+    const second = ['{"a":"', big, '","b":"two"}'];
+    expect(await write(second)).toEqual({ ok: true, value: null, staged: '","b":"two"}'.length });
+    expect(readFileSync(file)).toEqual(Buffer.from(second.join(""), "utf8"));
+
+    // A write naming a piece the host does not hold changes nothing and drops what it held:
+    // the next write, told so, hands the whole file over again and succeeds.
+    expect(await callHook(session, "storeWritePieces", LIBRARY, [987_654_321])).toEqual({ ok: false, code: "store_piece_unknown" });
+    expect(readFileSync(file)).toEqual(Buffer.from(second.join(""), "utf8"));
+    const changed = '","b":"three"}';
+    const third = ['{"a":"', big, changed];
+    expect(await write(third)).toEqual({ ok: true, value: null, staged: changed.length + third.join("").length });
+    expect(readFileSync(file)).toEqual(Buffer.from(third.join(""), "utf8"));
+    expect(await callHook(session, "storeRead", LIBRARY)).toEqual({ ok: true, value: third.join("") });
+  });
+
   it("refuse a name outside the library rule and write nothing", async () => {
     const session = await open();
     for (const name of ["../lumeno-desk-0000abcd-0000ef01.json", "lumeno-prefs.json", "lumeno-desk-0000ABCD-0000ef01.json"]) {
       expect(await callHook(session, "storeWrite", name, "{}")).toEqual({ ok: false, code: "store_bad_name" });
+      expect(await callHook(session, "libraryWrite", name, ["{}"])).toEqual({ ok: false, code: "store_bad_name", staged: 0 });
     }
     expect(existsSync(dataDir())).toBe(false);
   });

@@ -5,9 +5,9 @@
 ///   LUMENO_APP=/abs/build/lumeno npx tsx scripts/bench/kill-app-during-writes.ts [RUNS]
 ///
 /// Each run launches the application under the driver on one private desktop (the same data
-/// folder throughout), starts the page writing versions 1, 2, 3, ... of one library file
-/// through `store_write`, kills the process once the writes are under way, and checks that the
-/// file is exactly one whole version.
+/// folder throughout), starts the page writing versions 1, 2, 3, ... of one library file as the
+/// library writes, from pieces (`store_stage`, `store_write_pieces`), kills the process once the
+/// writes are under way, and checks that the file is exactly one whole version.
 import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { appBinary } from "../../e2e/harness/app";
@@ -28,15 +28,16 @@ function version(n: number): string {
 // the page's security policy refuses eval.
 const WRITE_FOR_EVER = `
   const name = arguments[0];
+  // In three pieces; the padding recurs, so some writes stage it and others name it only.
   const version = (n) => {
     const body = 64 * 1024 + (n % 7) * 9973;
-    return '{"n":' + n + ',"len":' + body + ',"pad":"' + String.fromCharCode(97 + (n % 26)).repeat(body) + '"}';
+    return ['{"n":' + n + ',"len":' + body + ',"pad":"', String.fromCharCode(97 + (n % 26)).repeat(body), '"}'];
   };
   window.__writes = 0;
   void (async () => {
     for (let n = 1; ; n++) {
-      const outcome = await window.__lumenoTest.storeWrite(name, version(n));
-      if (!outcome.ok) throw new Error("store_write refused: " + outcome.code);
+      const outcome = await window.__lumenoTest.libraryWrite(name, version(n));
+      if (!outcome.ok) throw new Error("library write refused: " + outcome.code);
       window.__writes = n;
     }
   })();

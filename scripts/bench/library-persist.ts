@@ -47,9 +47,9 @@ function countingIo(dir: string) {
         throw error;
       }
     },
-    write: async (name, contents) => {
+    write: async (name, pieces) => {
       // The text becomes bytes on the engine's side, as it must for any channel to the host.
-      const bytes = Buffer.from(contents, "utf8");
+      const bytes = Buffer.from(pieces.join(""), "utf8");
       const started = performance.now();
       durableWrite(dir, name, bytes);
       tally.diskMs += performance.now() - started;

@@ -1,4 +1,4 @@
-# The five native commands: token commands and the command handler (the library file commands
+# The native commands: token commands and the command handler (the library file commands
 # live in src/atomic_store).
 add_library(lumeno_app_commands STATIC
   ${CMAKE_CURRENT_LIST_DIR}/invoke_handler.cc

@@ -37,6 +37,14 @@ void store_write_command(const shell::Call& call, const CommandDeps& deps) {
   atomic_store::store_write(call, deps.store_dir);
 }
 
+void store_stage_command(const shell::Call& call, const CommandDeps& deps) {
+  atomic_store::store_stage(call, deps.staged);
+}
+
+void store_write_pieces_command(const shell::Call& call, const CommandDeps& deps) {
+  atomic_store::store_write_pieces(call, deps.staged, deps.store_dir);
+}
+
 struct Command {
   std::string_view name;
   void (*run)(const shell::Call&, const CommandDeps&);
@@ -45,6 +53,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"token_get", token_get_command},   {"token_set", token_set_command},     {"token_clear", token_clear_command},
     {"store_read", store_read_command}, {"store_write", store_write_command},
+    {"store_stage", store_stage_command}, {"store_write_pieces", store_write_pieces_command},
 };
 
 }  // namespace
@@ -62,7 +71,8 @@ bool handle_app_command(const shell::Call& call, const CommandDeps& deps) {
 bool app_invoke_handler(const shell::Call& call) {
   // Token commands run on the main thread only, so one store serves every call.
   static const std::unique_ptr<platform::CredentialStore> keychain = platform::make_system_credential_store();
-  static const CommandDeps deps{*keychain, build_token_settings(), platform::app_data_dir};
+  static atomic_store::StagedPieces staged;
+  static const CommandDeps deps{*keychain, build_token_settings(), platform::app_data_dir, staged};
   return handle_app_command(call, deps);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The application's own command handler: the five native commands the page calls by bare name.
+// The application's own command handler: the native commands the page calls by bare name.
 
 #include "atomic_store/store_commands.h"
 #include "app/token_commands.h"
@@ -8,7 +8,7 @@
 
 namespace lumeno::app {
 
-/// Takes a call to one of the five native commands and answers it exactly once on its reply
+/// Takes a call to one of the native commands and answers it exactly once on its reply
 /// channel. Returns false, without answering, for any other name; the shell then rejects the
 /// call with its own not-found message.
 bool app_invoke_handler(const shell::Call& call);
@@ -19,6 +19,7 @@ struct CommandDeps {
   platform::CredentialStore& credentials;
   TokenSettings tokens;
   atomic_store::StoreDirResolver store_dir;
+  atomic_store::StagedPieces& staged;
 };
 
 /// app_invoke_handler over the given dependencies. Token commands answer before returning;

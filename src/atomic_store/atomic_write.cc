@@ -59,18 +59,20 @@ Result<void> write_all(int fd, std::string_view contents) {
   return {};
 }
 
-Result<void> write_and_flush(int fd, std::string_view contents) {
-  if (auto written = write_all(fd, contents); !written) return written;
+Result<void> write_and_flush(int fd, std::span<const std::string_view> parts) {
+  for (std::string_view part : parts) {
+    if (auto written = write_all(fd, part); !written) return written;
+  }
   if (fsync_retrying(fd) != 0) return io_error("flush temporary file", errno);
   return {};
 }
 
 /// Writes and flushes a new temporary file; removes it again when that fails, so a failed write
 /// leaves nothing behind. A path refused by create_temp was not made here and stays as found.
-Result<void> fill_temp(const std::filesystem::path& temp, std::string_view contents) {
+Result<void> fill_temp(const std::filesystem::path& temp, std::span<const std::string_view> parts) {
   Result<UniqueFd> file = create_temp(temp);
   if (!file) return file.error();
-  Result<void> filled = write_and_flush(file->get(), contents);
+  Result<void> filled = write_and_flush(file->get(), parts);
   if (!filled) ::unlink(temp.c_str());
   return filled;
 }
@@ -82,9 +84,14 @@ std::filesystem::path temp_path_for(const std::filesystem::path& dir, std::strin
 }
 
 Result<void> write_file_atomically(const std::filesystem::path& dir, std::string_view name, std::string_view contents) {
+  return write_file_atomically(dir, name, std::span<const std::string_view>(&contents, 1));
+}
+
+Result<void> write_file_atomically(const std::filesystem::path& dir, std::string_view name,
+                                   std::span<const std::string_view> parts) {
   const std::filesystem::path temp = temp_path_for(dir, name);
   const std::filesystem::path target = dir / std::string(name);
-  Result<void> filled = fill_temp(temp, contents);
+  Result<void> filled = fill_temp(temp, parts);
   if (!filled) return filled;
   if (::rename(temp.c_str(), target.c_str()) != 0) {
     Error error = io_error("rename over library file", errno);

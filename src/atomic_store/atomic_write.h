@@ -2,6 +2,7 @@
 // Whole-file replacement that a crash can never leave half-written.
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,10 @@ std::filesystem::path temp_path_for(const std::filesystem::path& dir, std::strin
 /// On failure the temporary file is removed and the target is untouched. Fails with "store_io".
 /// The caller serialises writes to one directory.
 Result<void> write_file_atomically(const std::filesystem::path& dir, std::string_view name, std::string_view contents);
+
+/// As above, with the new contents given as consecutive parts, written in their order.
+Result<void> write_file_atomically(const std::filesystem::path& dir, std::string_view name,
+                                   std::span<const std::string_view> parts);
 
 /// Flushes a directory's entries to the device, best effort: a rename is only durable once its
 /// directory is flushed, but a failure here cannot undo the rename, so it is not reported.

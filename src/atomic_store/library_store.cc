@@ -154,9 +154,14 @@ Result<std::optional<LibraryFileSlice>> read_library_file_slice(const std::files
 }
 
 Result<void> write_library_file(const std::filesystem::path& dir, std::string_view name, std::string_view contents) {
+  return write_library_file(dir, name, std::span<const std::string_view>(&contents, 1));
+}
+
+Result<void> write_library_file(const std::filesystem::path& dir, std::string_view name,
+                                std::span<const std::string_view> parts) {
   std::lock_guard lock(STORE_WRITE_LOCK);
   if (auto made = ensure_dir(dir); !made) return made;
-  return write_file_atomically(dir, name, contents);
+  return write_file_atomically(dir, name, parts);
 }
 
 }  // namespace lumeno::atomic_store

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -44,5 +45,9 @@ Result<std::optional<LibraryFileSlice>> read_library_file_slice(const std::files
 /// Creates the directory (and missing parents) 0700 if needed, then replaces the file atomically
 /// and durably under STORE_WRITE_LOCK. Fails with "store_io". Blocking.
 Result<void> write_library_file(const std::filesystem::path& dir, std::string_view name, std::string_view contents);
+
+/// As above, with the new contents given as consecutive parts.
+Result<void> write_library_file(const std::filesystem::path& dir, std::string_view name,
+                                std::span<const std::string_view> parts);
 
 }  // namespace lumeno::atomic_store

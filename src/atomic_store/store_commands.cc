@@ -5,7 +5,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "atomic_store/library_file_name.h"
 #include "atomic_store/library_store.h"
@@ -78,6 +80,32 @@ Result<nlohmann::json> write_task(const std::string& name, const std::string& co
   return nlohmann::json(nullptr);
 }
 
+Result<nlohmann::json> write_pieces_task(const std::string& name, const std::vector<Piece>& pieces,
+                                         const StoreDirResolver& dir) {
+  Result<std::filesystem::path> where = dir();
+  if (!where) return where.error();
+  std::vector<std::string_view> parts;
+  parts.reserve(pieces.size());
+  for (const Piece& piece : pieces) parts.emplace_back(*piece);
+  if (auto written = write_library_file(*where, name, parts); !written) return written.error();
+  return nlohmann::json(nullptr);
+}
+
+/// The `pieces` argument: an array of piece ids, each a whole non-negative number.
+Result<std::vector<std::uint64_t>> piece_ids_arg(const nlohmann::json& args) {
+  auto it = args.find("pieces");
+  if (it == args.end() || !it->is_array()) return fail(std::string(shell::kInvalidArgument), "pieces");
+  std::vector<std::uint64_t> ids;
+  ids.reserve(it->size());
+  for (const nlohmann::json& id : *it) {
+    // A whole number is unsigned when read from the page's JSON, signed when built in C++.
+    const bool whole = id.is_number_unsigned() || (id.is_number_integer() && id.get<std::int64_t>() >= 0);
+    if (!whole) return fail(std::string(shell::kInvalidArgument), "pieces");
+    ids.push_back(id.get<std::uint64_t>());
+  }
+  return ids;
+}
+
 void run_task(const shell::Reply& reply, const BlockingRunner& run, std::function<Result<nlohmann::json>()> work) {
   auto pending = std::make_shared<PendingReply>(reply);
   run([pending, work = std::move(work)] {
@@ -135,6 +163,30 @@ void store_write(const shell::Call& call, StoreDirResolver dir, const BlockingRu
   if (!contents) return call.reply->reject(contents.error().code);
   run_task(call.reply, run, [name = std::move(*name), contents = std::move(*contents), dir = std::move(dir)] {
     return write_task(name, contents, dir);
+  });
+}
+
+void store_stage(const shell::Call& call, StagedPieces& staged) {
+  Result<std::string> name = shell::string_arg(call.args, "name");
+  if (!name) return call.reply->reject(name.error().code);
+  Result<std::string> text = shell::string_arg(call.args, "text");
+  if (!text) return call.reply->reject(text.error().code);
+  if (!is_valid_library_file_name(*name)) return call.reply->reject("store_bad_name");
+  Result<std::uint64_t> id = staged.stage(*name, std::move(*text));
+  if (!id) return call.reply->reject(id.error().code);
+  call.reply->resolve(*id);
+}
+
+void store_write_pieces(const shell::Call& call, StagedPieces& staged, StoreDirResolver dir, const BlockingRunner& run) {
+  Result<std::string> name = shell::string_arg(call.args, "name");
+  if (!name) return call.reply->reject(name.error().code);
+  Result<std::vector<std::uint64_t>> ids = piece_ids_arg(call.args);
+  if (!ids) return call.reply->reject(ids.error().code);
+  if (!is_valid_library_file_name(*name)) return call.reply->reject("store_bad_name");
+  Result<std::vector<Piece>> pieces = staged.take(*name, *ids);
+  if (!pieces) return call.reply->reject(pieces.error().code);
+  run_task(call.reply, run, [name = std::move(*name), pieces = std::move(*pieces), dir = std::move(dir)] {
+    return write_pieces_task(name, pieces, dir);
   });
 }
 

@@ -1,7 +1,8 @@
 import { afterEach, describe, expect, it } from "vitest";
 
 import { HostCallError, setHostIpcForTests } from "./bridge";
-import { hostStoreIo, storeRead, storeWrite } from "./libraryStore";
+import { storeRead, storeStage, storeWrite, storeWritePieces } from "./libraryStore";
+import { hostStoreIo } from "./pieceWrites";
 
 interface Recorded {
   name: string;
@@ -14,6 +15,7 @@ interface Recorded {
 function fakeDisk(files = new Map<string, string>(), partSize = 4, beforePart: () => void = () => {}) {
   const calls: Recorded[] = [];
   const versions = new Map<string, number>();
+  const pieces: string[] = [];
   setHostIpcForTests({
     invoke: async (name, args) => {
       calls.push({ name, args });
@@ -30,6 +32,15 @@ function fakeDisk(files = new Map<string, string>(), partSize = 4, beforePart: (
       }
       if (name === "store_write") {
         files.set(file, args.contents as string);
+        versions.set(file, (versions.get(file) ?? 0) + 1);
+        return null;
+      }
+      if (name === "store_stage") {
+        pieces.push(args.text as string);
+        return pieces.length - 1;
+      }
+      if (name === "store_write_pieces") {
+        files.set(file, (args.pieces as number[]).map((id) => pieces[id]).join(""));
         versions.set(file, (versions.get(file) ?? 0) + 1);
         return null;
       }
@@ -90,7 +101,7 @@ describe("library store commands", () => {
           throw code;
         },
       });
-      for (const run of [() => storeRead(NAME), () => storeWrite(NAME, "{}")]) {
+      for (const run of [() => storeRead(NAME), () => storeWrite(NAME, "{}"), () => storeStage(NAME, "{}"), () => storeWritePieces(NAME, [1])]) {
         const error = await run().catch((e: unknown) => e);
         expect(error).toBeInstanceOf(HostCallError);
         expect((error as HostCallError).code).toBe(code);
@@ -105,16 +116,22 @@ describe("library store commands", () => {
     ["read answering a part without its stamp", () => storeRead(NAME), '{"next":2,"size":2}\n{}'],
     ["read answering a part that does not advance", () => storeRead(NAME), '{"next":0,"size":2,"stamp":"v"}\n'],
     ["write answering text", () => storeWrite(NAME, "{}"), "done"],
+    ["staging answering no id", () => storeStage(NAME, "{}"), null],
+    ["staging answering a fraction", () => storeStage(NAME, "{}"), 1.5],
+    ["staging answering text", () => storeStage(NAME, "{}"), "7"],
+    ["piece write answering text", () => storeWritePieces(NAME, [1]), "done"],
   ];
   it.each(badReplies)("refuses a reply of the wrong shape (%s)", async (_label, run, reply) => {
     setHostIpcForTests({ invoke: async () => reply });
     await expect(run()).rejects.toMatchObject({ name: "HostCallError", code: "host_unreachable" });
   });
 
-  it("offers the commands as the library's byte channel", async () => {
-    const { files } = fakeDisk();
-    await hostStoreIo.write(NAME, "x");
-    await expect(hostStoreIo.read(NAME)).resolves.toBe("x");
+  it("offers the commands as the library's byte channel, written from pieces", async () => {
+    const { calls, files } = fakeDisk();
+    await hostStoreIo.write(NAME, ["{", '"a":1', "}"]);
+    await expect(hostStoreIo.read(NAME)).resolves.toBe('{"a":1}');
     expect([...files.keys()]).toEqual([NAME]);
+    expect(calls.map((c) => c.name).slice(0, 5)).toEqual(["store_stage", "store_stage", "store_stage", "store_write_pieces", "store_read"]);
+    expect(calls[3]?.args).toEqual({ name: NAME, pieces: [0, 1, 2] });
   });
 });

@@ -1,13 +1,14 @@
 /// Typed bindings over the host's library file commands. The host checks the name, keeps the
 /// files in the application data directory and replaces a file atomically and durably; it
 /// never looks inside the text. A rejection arrives as a `HostCallError` whose `code` is the
-/// host's code word ("store_bad_name", "store_no_dir", "store_io", "store_changed").
+/// host's code word ("store_bad_name", "store_no_dir", "store_io", "store_changed",
+/// "store_piece_unknown").
 import { z } from "zod";
 
 import { HostCallError, invoke } from "./bridge";
 
 /// The code words the store commands reject with.
-export const STORE_REJECTION_CODES = ["store_bad_name", "store_no_dir", "store_io", "store_changed"] as const;
+export const STORE_REJECTION_CODES = ["store_bad_name", "store_no_dir", "store_io", "store_changed", "store_piece_unknown"] as const;
 export type StoreRejectionCode = (typeof STORE_REJECTION_CODES)[number];
 
 /// One part of a read in parts arrives as one string: a line of JSON with the byte offset just
@@ -41,6 +42,7 @@ async function readPart(name: string, from: number, stamp?: string): Promise<Par
 }
 
 const NullReply = z.null();
+const PieceIdReply = z.number().int().nonnegative();
 
 /// A reply of the wrong shape means the page is not talking to the host it was built for.
 function parseReply<T>(schema: z.ZodType<T>, value: unknown): T {
@@ -89,5 +91,15 @@ export async function storeWrite(name: string, contents: string): Promise<void> 
   parseReply(NullReply, await invoke("store_write", { name, contents }));
 }
 
-/// The two commands as the byte channel the library files are read and written through.
-export const hostStoreIo = { read: storeRead, write: storeWrite } as const;
+/// `store_stage`: the host holds `text` as a piece of a coming write of the file and answers
+/// its id.
+export async function storeStage(name: string, text: string): Promise<number> {
+  return parseReply(PieceIdReply, await invoke("store_stage", { name, text }));
+}
+
+/// `store_write_pieces`: settles once the file holds exactly the staged pieces `ids`, joined in
+/// that order, and is flushed to the device. Rejects "store_piece_unknown" when the host does
+/// not hold one of them, and then holds none of the file's pieces.
+export async function storeWritePieces(name: string, ids: readonly number[]): Promise<void> {
+  parseReply(NullReply, await invoke("store_write_pieces", { name, pieces: ids }));
+}

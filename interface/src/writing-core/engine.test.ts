@@ -387,9 +387,9 @@ describe("retries", () => {
     const memory = createMemoryStoreIo();
     const io = {
       ...memory,
-      write: async (name: string, contents: string) => {
+      write: async (name: string, pieces: readonly string[]) => {
         await held?.promise;
-        return memory.write(name, contents);
+        return memory.write(name, pieces);
       },
     };
     const h = await makeHarness({ io });

@@ -163,9 +163,9 @@ async function faultRun(seed: number): Promise<RunFigures> {
     // A dead page's writes never reach the disk, as when the process is gone.
     const io: StoreIo = {
       read: (name) => disk.read(name),
-      write: async (name, contents) => {
+      write: async (name, pieces) => {
         if (!life.value) throw "store_io";
-        await disk.write(name, contents);
+        await disk.write(name, pieces);
       },
     };
     files = createLibraryFiles(io);

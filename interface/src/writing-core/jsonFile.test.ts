@@ -15,8 +15,10 @@ function heldIo(text: string | null) {
       }
       return text;
     },
-    write: (_name, contents) =>
-      new Promise<void>((resolve, reject) => writes.push({ contents, settle: (ok) => (ok ? resolve() : reject("store_io")) })),
+    write: (_name, pieces) =>
+      new Promise<void>((resolve, reject) =>
+        writes.push({ contents: pieces.join(""), settle: (ok) => (ok ? resolve() : reject("store_io")) }),
+      ),
   };
   return { io, writes, reads: () => reads, failNextRead: () => (failReads += 1) };
 }

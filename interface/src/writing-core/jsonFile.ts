@@ -3,11 +3,13 @@
 import { StoreUnreadableError } from "./errors";
 
 /// The byte channel to the host's store commands. `read` gives null for a missing file; `write`
-/// settles once the host reports the file durably replaced. Host refusals ("store_bad_name",
+/// replaces the file with its pieces joined in order and settles once the host reports the file
+/// durably replaced. A piece the file keeps from one write to the next is the same string each
+/// time, so a channel can tell what it already handed over. Host refusals ("store_bad_name",
 /// "store_no_dir", "store_io") are passed on unchanged.
 export interface StoreIo {
   read(name: string): Promise<string | null>;
-  write(name: string, contents: string): Promise<void>;
+  write(name: string, pieces: readonly string[]): Promise<void>;
 }
 
 export interface JsonFile {
@@ -19,17 +21,17 @@ export interface JsonFile {
   /// Stores a value, which is the file's from then on; its text is made at the next `save` and
   /// kept until the key changes again.
   set(key: string, value: unknown): void;
-  /// Stores a value given as its compact JSON text, which the caller keeps whole and in step
-  /// with its own records; it is parsed again only if the key is read.
-  setText(key: string, text: string): void;
+  /// Stores a value given as its compact JSON text, whole or as pieces to be joined, which the
+  /// caller keeps in step with its own records; it is parsed again only if the key is read.
+  setText(key: string, text: string | readonly string[]): void;
   /// Serialises the whole object now and writes it after this handle's previous save settles.
   save(): Promise<void>;
 }
 
-/// One top-level key: its value, its JSON text, or both once either has been asked for.
+/// One top-level key: its value, its JSON text in pieces, or both once either has been asked for.
 interface Part {
   value?: unknown;
-  text?: string;
+  text?: readonly string[];
 }
 
 function isPlainObject(value: unknown): value is Record<string, unknown> {
@@ -56,21 +58,25 @@ export async function readJsonFile(name: string, io: StoreIo): Promise<JsonFile>
 
   // A key's text is made once and reused by every save until the key changes, so a write
   // serialises only what changed since the last one.
-  function textOf(part: Part): string | undefined {
-    if (part.text === undefined && part.value !== undefined) part.text = JSON.stringify(part.value);
+  function textOf(part: Part): readonly string[] | undefined {
+    if (part.text === undefined && part.value !== undefined) part.text = [JSON.stringify(part.value)];
     return part.text;
   }
 
-  // Put together without copying the parts' texts; the host channel copies the whole once.
-  function fileText(): string {
-    let body = "";
+  // The parts' own pieces between small joints, never joined here: the channel hands over only
+  // the pieces it has not handed over before.
+  function filePieces(): string[] {
+    const pieces: string[] = [];
+    let joint = "{";
     for (const [key, part] of parts) {
       const text = textOf(part);
       if (text === undefined) continue;
-      const member = JSON.stringify(key) + ":" + text;
-      body = body === "" ? member : body + "," + member;
+      pieces.push(joint + JSON.stringify(key) + ":");
+      for (const piece of text) pieces.push(piece);
+      joint = ",";
     }
-    return "{" + body + "}";
+    pieces.push(joint === "{" ? "{}" : "}");
+    return pieces;
   }
 
   return {
@@ -79,17 +85,17 @@ export async function readJsonFile(name: string, io: StoreIo): Promise<JsonFile>
     get: (key) => {
       const part = parts.get(key);
       if (part === undefined) return undefined;
-      if (!("value" in part) && part.text !== undefined) part.value = JSON.parse(part.text);
+      if (!("value" in part) && part.text !== undefined) part.value = JSON.parse(part.text.join(""));
       return part.value;
     },
     set: (key, value) => {
       parts.set(key, { value });
     },
     setText: (key, text) => {
-      parts.set(key, { text });
+      parts.set(key, { text: typeof text === "string" ? [text] : text });
     },
     save: () => {
-      const snapshot = fileText();
+      const snapshot = filePieces();
       // Each write waits for the one before it whatever its outcome, so the file always ends
       // with the newest snapshot and one failed write never stops the next.
       const write = previous.then(

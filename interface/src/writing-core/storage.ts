@@ -119,12 +119,13 @@ interface Group {
 
 /// A keyed section's entries as JSON text, in section order. A stored entry is serialised once,
 /// when it is stored; an entry as read from the file only when the section is first written.
-/// The section's text is put together from the groups' joined texts without copying them: the
-/// whole file is copied once, when it is handed to the host.
+/// The section's text is handed out as pieces: each group's joined text, which stays the same
+/// string until an entry of its group changes, between small joints. Nothing joins them on the
+/// page; the host puts the file together from the pieces it holds.
 function sectionText(valueOf: (key: string) => unknown) {
   const groups: Group[] = [];
   const groupOf = new Map<string, Group>();
-  let whole: string | undefined;
+  let whole: readonly string[] | undefined;
   const member = (key: string, value: unknown) => `${JSON.stringify(key)}:${JSON.stringify(value)}`;
 
   function place(key: string, text: string | undefined): void {
@@ -170,14 +171,15 @@ function sectionText(valueOf: (key: string) => unknown) {
       group.joined = undefined;
       whole = undefined;
     },
-    text(): string {
+    pieces(): readonly string[] {
       if (whole === undefined) {
-        let body = "";
+        const pieces: string[] = [];
         for (const group of groups) {
           if (group.members.size === 0) continue;
-          body = body === "" ? joinedText(group) : body + "," + joinedText(group);
+          pieces.push(pieces.length === 0 ? "{" : ",", joinedText(group));
         }
-        whole = "{" + body + "}";
+        pieces.push(pieces.length === 0 ? "{}" : "}");
+        whole = pieces;
       }
       return whole;
     },
@@ -196,8 +198,11 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
   for (const key of [...quarantine.keys(), ...documents.keys()]) documentTexts.loaded(key);
   for (const key of pendingOps.keys()) opTexts.loaded(key);
 
-  /// Sections changed since the file was last handed a snapshot.
+  /// Sections changed since the file was last handed a snapshot. The drafts, when the file holds
+  /// a section of them, count as changed from the start, so that the first write already hands
+  /// over their groups' pieces, which later writes share, rather than one text of the section.
   const changed = new Set<SectionKey>();
+  if (isPlainObject(file.get("documents"))) changed.add("documents");
   /// Open transactions; while any is open, changes wait for its end to be written.
   let depth = 0;
 
@@ -205,8 +210,8 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
     if (changed.size === 0) return;
     if (retired) throw new StorageRetiredError();
     for (const key of changed) {
-      if (key === "documents") file.setText(key, documentTexts.text());
-      else if (key === "pendingOps") file.setText(key, opTexts.text());
+      if (key === "documents") file.setText(key, documentTexts.pieces());
+      else if (key === "pendingOps") file.setText(key, opTexts.pieces());
       else file.setText(key, JSON.stringify(Object.fromEntries(meta)));
     }
     changed.clear();

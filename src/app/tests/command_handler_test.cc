@@ -27,17 +27,20 @@ class CommandHandler : public ::testing::Test {
     return {store_, {"com.lumeno.desktop", kAllowed}, [this]() -> Result<fs::path> {
               ++dir_lookups_;
               return dir_.path();
-            }};
+            },
+            staged_};
   }
 
   FakeCredentialStore store_;
+  atomic_store::StagedPieces staged_;
   test_support::TempDir dir_;
   int dir_lookups_ = 0;
 };
 
-TEST_F(CommandHandler, TakesOnlyTheFiveExactNames) {
+TEST_F(CommandHandler, TakesOnlyTheExactNames) {
   const char* not_taken[] = {"Token_get", "TOKEN_GET", "token_get ", " token_get", "token-get", "tokenget",
-                             "store_Read", "store_delete", "token", "", "event|listen", "token_get|x"};
+                             "store_Read", "store_delete", "token", "", "event|listen", "token_get|x",
+                             "store_stages", "store_write_piece", "store_pieces"};
   for (const char* name : not_taken) {
     auto reply = std::make_shared<RecordingReply>();
     EXPECT_FALSE(handle_app_command(make_call(name, {{"origin", kOrigin}, {"name", kName}}, reply), deps())) << name;
@@ -120,6 +123,17 @@ TEST_F(CommandHandler, StoreCommandsRunAsTasks) {
   ASSERT_TRUE(got && got->resolved);
   EXPECT_EQ(got->value, "{}");
   EXPECT_EQ(read->answers().size(), 1u);
+
+  auto stage = std::make_shared<RecordingReply>();
+  EXPECT_TRUE(handle_app_command(make_call("store_stage", {{"name", kName}, {"text", "[]"}}, stage), deps()));
+  ASSERT_EQ(stage->answers().size(), 1u);
+  ASSERT_TRUE(stage->answers()[0].resolved) << stage->answers()[0].code;
+  auto pieces = std::make_shared<RecordingReply>();
+  EXPECT_TRUE(handle_app_command(
+      make_call("store_write_pieces", {{"name", kName}, {"pieces", {stage->answers()[0].value}}}, pieces), deps()));
+  auto piecesWritten = pieces->wait_first();
+  ASSERT_TRUE(piecesWritten && piecesWritten->resolved) << (piecesWritten ? piecesWritten->code : "no answer");
+  EXPECT_EQ(test_support::slurp(dir_.path() / kName), "[]");
 }
 
 }  // namespace

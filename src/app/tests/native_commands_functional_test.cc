@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/invoke_handler.h"
 #include "test_support/temp_dir.h"
@@ -204,6 +205,25 @@ TEST(NativeStoreCommands, WriteAndReadInTheApplicationDataDirectory) {
 
   EXPECT_EQ(call("store_read", {{"name", "lumeno-desk-F00DCAFE-0000beef.json"}})->code, "store_bad_name");
   EXPECT_EQ(call("store_write", {{"name", name}})->code, "invalid_argument");
+  fs::remove(dir / name);
+}
+
+TEST(NativeStoreCommands, StagedPiecesWriteTheFileInTheApplicationDataDirectory) {
+  const fs::path dir = *platform::app_data_dir();
+  const std::string name = "lumeno-desk-f00dcafe-0000beef.json";
+  std::vector<nlohmann::json> ids;
+  for (const char* text : {"{\"t\":\"", "caf\xC3\xA9", "\"}"}) {
+    auto staged = call("store_stage", {{"name", name}, {"text", text}});
+    ASSERT_TRUE(staged->resolved) << staged->code;
+    ids.push_back(staged->value);
+  }
+  auto written = call("store_write_pieces", {{"name", name}, {"pieces", ids}});
+  ASSERT_TRUE(written->resolved) << written->code;
+  EXPECT_EQ(test_support::slurp(dir / name), "{\"t\":\"caf\xC3\xA9\"}");
+  EXPECT_EQ(test_support::mode_of(dir / name) & 0077u, 0u);
+
+  EXPECT_EQ(call("store_write_pieces", {{"name", name}, {"pieces", {ids[0], 999999999}}})->code, "store_piece_unknown");
+  EXPECT_EQ(test_support::slurp(dir / name), "{\"t\":\"caf\xC3\xA9\"}");
   fs::remove(dir / name);
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -35,20 +36,40 @@ class StoreCommands : public ::testing::Test {
     };
   }
 
+  /// Starts one command the way the command handler does.
+  void start(const shell::Call& call, StoreDirResolver dir) {
+    if (call.name == "store_read") store_read(call, std::move(dir));
+    else if (call.name == "store_write") store_write(call, std::move(dir));
+    else if (call.name == "store_stage") store_stage(call, staged_);
+    else store_write_pieces(call, staged_, std::move(dir));
+  }
+
   /// Runs one command and returns its only answer.
   Answer run(const std::string& command, nlohmann::json args, StoreDirResolver dir) {
     auto reply = std::make_shared<RecordingReply>();
     shell::Call call = make_call(command, std::move(args), reply);
-    if (command == "store_read") store_read(call, std::move(dir));
-    else store_write(call, std::move(dir));
+    start(call, std::move(dir));
     std::optional<Answer> first = reply->wait_first();
     EXPECT_TRUE(first.has_value()) << command << " never answered";
     EXPECT_EQ(reply->answers().size(), 1u) << command << " answered more than once";
     return first.value_or(Answer{});
   }
 
+  /// Stages each text for `name` and gives the ids in the same order.
+  std::vector<std::uint64_t> stage_all(const std::string& name, const std::vector<std::string>& texts) {
+    std::vector<std::uint64_t> ids;
+    for (const std::string& text : texts) {
+      Answer staged = run("store_stage", {{"name", name}, {"text", text}}, resolver());
+      EXPECT_TRUE(staged.resolved) << staged.code;
+      EXPECT_TRUE(staged.value.is_number_unsigned()) << staged.value.dump();
+      ids.push_back(staged.value.is_number_unsigned() ? staged.value.get<std::uint64_t>() : 0);
+    }
+    return ids;
+  }
+
   TempDir root_;
   std::atomic<int> lookups_{0};
+  StagedPieces staged_;
 };
 
 TEST_F(StoreCommands, WriteThenReadRoundTrip) {
@@ -63,6 +84,39 @@ TEST_F(StoreCommands, WriteThenReadRoundTrip) {
   Answer read = run("store_read", {{"name", kName}}, resolver());
   ASSERT_TRUE(read.resolved) << read.code;
   EXPECT_EQ(read.value, "{\"docs\":[]}");
+}
+
+TEST_F(StoreCommands, StagedPiecesAreWrittenWholeInTheOrderNamed) {
+  const std::string big(300 * 1024, 'w');
+  const std::vector<std::uint64_t> ids = stage_all(kName, {"{\"a\":\"", big, "caf\xC3\xA9 \xF0\x9F\x8C\x99", "\"}", ""});
+  Answer written = run("store_write_pieces", {{"name", kName}, {"pieces", {ids[0], ids[1], ids[4], ids[2], ids[1], ids[3]}}},
+                       resolver());
+  ASSERT_TRUE(written.resolved) << written.code;
+  EXPECT_TRUE(written.value.is_null());
+  const std::string first = "{\"a\":\"" + big + "caf\xC3\xA9 \xF0\x9F\x8C\x99" + big + "\"}";
+  EXPECT_EQ(test_support::slurp(store() / kName), first);
+  EXPECT_EQ(test_support::mode_of(store() / kName), 0600u);
+  EXPECT_FALSE(fs::exists(store() / (std::string(".") + kName + ".tmp")));
+  EXPECT_EQ(run("store_read", {{"name", kName}}, resolver()).value, first);
+
+  // The next write names the pieces it keeps and stages only what changed.
+  const std::vector<std::uint64_t> changed = stage_all(kName, {"\"b\":1}"});
+  Answer second = run("store_write_pieces", {{"name", kName}, {"pieces", {ids[0], ids[1], ids[3], changed[0]}}}, resolver());
+  ASSERT_TRUE(second.resolved) << second.code;
+  EXPECT_EQ(test_support::slurp(store() / kName), "{\"a\":\"" + big + "\"}\"b\":1}");
+
+  // The piece the second write left out is gone; naming it changes nothing on disk and is
+  // answered before any directory lookup.
+  const int lookups = lookups_.load();
+  Answer unknown = run("store_write_pieces", {{"name", kName}, {"pieces", {ids[0], ids[2]}}}, resolver());
+  EXPECT_EQ(unknown.code, "store_piece_unknown");
+  EXPECT_EQ(lookups_.load(), lookups);
+  EXPECT_EQ(test_support::slurp(store() / kName), "{\"a\":\"" + big + "\"}\"b\":1}");
+  // Everything the file held went with it: the page stages the file again.
+  EXPECT_EQ(run("store_write_pieces", {{"name", kName}, {"pieces", {ids[0]}}}, resolver()).code, "store_piece_unknown");
+  const std::vector<std::uint64_t> again = stage_all(kName, {"{}"});
+  ASSERT_TRUE(run("store_write_pieces", {{"name", kName}, {"pieces", again}}, resolver()).resolved);
+  EXPECT_EQ(test_support::slurp(store() / kName), "{}");
 }
 
 TEST_F(StoreCommands, ArgumentErrorsAreRejectedBeforeAnythingRuns) {
@@ -83,12 +137,19 @@ TEST_F(StoreCommands, ArgumentErrorsAreRejectedBeforeAnythingRuns) {
       {"store_write", {{"name", kName}}},
       {"store_write", {{"name", kName}, {"contents", nullptr}}},
       {"store_write", {{"contents", "x"}}},
+      {"store_stage", {{"name", kName}}},
+      {"store_stage", {{"name", kName}, {"text", 3}}},
+      {"store_stage", {{"text", "x"}}},
+      {"store_write_pieces", {{"name", kName}}},
+      {"store_write_pieces", {{"name", kName}, {"pieces", 1}}},
+      {"store_write_pieces", {{"name", kName}, {"pieces", {1, -2}}}},
+      {"store_write_pieces", {{"name", kName}, {"pieces", {1.5}}}},
+      {"store_write_pieces", {{"name", kName}, {"pieces", {"1"}}}},
+      {"store_write_pieces", {{"pieces", nlohmann::json::array()}}},
   };
   for (const auto& row : rows) {
     auto reply = std::make_shared<RecordingReply>();
-    shell::Call call = make_call(row.command, row.args, reply);
-    if (std::string(row.command) == "store_read") store_read(call, resolver());
-    else store_write(call, resolver());
+    start(make_call(row.command, row.args, reply), resolver());
     // Answered before the call returns, so nothing was started.
     ASSERT_EQ(reply->answers().size(), 1u) << row.args.dump();
     EXPECT_FALSE(reply->answers()[0].resolved);
@@ -108,6 +169,11 @@ TEST_F(StoreCommands, BadNamesAreRefusedFirstAndTouchNothing) {
       EXPECT_EQ(read.code, "store_bad_name") << name;
       Answer written = run("store_write", {{"name", name}, {"contents", "x"}}, dir);
       EXPECT_EQ(written.code, "store_bad_name") << name;
+      Answer staged = run("store_stage", {{"name", name}, {"text", "x"}}, dir);
+      EXPECT_EQ(staged.code, "store_bad_name") << name;
+      Answer pieces = run("store_write_pieces", {{"name", name}, {"pieces", nlohmann::json::array()}}, dir);
+      EXPECT_EQ(pieces.code, "store_bad_name") << name;
+      EXPECT_EQ(staged_.held_bytes(name), 0u) << name;
     }
   }
   EXPECT_EQ(lookups_.load(), 0);
@@ -178,6 +244,8 @@ TEST_F(StoreCommands, NoDirectoryIsReportedAsSuch) {
   StoreDirResolver no_dir = []() -> Result<fs::path> { return fail("store_no_dir"); };
   EXPECT_EQ(run("store_read", {{"name", kName}}, no_dir).code, "store_no_dir");
   EXPECT_EQ(run("store_write", {{"name", kName}, {"contents", "x"}}, no_dir).code, "store_no_dir");
+  const std::vector<std::uint64_t> ids = stage_all(kName, {"x"});
+  EXPECT_EQ(run("store_write_pieces", {{"name", kName}, {"pieces", ids}}, no_dir).code, "store_no_dir");
 }
 
 TEST_F(StoreCommands, FileFailuresAreStoreIo) {
@@ -187,6 +255,15 @@ TEST_F(StoreCommands, FileFailuresAreStoreIo) {
   fs::create_directory(store() / (std::string(".") + kName + ".tmp"));
   EXPECT_EQ(run("store_write", {{"name", kName}, {"contents", "x"}}, resolver()).code, "store_io");
   EXPECT_EQ(test_support::slurp(store() / kName), "caf\xE9");
+
+  // A failed write keeps its pieces: the page may try the same write again.
+  const std::vector<std::uint64_t> ids = stage_all(kName, {"{", "}"});
+  EXPECT_EQ(run("store_write_pieces", {{"name", kName}, {"pieces", ids}}, resolver()).code, "store_io");
+  EXPECT_EQ(test_support::slurp(store() / kName), "caf\xE9");
+  fs::remove(store() / (std::string(".") + kName + ".tmp"));
+  Answer again = run("store_write_pieces", {{"name", kName}, {"pieces", ids}}, resolver());
+  ASSERT_TRUE(again.resolved) << again.code;
+  EXPECT_EQ(test_support::slurp(store() / kName), "{}");
 }
 
 TEST_F(StoreCommands, TaskThatCannotCompleteAnswersStoreIoOnce) {
@@ -201,11 +278,13 @@ TEST_F(StoreCommands, TaskThatCannotCompleteAnswersStoreIoOnce) {
   // Failed abnormally while it ran.
   StoreDirResolver throwing = []() -> Result<fs::path> { throw std::runtime_error("no memory"); };
   const BlockingRunner inline_runner = [](std::function<void()> task) { task(); };
-  for (const char* command : {"store_read", "store_write"}) {
+  const std::vector<std::uint64_t> ids = stage_all(kName, {"x"});
+  for (const char* command : {"store_read", "store_write", "store_write_pieces"}) {
     auto reply = std::make_shared<RecordingReply>();
-    shell::Call call = make_call(command, {{"name", kName}, {"contents", "x"}}, reply);
+    shell::Call call = make_call(command, {{"name", kName}, {"contents", "x"}, {"pieces", ids}}, reply);
     if (std::string(command) == "store_read") store_read(call, throwing, inline_runner);
-    else store_write(call, throwing, inline_runner);
+    else if (std::string(command) == "store_write") store_write(call, throwing, inline_runner);
+    else store_write_pieces(call, staged_, throwing, inline_runner);
     ASSERT_EQ(reply->answers().size(), 1u) << command;
     EXPECT_EQ(reply->answers()[0].code, "store_io") << command;
   }

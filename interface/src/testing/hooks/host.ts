@@ -1,5 +1,5 @@
 /// Handles on the host bindings, for journeys that check what reaches the host: the native
-/// commands, the fetch-shaped function, deep links, the window facility, and the in-window
+/// commands (and the library's piece writes over them), the fetch-shaped function, deep links, the window facility, and the in-window
 /// shortcut listener on a command bus of the journey's own.
 
 import { CommandBus } from "../../desktop/commandBus";
@@ -7,7 +7,8 @@ import { handleShortcut } from "../../desktop/shortcuts";
 import { invoke } from "../../host/bridge";
 import type { DeepLinkUrls } from "../../host/bindings/deep-link";
 import { hostFetch } from "../../host/fetch";
-import { storeRead, storeWrite } from "../../host/libraryStore";
+import { storeRead, storeStage, storeWrite, storeWritePieces } from "../../host/libraryStore";
+import { createPieceWrites } from "../../host/pieceWrites";
 import { tokenClear, tokenGet, tokenSet } from "../../host/token";
 import { innerSize, outerPosition, outerSize, setSize } from "../../host/window";
 
@@ -49,6 +50,23 @@ async function watchDeepLinks(): Promise<void> {
   await onOpenUrl((urls) => deepLinks.push(urls));
 }
 
+// The page's piece writes over the real commands, counting the UTF-16 units the host took
+// from each write's stagings.
+let stagedUnits = 0;
+const countedPieceWrites = createPieceWrites({
+  stage: async (name, text) => {
+    const id = await storeStage(name, text);
+    stagedUnits += text.length;
+    return id;
+  },
+  writePieces: storeWritePieces,
+});
+
+async function libraryWrite(name: string, pieces: string[]) {
+  stagedUnits = 0;
+  return { ...(await outcome(countedPieceWrites(name, pieces))), staged: stagedUnits };
+}
+
 let saveNowRuns = 0;
 
 /// A bus with a counting "save-now" handler, run by the in-window shortcut listener exactly as
@@ -63,6 +81,8 @@ export const hooks = {
   invoke,
   storeWrite: (name: string, contents: string) => outcome(storeWrite(name, contents)),
   storeRead: (name: string) => outcome(storeRead(name)),
+  libraryWrite,
+  storeWritePieces: (name: string, ids: number[]) => outcome(storeWritePieces(name, ids)),
   tokenSet: (origin: string, token: string) => outcome(tokenSet(origin, token)),
   tokenGet: (origin: string) => outcome(tokenGet(origin)),
   tokenClear: (origin: string) => outcome(tokenClear(origin)),

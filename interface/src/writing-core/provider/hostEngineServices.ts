@@ -3,7 +3,7 @@
 /// and the telemetry buffer.
 
 import { schemaForKind } from "../../editor/schema";
-import { hostStoreIo } from "../../host/libraryStore";
+import { hostStoreIo } from "../../host/pieceWrites";
 import { destroy, onCloseRequested, onFocusChanged } from "../../host/window";
 import { appEnvironment } from "../../session/appEnvironment";
 import { serviceOriginOf } from "../../session/environment";

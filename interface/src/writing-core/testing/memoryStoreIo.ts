@@ -1,4 +1,5 @@
-/// An in-memory stand-in for the host's store commands, with the faults the host can show.
+/// An in-memory stand-in for the host's store commands, with the faults the host can show. It
+/// joins each write's pieces, as the host does.
 
 import type { StoreIo } from "../jsonFile";
 
@@ -27,7 +28,8 @@ export function createMemoryStoreIo(initial: Record<string, string> = {}): Memor
       return text === undefined ? undefined : (JSON.parse(text) as unknown);
     },
     read: async (name) => files.get(name) ?? null,
-    write: async (name, contents) => {
+    write: async (name, pieces) => {
+      const contents = pieces.join("");
       await Promise.resolve();
       if (refusal !== null) {
         const code = refusal;
