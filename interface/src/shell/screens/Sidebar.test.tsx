@@ -2,10 +2,31 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import { textToDoc } from "../../contract";
-import { localDoc } from "../../writing-core/testing/fixtures";
+import type { LocalDocument } from "../../writing-core";
+import { localDoc, T0 } from "../../writing-core/testing/fixtures";
 import { book } from "../library/testing/books";
+import { ROWS_PER_BLOCK } from "./DraftRowList";
 import { Sidebar, type SidebarProps } from "./Sidebar";
 import { here, makeEngine, makePrefs, makeWorld, renderScreen, type World } from "./testing/world";
+
+/// What React did with each draft row, by localId, through a wrapper that passes everything
+/// on: `looked` when it compared a row's new props with its last, `rendered` when it rendered it.
+const rows = vi.hoisted(() => ({ looked: [] as string[], rendered: [] as string[] }));
+vi.mock("./DraftRow", async (importOriginal) => {
+  const real = await importOriginal<typeof import("./DraftRow")>();
+  const { createElement, memo } = await import("react");
+  type Props = import("./DraftRow").DraftRowProps;
+  const sameProps = (before: Props, after: Props) => {
+    rows.looked.push(after.draft.localId);
+    const keys = Object.keys(after) as Array<keyof Props>;
+    return keys.length === Object.keys(before).length && keys.every((key) => Object.is(before[key], after[key]));
+  };
+  const Counted = memo((props: Props) => {
+    rows.rendered.push(props.draft.localId);
+    return createElement(real.DraftRow, props);
+  }, sameProps);
+  return { ...real, DraftRow: Counted };
+});
 
 function sidebarProps(over: Partial<SidebarProps> = {}): SidebarProps {
   return {
@@ -314,5 +335,56 @@ describe("Sidebar head and foot", () => {
     });
     expect(world.engine.flush).toHaveBeenCalled();
     expect(world.auth.signOut).toHaveBeenCalled();
+  });
+});
+
+describe("Sidebar rendering after a change", () => {
+  const at = (minute: number) => new Date(Date.UTC(2026, 0, 5, 9, minute)).toISOString();
+  const loose = Array.from({ length: 90 }, (_, i) => localDoc({ id: 100 + i, localId: `loose-${i}`, title: `Loose ${i}`, editedAt: at(90 - i) }));
+  const library: LocalDocument[] = [
+    ...loose,
+    inBook(1, "First"),
+    localDoc({ id: 200, localId: "aside-1", title: "Aside", archivedAt: T0 }),
+    localDoc({ id: 201, localId: "trashed-1", title: "Trashed", deletedAt: T0, dirty: true, syncState: "pending" }),
+  ];
+  const changed = (localId: string, over: Partial<LocalDocument>) =>
+    library.map((doc) => (doc.localId === localId ? { ...doc, ...over } : doc));
+
+  it.each<[string, string, Partial<LocalDocument>]>([
+    ["an edit of the newest draft", "loose-0", { editedAt: at(95), contentJson: textToDoc("new words") }],
+    ["a change that keeps a draft's place in the middle", "loose-45", { title: "Renamed" }],
+    ["a change of a book's piece", "local-1", { title: "First, again" }],
+    ["a change of a set-aside draft", "aside-1", { title: "Aside, again" }],
+    ["a change of a draft in Trash", "trashed-1", { title: "Trashed, again" }],
+  ])("renders only its row again and looks only at its block: %s", (_name, localId, over) => {
+    const world = makeWorld();
+    world.engine = makeEngine({ documents: library });
+    world.projects = { ...world.projects, active: [BOOK], positions: new Map([[1, 0]]), ensurePositions: vi.fn(async () => undefined) };
+    world.prefs = makePrefs({ expandedProjectIds: [40] });
+    const view = drawSidebar(world);
+    fireEvent.click(screen.getByRole("button", { name: "Set aside · 1" }));
+    rows.looked.length = 0;
+    rows.rendered.length = 0;
+    world.engine = makeEngine({ documents: changed(localId, over) });
+    view.rerender();
+    expect(rows.rendered).toEqual([localId]);
+    // Only the rows of the changed row's block are looked at, not the library's.
+    expect(rows.looked).toContain(localId);
+    expect(rows.looked.length).toBeLessThanOrEqual(ROWS_PER_BLOCK);
+  });
+
+  it("moves a draft edited last to the top and keeps every other row in its place", () => {
+    const world = makeWorld();
+    world.engine = makeEngine({ documents: library });
+    const view = drawSidebar(world);
+    const moved = changed("loose-60", { editedAt: at(95) });
+    world.engine = makeEngine({ documents: [moved.find((doc) => doc.localId === "loose-60")!, ...moved.filter((doc) => doc.localId !== "loose-60")] });
+    view.rerender();
+    const titles = within(screen.getByText("Loose drafts").parentElement!)
+      .getAllByRole("button", { current: false })
+      .filter((button) => button.className === "draft-row__main")
+      .map((button) => button.querySelector(".draft-row__title")!.textContent);
+    const listed = moved.filter((doc) => doc.localId !== "loose-60" && !doc.archivedAt && !doc.deletedAt);
+    expect(titles).toEqual(["Loose 60", ...listed.map((doc) => doc.title)]);
   });
 });

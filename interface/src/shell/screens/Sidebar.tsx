@@ -6,7 +6,7 @@ import { useNavigate } from "react-router-dom";
 import { shortcutLabel, type Project } from "../../contract";
 import { usePrefs } from "../../desktop/usePrefs";
 import { useAuth, useCapability } from "../../session";
-import { hasUnsentWork, isGoneOnServer, type LocalDocument } from "../../writing-core";
+import { isGoneOnServer, type LocalDocument } from "../../writing-core";
 import { useEngine } from "../../writing-core/provider";
 import {
   TRASH_TEXT,
@@ -17,13 +17,14 @@ import {
   groupLibrary,
   setAsideCount,
   trashedDraftMenuItems,
+  type LibraryEntry,
   type MenuConditions,
 } from "../common";
 import { useGrowingCount } from "../common/useGrowingCount";
 import type { HandOver } from "../library";
 import { useProjects, useTrash } from "../library";
 import { BookRow } from "./BookRow";
-import { DraftRow, type DraftRowActions } from "./DraftRow";
+import { DraftRowList, type DraftListActions } from "./DraftRowList";
 import { deskPath, projectPath } from "./paths";
 import { SignOutConfirmation } from "./SignOutConfirmation";
 
@@ -50,8 +51,6 @@ export interface SidebarProps {
 const ARCHIVE_FAILED = "That change could not be saved on this device.";
 const MOVE_FAILED = "That piece could not be moved.";
 const BOOK_FAILED = "That book could not be changed.";
-const GONE_UNSENT = "Words only on this desk";
-const GONE_SENT = "Only on this desk";
 
 interface SignOutState {
   readonly flushing: boolean;
@@ -158,7 +157,7 @@ export function Sidebar(props: SidebarProps) {
   const rowActions = useMemo(() => {
     const open = (draft: LocalDocument) => live.current.openDraft(draft);
     const nothing = () => undefined;
-    const draft: DraftRowActions = {
+    const draft: DraftListActions["draft"] = {
       open,
       rename: (doc) => live.current.props.onRequestRename(doc.localId),
       setAside: (doc) => live.current.toggleDraftAside(doc),
@@ -174,7 +173,7 @@ export function Sidebar(props: SidebarProps) {
         });
       },
     };
-    const gone: DraftRowActions = {
+    const gone: DraftListActions["gone"] = {
       open,
       rename: nothing,
       setAside: nothing,
@@ -186,7 +185,7 @@ export function Sidebar(props: SidebarProps) {
           busy: live.current.props.goneBusy,
         }),
     };
-    const trashed: DraftRowActions = {
+    const trashed: DraftListActions["trashed"] = {
       open,
       rename: nothing,
       setAside: nothing,
@@ -196,26 +195,23 @@ export function Sidebar(props: SidebarProps) {
           restore: () => live.current.props.onRestoreTrashed(doc),
         }),
     };
-    return { draft, gone, trashed };
+    const actions: DraftListActions = { draft, gone, trashed };
+    return actions;
   }, []);
   const menuInputs = useMemo(
     () => ({ projectsCapability, deleteCapability, online: engine.online, trashServed: trash.served, books: projects.active, goneBusy }),
     [projectsCapability, deleteCapability, engine.online, trash.served, projects.active, goneBusy],
   );
 
-  const draftRow = (draft: LocalDocument) => {
-    const gone = isGoneOnServer(draft);
-    return (
-      <DraftRow
-        key={draft.localId}
-        draft={draft}
-        active={draft.localId === activeLocalId}
-        actions={gone ? rowActions.gone : rowActions.draft}
-        menuInputs={menuInputs}
-        marker={gone ? (hasUnsentWork(draft) ? GONE_UNSENT : GONE_SENT) : null}
-      />
-    );
-  };
+  const draftRows = (entries: readonly LibraryEntry[], trashed = false) => (
+    <DraftRowList
+      drafts={entries.map((entry) => entry.doc)}
+      activeLocalId={activeLocalId}
+      trashed={trashed}
+      actions={rowActions}
+      menuInputs={menuInputs}
+    />
+  );
 
   const bookMenu = (book: Project) =>
     bookMenuItems(book, conditions, {
@@ -264,7 +260,7 @@ export function Sidebar(props: SidebarProps) {
                   onToggle={() => toggleExpanded(project)}
                   onOpen={() => openBook(project)}
                 >
-                  {pieces.length > 0 ? pieces.map((entry) => draftRow(entry.doc)) : null}
+                  {pieces.length > 0 ? draftRows(pieces) : null}
                 </BookRow>
               ))}
             </ul>
@@ -274,7 +270,7 @@ export function Sidebar(props: SidebarProps) {
         {groups.loose.length > 0 || groups.looseAlways ? (
           <section className="sidebar__group">
             <h2 className="label">Loose drafts</h2>
-            <ul className="sidebar__rows">{groups.loose.slice(0, looseShown).map((entry) => draftRow(entry.doc))}</ul>
+            <ul className="sidebar__rows">{draftRows(groups.loose.slice(0, looseShown))}</ul>
           </section>
         ) : null}
 
@@ -296,7 +292,7 @@ export function Sidebar(props: SidebarProps) {
                     onOpen={() => openBook(book)}
                   />
                 ))}
-                {groups.setAside.pieces.map((entry) => draftRow(entry.doc))}
+                {draftRows(groups.setAside.pieces)}
               </ul>
             ) : null}
           </section>
@@ -319,18 +315,7 @@ export function Sidebar(props: SidebarProps) {
               <h2 className="label">{TRASH_TEXT.title}</h2>
             )}
             {groups.trashed.length > 0 ? (
-              <ul className="sidebar__rows">
-                {groups.trashed.map(({ doc }) => (
-                  <DraftRow
-                    key={doc.localId}
-                    draft={doc}
-                    active={doc.localId === activeLocalId}
-                    actions={rowActions.trashed}
-                    menuInputs={menuInputs}
-                    marker={TRASH_TEXT.unsentMarker}
-                  />
-                ))}
-              </ul>
+              <ul className="sidebar__rows">{draftRows(groups.trashed, true)}</ul>
             ) : null}
           </section>
         ) : null}

@@ -1,0 +1,94 @@
+/// The rows of one list of drafts in the sidebar, in blocks: each block is rendered again only
+/// when one of its own drafts (or what every row shares) changed, so an edit of one draft in a
+/// library of thousands costs React the rows of one block, not a row of every draft.
+
+import { memo } from "react";
+import { TRASH_TEXT } from "../common";
+import { hasUnsentWork, isGoneOnServer, type LocalDocument } from "../../writing-core";
+import { DraftRow, type DraftRowActions } from "./DraftRow";
+
+/// Rows per block: small enough that a block renders in well under a millisecond, large enough
+/// that a long list is a few dozen blocks.
+export const ROWS_PER_BLOCK = 50;
+
+const GONE_UNSENT = "Words only on this desk";
+const GONE_SENT = "Only on this desk";
+
+/// What a row does, by the kind of row.
+export interface DraftListActions {
+  readonly draft: DraftRowActions;
+  readonly gone: DraftRowActions;
+  readonly trashed: DraftRowActions;
+}
+
+export interface DraftRowListProps {
+  readonly drafts: readonly LocalDocument[];
+  readonly activeLocalId: string | null;
+  /// The list of drafts in Trash: each row is marked as not yet sent and has the Trash menu.
+  readonly trashed?: boolean;
+  /// Kept for the list's life, so a block is rendered again only for its own drafts.
+  readonly actions: DraftListActions;
+  readonly menuInputs: unknown;
+}
+
+interface BlockProps {
+  readonly drafts: readonly LocalDocument[];
+  /// The open draft's localId when it is in this block, else null: opening another draft
+  /// renders only the blocks it leaves and enters.
+  readonly activeLocalId: string | null;
+  readonly trashed: boolean;
+  readonly actions: DraftListActions;
+  readonly menuInputs: unknown;
+}
+
+function sameBlock(before: BlockProps, after: BlockProps): boolean {
+  return (
+    before.activeLocalId === after.activeLocalId &&
+    before.trashed === after.trashed &&
+    before.actions === after.actions &&
+    before.menuInputs === after.menuInputs &&
+    before.drafts.length === after.drafts.length &&
+    before.drafts.every((draft, at) => draft === after.drafts[at])
+  );
+}
+
+const DraftRowBlock = memo(function DraftRowBlock({ drafts, activeLocalId, trashed, actions, menuInputs }: BlockProps) {
+  return (
+    <>
+      {drafts.map((draft) => {
+        const gone = !trashed && isGoneOnServer(draft);
+        const marker = trashed ? TRASH_TEXT.unsentMarker : gone ? (hasUnsentWork(draft) ? GONE_UNSENT : GONE_SENT) : null;
+        return (
+          <DraftRow
+            key={draft.localId}
+            draft={draft}
+            active={draft.localId === activeLocalId}
+            actions={trashed ? actions.trashed : gone ? actions.gone : actions.draft}
+            menuInputs={menuInputs}
+            marker={marker}
+          />
+        );
+      })}
+    </>
+  );
+}, sameBlock);
+
+/// The list's rows, without the list element: the caller's `ul` holds them.
+export function DraftRowList({ drafts, activeLocalId, trashed = false, actions, menuInputs }: DraftRowListProps) {
+  const blocks: LocalDocument[][] = [];
+  for (let start = 0; start < drafts.length; start += ROWS_PER_BLOCK) blocks.push(drafts.slice(start, start + ROWS_PER_BLOCK));
+  return (
+    <>
+      {blocks.map((block, at) => (
+        <DraftRowBlock
+          key={at}
+          drafts={block}
+          activeLocalId={block.some((draft) => draft.localId === activeLocalId) ? activeLocalId : null}
+          trashed={trashed}
+          actions={actions}
+          menuInputs={menuInputs}
+        />
+      ))}
+    </>
+  );
+}
