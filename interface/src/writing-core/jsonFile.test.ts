@@ -55,6 +55,23 @@ describe("JsonFile", () => {
     expect(file.get("absent")).toBeUndefined();
   });
 
+  it("writes the keys it did not change as the file held them, and reads an object's entries with their texts", async () => {
+    const host = heldIo('{ "k" : { "a" : 1, "b":"\\u00e9" }, "z":[2, 3] }');
+    const file = await createJsonFileCache(host.io)("f");
+    expect([...file.entriesAsRead("k")!].map(([key, entry]) => [key, entry.value, entry.text])).toEqual([
+      ["a", 1, '"a" : 1'],
+      ["b", "é", '"b":"\\u00e9"'],
+    ]);
+    expect(file.get("k")).toEqual({ a: 1, b: "é" });
+    expect(file.entriesAsRead("z")).toBeUndefined();
+    file.set("added", 4);
+    void file.save();
+    await flushMicrotasks();
+    expect(host.writes.map((w) => w.contents)).toEqual(['{"k":{ "a" : 1, "b":"\\u00e9" },"z":[2, 3],"added":4}']);
+    file.setText("k", "{}");
+    expect(file.entriesAsRead("k")).toBeUndefined();
+  });
+
   it("shares one read per name, and forgets a failed read so the next open reads again", async () => {
     const host = heldIo("{}");
     const open = createJsonFileCache(host.io);

@@ -1,6 +1,7 @@
 /// A library file held whole in memory and written whole through the host.
 
-import { StoreUnreadableError } from "./errors";
+import { nextTurn, type YieldToPage } from "./pageTurn";
+import { parseInTurns, type ReadEntry } from "./parseInTurns";
 
 /// The byte channel to the host's store commands. `read` gives null for a missing file; `write`
 /// replaces the file with its pieces joined in order and settles once the host reports the file
@@ -18,6 +19,9 @@ export interface JsonFile {
   /// The key's value as read or last stored; absent stays absent (undefined). The value is the
   /// file's own, not a copy: readers only look at it.
   get(key: string): unknown;
+  /// The entries of the key's object as the file held them when it was read, each with its value
+  /// and its text there; undefined when the key was no object then, or has been stored since.
+  entriesAsRead(key: string): ReadonlyMap<string, ReadEntry> | undefined;
   /// Stores a value, which is the file's from then on; its text is made at the next `save` and
   /// kept until the key changes again.
   set(key: string, value: unknown): void;
@@ -28,32 +32,22 @@ export interface JsonFile {
   save(): Promise<void>;
 }
 
-/// One top-level key: its value, its JSON text in pieces, or both once either has been asked for.
+/// One top-level key: its value, its JSON text in pieces, or both once either has been asked for;
+/// a key read from the file keeps its text as read, and an object read from the file its entries.
 interface Part {
   value?: unknown;
   text?: readonly string[];
+  entries?: ReadonlyMap<string, ReadEntry>;
 }
 
-function isPlainObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
-
-function parseFileText(text: string | null): Record<string, unknown> {
-  if (text === null) return {};
-  let parsed: unknown;
-  try {
-    parsed = JSON.parse(text);
-  } catch (cause) {
-    throw new StoreUnreadableError({ cause });
-  }
-  if (!isPlainObject(parsed)) throw new StoreUnreadableError();
-  return parsed;
-}
-
-/// Reads a file into a handle. Text that is not a JSON object fails with `StoreUnreadableError`.
-export async function readJsonFile(name: string, io: StoreIo): Promise<JsonFile> {
+/// Reads a file into a handle, parsing it a slice at a time with a turn for the page between
+/// slices. Text that is not a JSON object fails with `StoreUnreadableError`.
+export async function readJsonFile(name: string, io: StoreIo, yieldToPage: YieldToPage = nextTurn): Promise<JsonFile> {
+  const text = await io.read(name);
   const parts = new Map<string, Part>();
-  for (const [key, value] of Object.entries(parseFileText(await io.read(name)))) parts.set(key, { value });
+  if (text !== null) {
+    for (const [key, member] of await parseInTurns(text, yieldToPage)) parts.set(key, { ...member, text: [member.text] });
+  }
   let previous: Promise<unknown> = Promise.resolve();
 
   // A key's text is made once and reused by every save until the key changes, so a write
@@ -85,9 +79,13 @@ export async function readJsonFile(name: string, io: StoreIo): Promise<JsonFile>
     get: (key) => {
       const part = parts.get(key);
       if (part === undefined) return undefined;
-      if (!("value" in part) && part.text !== undefined) part.value = JSON.parse(part.text.join(""));
+      if (!("value" in part)) {
+        if (part.entries !== undefined) part.value = Object.fromEntries([...part.entries].map(([k, entry]) => [k, entry.value]));
+        else if (part.text !== undefined) part.value = JSON.parse(part.text.join(""));
+      }
       return part.value;
     },
+    entriesAsRead: (key) => parts.get(key)?.entries,
     set: (key, value) => {
       parts.set(key, { value });
     },

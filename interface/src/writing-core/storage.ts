@@ -7,6 +7,7 @@
 
 import { StorageCorruptError, StorageRetiredError, UnsupportedDocumentError } from "./errors";
 import type { JsonFile } from "./jsonFile";
+import { nextTurn, type YieldToPage } from "./pageTurn";
 import { LocalDocument, PendingOp } from "./records";
 
 export interface LibraryStorage {
@@ -40,34 +41,34 @@ export interface LoadedSections {
   pendingOps: Map<string, PendingOp>;
   meta: Map<string, string>;
   droppedOps: number;
+  /// The `"key":value` texts the file held for the documents and quarantined entries, and for
+  /// the operations, as read. Written back as they are: reading such a text again gives the
+  /// same record (or the same set-aside entry) whatever validation dropped or put in order, so
+  /// the first write after opening serialises only what changed.
+  documentTexts: Map<string, string>;
+  opTexts: Map<string, string>;
 }
 
 function isPlainObject(value: unknown): value is Record<string, unknown> {
   return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
-function sectionOf(file: JsonFile, key: string): Record<string, unknown> {
+/// A section's entries, each with its text as read when the file held the section as an object
+/// when it was read; otherwise the section's current value, if it is an object.
+function* sectionEntries(file: JsonFile, key: string): Generator<[string, unknown, string | undefined]> {
+  const read = file.entriesAsRead(key);
+  if (read !== undefined) {
+    for (const [entryKey, entry] of read) yield [entryKey, entry.value, entry.text];
+    return;
+  }
   const value = file.get(key);
-  return isPlainObject(value) ? value : {};
+  if (!isPlainObject(value)) return;
+  for (const [entryKey, raw] of Object.entries(value)) yield [entryKey, raw, undefined];
 }
 
 /// Records validated between two turns of the page's event loop: a large library is validated
 /// in slices of a few milliseconds, so the page keeps painting and answering while it opens.
 export const LOAD_SLICE_RECORDS = 64;
-
-/// Hands the event loop back to the page for one turn.
-export type YieldToPage = () => Promise<void>;
-
-// A message rather than a timer: nested timers are held back by several milliseconds each.
-const nextTurn: YieldToPage = () =>
-  new Promise((resolve) => {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => {
-      channel.port1.close();
-      resolve();
-    };
-    channel.port2.postMessage(null);
-  });
 
 /// Freezes a stored record and everything inside it, so a listing can hand it out as it is.
 function deepFreeze<T>(value: T): T {
@@ -85,26 +86,33 @@ function deepFreeze<T>(value: T): T {
 export async function loadSections(file: JsonFile, yieldToPage: YieldToPage = nextTurn): Promise<LoadedSections> {
   const documents = new Map<string, LocalDocument>();
   const quarantine = new Map<string, unknown>();
+  const documentTexts = new Map<string, string>();
   let validated = 0;
-  for (const [key, raw] of Object.entries(sectionOf(file, "documents"))) {
+  for (const [key, raw, text] of sectionEntries(file, "documents")) {
     const parsed = LocalDocument.safeParse(raw);
     if (parsed.success && parsed.data.localId === key) documents.set(key, deepFreeze(parsed.data));
     else quarantine.set(key, raw);
+    if (text !== undefined) documentTexts.set(key, text);
     validated += 1;
     if (validated % LOAD_SLICE_RECORDS === 0) await yieldToPage();
   }
   const pendingOps = new Map<string, PendingOp>();
+  const opTexts = new Map<string, string>();
   let droppedOps = 0;
-  for (const [key, raw] of Object.entries(sectionOf(file, "pendingOps"))) {
+  for (const [key, raw, text] of sectionEntries(file, "pendingOps")) {
     const parsed = PendingOp.safeParse(raw);
-    if (parsed.success && parsed.data.opId === key) pendingOps.set(key, parsed.data);
-    else droppedOps += 1;
+    if (parsed.success && parsed.data.opId === key) {
+      pendingOps.set(key, parsed.data);
+      if (text !== undefined) opTexts.set(key, text);
+    } else {
+      droppedOps += 1;
+    }
   }
   const meta = new Map<string, string>();
-  for (const [key, raw] of Object.entries(sectionOf(file, "meta"))) {
+  for (const [key, raw] of sectionEntries(file, "meta")) {
     if (typeof raw === "string") meta.set(key, raw);
   }
-  return { documents, quarantine, pendingOps, meta, droppedOps };
+  return { documents, quarantine, pendingOps, meta, droppedOps, documentTexts, opTexts };
 }
 
 /// Entries of a section grouped together, so that a change joins the texts of its own group
@@ -112,13 +120,15 @@ export async function loadSections(file: JsonFile, yieldToPage: YieldToPage = ne
 const ENTRIES_PER_GROUP = 64;
 
 interface Group {
-  /// Each entry's `"key":value` text; undefined for an entry as read until it is first needed.
+  /// Each entry's `"key":value` text; undefined for an entry whose text is made when it is first
+  /// needed.
   members: Map<string, string | undefined>;
   joined: string | undefined;
 }
 
 /// A keyed section's entries as JSON text, in section order. A stored entry is serialised once,
-/// when it is stored; an entry as read from the file only when the section is first written.
+/// when it is stored; an entry as read keeps the text the file held, and one loaded without it
+/// is serialised when the section is first written.
 /// The section's text is handed out as pieces: each group's joined text, which stays the same
 /// string until an entry of its group changes, between small joints. Nothing joins them on the
 /// page; the host puts the file together from the pieces it holds.
@@ -161,7 +171,7 @@ function sectionText(valueOf: (key: string) => unknown) {
   }
 
   return {
-    loaded: (key: string) => place(key, undefined),
+    loaded: (key: string, text: string | undefined) => place(key, text),
     put: (key: string, value: unknown) => place(key, member(key, value)),
     remove(key: string): void {
       const group = groupOf.get(key);
@@ -195,8 +205,8 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
   // Quarantined entries are written back verbatim, as they were read.
   const documentTexts = sectionText((key) => (quarantine.has(key) ? quarantine.get(key) : documents.get(key)));
   const opTexts = sectionText((key) => pendingOps.get(key));
-  for (const key of [...quarantine.keys(), ...documents.keys()]) documentTexts.loaded(key);
-  for (const key of pendingOps.keys()) opTexts.loaded(key);
+  for (const key of [...quarantine.keys(), ...documents.keys()]) documentTexts.loaded(key, sections.documentTexts.get(key));
+  for (const key of pendingOps.keys()) opTexts.loaded(key, sections.opTexts.get(key));
 
   /// Sections changed since the file was last handed a snapshot. The drafts, when the file holds
   /// a section of them, count as changed from the start, so that the first write already hands

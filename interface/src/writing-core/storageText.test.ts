@@ -230,6 +230,30 @@ describe("the library file text built from kept record texts", () => {
     }
   });
 
+  it("writes the records it did not change with the texts the file held, which read back as the same records", async () => {
+    // Texts no serialisation of ours would make: fields out of order, an escape, a field this
+    // version does not know, whitespace.
+    const { title, ...rest } = localDoc();
+    const odd = (value: object) => JSON.stringify(value, null, 1).replace("Tide", "Tid\\u0065");
+    const docText = `"local-0001": ${odd({ title, future: [1], ...rest })}`;
+    const opText = `"op-save-0001" :${odd(saveOp())}`;
+    const brokenText = `"broken-0001":{ "title" : 42 }`;
+    const text = `{"owner":${JSON.stringify(OWNER)},"documents":{${docText}, ${brokenText}},"pendingOps":{${opText},"short":{}}}`;
+    const io = createMemoryStoreIo({ [FILE]: text });
+    const storage = await createLibraryFiles(io).openLibrary(OWNER);
+    await storage.putDocument(localDoc({ id: 8, localId: "local-0002", title: "Second" }));
+    await storage.putPendingOp(saveOp({ opId: "op-save-0002", localId: "local-0002", seq: 2 }));
+    const written = io.files.get(FILE)!;
+    for (const kept of [docText, opText, brokenText]) expect(written).toContain(kept);
+    expect(written).not.toContain('"short"');
+
+    const again = await createLibraryFiles(createMemoryStoreIo({ [FILE]: written })).openLibrary(OWNER);
+    expect(await again.listDocuments()).toEqual(await storage.listDocuments());
+    expect(await again.listPendingOps()).toEqual(await storage.listPendingOps());
+    expect(await again.quarantined()).toEqual(["broken-0001"]);
+    expect((await again.getDocument("local-0001"))?.title).toBe("Tide");
+  });
+
   it("continues from the last change when the file is opened again in the same page", async () => {
     const io = createMemoryStoreIo({ [FILE]: JSON.stringify(startingFile()) });
     const files = createLibraryFiles(io);
