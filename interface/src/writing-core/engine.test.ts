@@ -151,6 +151,20 @@ describe("local writes and coalescing", () => {
   });
 });
 
+describe("what views are handed", () => {
+  it("hands a stored change's views the stored record itself, frozen: the one a listing gives", async () => {
+    const h = await makeHarness();
+    const doc = await h.engine.createDocument({ kind: "poem", title: "Tide", contentJson: words("one") });
+    await h.engine.edit(doc.localId, { contentJson: words("two") });
+    const announced = h.events.filter((e) => e.type === "document").map((e) => e.doc);
+    const [listed] = await h.engine.listDocuments();
+    expect(announced.at(-1)).toBe(listed);
+    expect(Object.isFrozen(listed) && Object.isFrozen(listed!.contentJson)).toBe(true);
+    expect(announced[0]).not.toBe(listed);
+    expect(announced[0]!.contentJson).toEqual(words("one"));
+  });
+});
+
 describe("replies", () => {
   it("keeps both sides on a 409 and sends keep_mine at once with the words as they are then", async () => {
     const h = await makeHarness();

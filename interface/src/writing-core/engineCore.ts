@@ -172,10 +172,12 @@ export function createEngineCore(options: EngineOptions): EngineCore {
   }
 
   async function storeDocument(doc: LocalDocument): Promise<LocalDocument> {
-    await storage.putDocument(doc);
+    const stored = await storage.putDocument(doc);
     if (doc.serverGoneAt) state.goneIds?.add(doc.localId);
     else state.goneIds?.delete(doc.localId);
-    emit({ type: "document", doc: structuredClone(doc) });
+    // Views get the stored record itself, frozen: no copy per change, and the record a later
+    // listing hands out is the very one they already show.
+    emit({ type: "document", doc: stored });
     return doc;
   }
 

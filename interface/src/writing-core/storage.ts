@@ -21,7 +21,8 @@ export interface LibraryStorage {
   /// write.
   transaction<T>(work: () => Promise<T>): Promise<T>;
   getDocument(localId: string): Promise<LocalDocument | null>;
-  putDocument(doc: LocalDocument): Promise<void>;
+  /// Stores a copy of `doc`; gives the stored record, frozen like a listing's.
+  putDocument(doc: LocalDocument): Promise<LocalDocument>;
   deleteDocument(localId: string): Promise<void>;
   /// Every valid record, frozen: read them, spread them into new records, never change them.
   listDocuments(): Promise<readonly LocalDocument[]>;
@@ -271,6 +272,7 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
       documents.set(stored.localId, stored);
       documentTexts.put(stored.localId, stored);
       await written("documents");
+      return stored;
     },
     deleteDocument: async (localId) => {
       quarantine.delete(localId);

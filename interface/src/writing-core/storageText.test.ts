@@ -203,7 +203,7 @@ describe("the library file text built from kept record texts", () => {
     const storage = await createLibraryFiles(io).openLibrary(OWNER);
     const mirror: Section = {};
     for (const [key, value] of Object.entries(documents)) mirror[key] = stored(value);
-    const changes: [string, () => Promise<void>, () => void][] = [
+    const changes: [string, () => Promise<unknown>, () => void][] = [
       ["the first draft retitled", () => storage.putDocument({ ...many(0), title: "First" }), () => (mirror["draft-0000"] = stored({ ...many(0), title: "First" }))],
       ["a middle draft deleted", () => storage.deleteDocument("draft-0100"), () => delete mirror["draft-0100"]],
       ["the same draft stored again", () => storage.putDocument(many(100)), () => (mirror["draft-0100"] = stored(many(100)))],

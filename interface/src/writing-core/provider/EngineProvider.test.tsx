@@ -268,6 +268,24 @@ describe("signals and refresh", () => {
     expect(world.value()).toMatchObject({ online: true, refreshing: false });
   });
 
+  it("keeps the library list as it is after a pull that changed nothing, so no view renders it again", async () => {
+    const file = {
+      owner: { origin: ORIGIN, userId: "writer-1" },
+      documents: {
+        "kept-0001": localDoc({ localId: "kept-0001", id: 1, editedAt: "2026-01-05T09:00:00.000Z" }),
+        "kept-0002": localDoc({ localId: "kept-0002", id: 2, editedAt: "2026-01-05T10:00:00.000Z" }),
+      },
+    };
+    const world = makeWorld({ files: { [FILE]: JSON.stringify(file) }, online: false });
+    world.mount();
+    await world.flushAll();
+    await act(() => world.value().edit("kept-0001", { contentJson: textToDoc("newer words") }));
+    const shown = world.value().documents;
+    expect(shown.map((doc) => doc.localId)).toEqual(["kept-0002", "kept-0001"]);
+    await act(() => world.value().refresh());
+    expect(world.value().documents).toBe(shown);
+  });
+
   it("pulls when the window gains focus, not when it loses it", async () => {
     const world = makeWorld();
     world.mount();

@@ -44,6 +44,10 @@ interface Mount {
 
 type Fields = { event: string } & Record<string, unknown>;
 
+function sameRecords(a: readonly LocalDocument[], b: readonly LocalDocument[]): boolean {
+  return a.length === b.length && a.every((doc, at) => doc === b[at]);
+}
+
 export class EngineController implements EngineOperations {
   #state: EngineState = INITIAL_ENGINE_STATE;
   readonly #listeners = new Set<() => void>();
@@ -308,7 +312,9 @@ export class EngineController implements EngineOperations {
     try {
       await engine.pullAll();
       const documents = sortLibraryDocuments(await engine.listDocuments());
-      this.#set({ documents });
+      // The pull's changes reached the list through their events, as the very records the
+      // listing holds; a list that matches is kept, so no view renders the library again.
+      if (!sameRecords(documents, this.#state.documents)) this.#set({ documents });
       await this.#recount();
       this.#set({ lastPullAt: nowIso(this.#now()) });
       this.#record({ event: "sync_pull_ok", documents: documents.length, latencyMs: Math.max(0, this.#now() - started) });
