@@ -242,29 +242,34 @@ describe("signals and refresh", () => {
     expect(world.events("sync_pull_failed")).toEqual([expect.objectContaining({ errorKind: "network" })]);
   });
 
-  it("coming online while a pull made offline is still out pulls again once it ends", async () => {
-    const offlinePull = deferred<void>();
+  it.each([
+    { name: "a pull made offline pulls again once it ends", startOnline: false, signals: ["online"], pulls: ["offline", "online"] },
+    { name: "a pull that went offline on the way pulls again once it ends", startOnline: true, signals: ["offline", "online"], pulls: ["online", "online"] },
+    { name: "a pull made online is shared", startOnline: true, signals: ["online"], pulls: ["online"] },
+  ] as const)("coming online while a pull is out: $name", async ({ startOnline, signals, pulls: expected }) => {
+    const firstPull = deferred<void>();
     const pulls: string[] = [];
-    let online = false;
+    let online = startOnline;
     const world = makeWorld({
-      online: false,
+      online: startOnline,
       pullOps: {
         // The engine's own pull returns at once while it is offline; this one is held so the
-        // page's online event lands while it is still out.
+        // page's signals land while it is still out.
         pullAll: () => {
           pulls.push(online ? "online" : "offline");
-          return pulls.length === 1 ? offlinePull.promise : Promise.resolve();
+          return pulls.length === 1 ? firstPull.promise : Promise.resolve();
         },
       },
     });
     world.mount();
     await world.flushAll();
-    expect(pulls).toEqual(["offline"]);
-    online = true;
-    await world.goOnline();
-    offlinePull.resolve();
+    for (const signal of signals) {
+      online = signal === "online";
+      await (online ? world.goOnline() : world.goOffline());
+    }
+    firstPull.resolve();
     await world.flushAll();
-    expect(pulls).toEqual(["offline", "online"]);
+    expect(pulls).toEqual(expected);
     expect(world.value()).toMatchObject({ online: true, refreshing: false });
   });
 

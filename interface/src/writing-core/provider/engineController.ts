@@ -65,6 +65,8 @@ export class EngineController implements EngineOperations {
   #pullInFlight: Promise<void> | null = null;
   /// A pull that starts once the one in flight has ended.
   #pullQueued: Promise<void> | null = null;
+  /// The pull in flight began offline or went offline on the way, so it may have done nothing.
+  #pullMissedOnline = false;
 
   /// `prefsFlush` is read at close time, so it always reaches the current preferences.
   constructor(services: EngineServices, session: EngineSession, prefsFlush: () => Promise<unknown>) {
@@ -166,9 +168,10 @@ export class EngineController implements EngineOperations {
       services.platform.onOnline(() => {
         engine.setOnline(true);
         this.#set({ online: true });
-        void this.#refreshAfterCurrent();
+        void this.#refreshOnline();
       }),
       services.platform.onOffline(() => {
+        this.#pullMissedOnline = true;
         engine.setOnline(false);
         this.#set({ online: false });
       }),
@@ -249,6 +252,7 @@ export class EngineController implements EngineOperations {
         this.#set({ documents: placeInLibraryOrder(this.#state.documents, event.localId, null) });
         return;
       case "online":
+        if (!event.online) this.#pullMissedOnline = true;
         this.#set({ online: event.online });
         return;
       case "kept":
@@ -282,6 +286,7 @@ export class EngineController implements EngineOperations {
     const engine = this.#engine;
     if (engine === null) return Promise.resolve();
     if (this.#pullInFlight === null) {
+      this.#pullMissedOnline = !this.#state.online;
       const pulling = this.#pull(engine).finally(() => {
         if (this.#pullInFlight === pulling) this.#pullInFlight = null;
       });
@@ -290,12 +295,12 @@ export class EngineController implements EngineOperations {
     return this.#pullInFlight;
   }
 
-  /// A pull that starts from now on. Coming online needs one: a pull already out may have begun
-  /// offline, when the engine's pull returns at once, and sharing it would leave the library
-  /// unpulled until the next focus.
-  #refreshAfterCurrent(): Promise<void> {
+  /// The pull for coming online. A pull already out that began offline, or went offline on the
+  /// way, may have done nothing (the engine's pull returns at once while offline), and sharing
+  /// it would leave the library unpulled until the next focus: a new pull follows it instead.
+  #refreshOnline(): Promise<void> {
     const current = this.#pullInFlight;
-    if (current === null) return this.refresh();
+    if (current === null || !this.#pullMissedOnline) return this.refresh();
     if (this.#pullQueued === null) {
       const queued = current.then(() => {
         if (this.#pullQueued === queued) this.#pullQueued = null;
