@@ -14,7 +14,8 @@
 ///   fsync of the same file from this process.
 /// - import: a first start with no library file while the service holds every draft: launch →
 ///   every draft listed and stored; baseline: this process fetching the list and every draft
-///   from the stand-in with the same token.
+///   from the stand-in with the same token. Beside it, the whole-file writes of the library
+///   during the import, the bytes they wrote, and those bytes over the final file's size.
 ///
 /// Then the first screen of a signed-out writer beside the bare shell, and the sizes of the
 /// production bundle's script modules. Prints figures; asserts nothing.
@@ -28,7 +29,7 @@
 ///
 /// It holds the stand-in's fixed port, so run it in a network namespace of its own.
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, watch } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { performance } from "node:perf_hooks";
@@ -271,15 +272,32 @@ function bundleSizes(): Array<{ file: string; raw: number; gzip: number }> {
   }
 }
 
+/// The whole-file writes of the library file while `work` runs, as the folder's watch sees each
+/// temporary file renamed over it, with the size of each.
+async function watchWrites<T>(desktop: Desktop, work: () => Promise<T>): Promise<{ result: T; writes: number[] }> {
+  const writes: number[] = [];
+  const watcher = watch(dataDir(desktop), (type, file) => {
+    if (type !== "rename" || file !== libraryName) return;
+    try {
+      writes.push(statSync(libraryPath(desktop)).size);
+    } catch (error) {
+      if ((error as NodeJS.ErrnoException).code !== "ENOENT") throw error;
+    }
+  });
+  try {
+    return { result: await work(), writes };
+  } finally {
+    watcher.close();
+  }
+}
+
 /// Launch → every draft imported and listed, or null when the import did not finish in time
 /// (how far it got is said on the way).
 async function timeImport(size: number, sinceImport: number): Promise<number | null> {
   const { session, launchedAt } = await launch(liveDriver!);
   try {
+    // The start pulls on its own: no signal from the page is needed.
     await waitForSession(session, "signed-in", SLOW_MS);
-    // This start finds the page offline after the timed edits before it; it is online again,
-    // as the web view says when it reconnects.
-    await setPageOnline(session, true);
     let lastSaid = 0;
     await waitFor("every draft imported", async () => {
       const e = await session.execute<{ status: string; listed: number; stored: number; refreshing: boolean; pulled: boolean } | null>(
@@ -408,7 +426,9 @@ async function main(): Promise<void> {
         step(`${size} drafts: import`);
         const fetched = await fetchEveryDraft(token);
         const sinceImport = desk.control.log().length;
-        const imported = await timeImport(size, sinceImport);
+        const { result: imported, writes } = await watchWrites(desktop, () => timeImport(size, sinceImport));
+        const written = writes.reduce((sum, bytes) => sum + bytes, 0);
+        const finalBytes = statSync(libraryPath(desktop)).size;
         const openBase = open.bareShell + parse;
         return [
           String(size).padStart(6),
@@ -417,13 +437,14 @@ async function main(): Promise<void> {
           ms(typing.longestGap), ms(smallTyping.longestGap), ms(typing.keyP95), ms(smallTyping.keyP95), ratio(typing.keyP95, smallTyping.keyP95),
           ms(edit), ms(plain), ratio(edit, plain),
           imported === null ? "unfinished" : `${ms(imported)} ${ms(fetched)} ${ratio(imported, fetched)}`,
+          String(writes.length).padStart(6), (written / 2 ** 20).toFixed(1).padStart(7), ratio(written, finalBytes),
         ].join(" ");
       }).catch((failure: unknown) => `${String(size).padStart(6)}  failed: ${String(failure)}`);
       rows.push(row);
     }
 
     console.log("all times in ms; each measure beside its baseline from this run, then their ratio");
-    console.log("drafts    MiB | open→caret  base  ratio  gap | typing gap  base  key→frame p95  base  ratio | edit→durable  plain  ratio | import  fetch  ratio");
+    console.log("drafts    MiB | open→caret  base  ratio  gap | typing gap  base  key→frame p95  base  ratio | edit→durable  plain  ratio | import  fetch  ratio | writes  MiB  ×file");
     for (const row of rows) console.log(row);
     console.log();
     console.log(`first screen signed out ${signedOut.shown.toFixed(0)} ms, bare shell ${signedOut.bareShell.toFixed(0)} ms, ratio ${(signedOut.shown / signedOut.bareShell).toFixed(2)}`);
