@@ -1,6 +1,11 @@
-/// Prints what `store_write` of a library file costs when the real page calls it (bridge, JSON
-/// over the message handler, the host's durable write) beside a bare write + fsync + rename +
-/// directory fsync of the same bytes from C++, in the same run and on the same disk.
+/// Prints what a library file write costs when the real page makes it, beside a bare write +
+/// fsync + rename + directory fsync of the same bytes from C++, in the same run and on the same
+/// disk:
+///
+/// - `store_write`: the whole text in one call (bridge, the host's durable write);
+/// - the library's piece writes (`store_stage` of what the host lacks, then
+///   `store_write_pieces`), the text in 64 pieces, once with every piece new and once with one
+///   piece changed since the last write, as after one record's change;
 ///
 ///   LUMENO_APP=/abs/build/lumeno npx tsx scripts/bench/store-write-from-page.ts [STORE_BENCH]
 ///
@@ -42,6 +47,28 @@ const PAGE_ROUNDS = `
   samples.sort((a, b) => a - b);
   return samples[Math.floor(samples.length / 2)];`;
 
+/// The page's median milliseconds for one piece write of `bytes` bytes in 64 pieces, after a
+/// first write that leaves the host holding them: with `allNew` every piece differs from the
+/// last write's, otherwise one piece (a different one each round) does.
+const PAGE_PIECE_ROUNDS = `
+  const [name, bytes, rounds, allNew] = arguments;
+  const count = 64;
+  const size = Math.ceil(bytes / count);
+  const base = Array.from({ length: count }, (_, k) => String.fromCharCode(97 + (k % 26)).repeat(size));
+  const first = await window.__lumenoTest.libraryWrite(name, base);
+  if (!first.ok) throw new Error("the first piece write answered " + first.code);
+  const texts = Array.from({ length: rounds }, (_, i) =>
+    base.map((piece, k) => (allNew || k === i % count ? String(i % 10) + piece.slice(1) : piece)));
+  const samples = [];
+  for (const pieces of texts) {
+    const start = performance.now();
+    const outcome = await window.__lumenoTest.libraryWrite(name, pieces);
+    samples.push(performance.now() - start);
+    if (!outcome.ok) throw new Error("a piece write answered " + outcome.code);
+  }
+  samples.sort((a, b) => a - b);
+  return samples[Math.floor(samples.length / 2)];`;
+
 /// The C++ tool's "store ms" and "plain ms" columns, by size label.
 function nativeFigures(tool: string, dir: string): Map<string, { store: number; plain: number }> {
   const result = spawnSync(tool, [dir], { encoding: "utf8" });
@@ -59,11 +86,13 @@ async function main(): Promise<void> {
   const desktop = await startDesktop({ keyring: true });
   try {
     const { session } = await openDriven(desktop);
-    const page = new Map<string, { written: number; refused: number }>();
+    const page = new Map<string, { written: number; allNew: number; oneNew: number; refused: number }>();
     for (const size of SIZES) {
       const written = await session.execute<number>(PAGE_ROUNDS, [NAME, size.bytes, size.rounds, false]);
+      const allNew = await session.execute<number>(PAGE_PIECE_ROUNDS, [NAME, size.bytes, size.rounds, true]);
+      const oneNew = await session.execute<number>(PAGE_PIECE_ROUNDS, [NAME, size.bytes, size.rounds, false]);
       const refused = await session.execute<number>(PAGE_ROUNDS, [NAME, size.bytes, size.rounds, true]);
-      page.set(size.label, { written, refused });
+      page.set(size.label, { written, allNew, oneNew, refused });
     }
     await session.delete();
 
@@ -73,13 +102,17 @@ async function main(): Promise<void> {
     const native = nativeFigures(tool, plainDir);
 
     // Medians; the page's clock has a coarse grain, so its small figures are whole milliseconds.
-    const columns = ["page store_write ms", "C++ plain ms", "ratio", "C++ store ms", "page refused ms"];
-    console.log(`${"size".padEnd(8)} ${columns.map((c) => c.padStart(20)).join(" ")}`);
+    const columns = [
+      "store_write ms", "pieces all new ms", "pieces one new ms", "C++ plain ms", "write ratio", "one new ratio",
+      "C++ store ms", "refused ms",
+    ];
+    console.log(`${"size".padEnd(8)} ${columns.map((c) => c.padStart(17)).join(" ")}`);
     for (const size of SIZES) {
       const p = page.get(size.label)!;
       const c = native.get(size.label);
       if (c === undefined) throw new Error(`no C++ figures for ${size.label}`);
-      const row = [p.written, c.plain, p.written / c.plain, c.store, p.refused].map((n) => n.toFixed(2).padStart(20));
+      const row = [p.written, p.allNew, p.oneNew, c.plain, p.written / c.plain, p.oneNew / c.plain, c.store, p.refused]
+        .map((n) => n.toFixed(2).padStart(17));
       console.log(`${size.label.padEnd(8)} ${row.join(" ")}`);
     }
   } finally {

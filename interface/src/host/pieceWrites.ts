@@ -10,6 +10,10 @@ import { storeRead, storeStage, storeWritePieces } from "./libraryStore";
 /// in bridge time, so a large piece goes over in chunks of this size, each its own short task.
 export const STAGE_CHUNK_UNITS = 256 * 1024;
 
+/// Stagings under way at once: enough to keep the bridge busy while the host answers the one
+/// before, few enough that the page hands over at most about a megabyte in one turn.
+const STAGES_IN_FLIGHT = 4;
+
 export interface PieceCommands {
   stage(name: string, text: string): Promise<number>;
   writePieces(name: string, ids: readonly number[]): Promise<void>;
@@ -45,25 +49,56 @@ export function createPieceWrites(commands: PieceCommands = HOST_COMMANDS) {
   const held = new Map<string, HeldPieces>();
   const queues = new Map<string, Promise<unknown>>();
 
+  /// Stages every chunk, STAGES_IN_FLIGHT at a time; settles once none is under way, failing
+  /// with the first refusal.
+  async function stageChunks(name: string, chunks: readonly string[]): Promise<number[]> {
+    const ids: number[] = [];
+    const failures: unknown[] = [];
+    let next = 0;
+    async function lane(): Promise<void> {
+      while (failures.length === 0 && next < chunks.length) {
+        const index = next++;
+        try {
+          ids[index] = await commands.stage(name, chunks[index]!);
+        } catch (error) {
+          failures.push(error);
+        }
+      }
+    }
+    await Promise.all(Array.from({ length: Math.min(STAGES_IN_FLIGHT, chunks.length) }, lane));
+    if (failures.length > 0) throw failures[0];
+    return ids;
+  }
+
   async function attempt(name: string, pieces: readonly string[]): Promise<void> {
     const known = held.get(name) ?? new Map<string, readonly number[]>();
-    const used: HeldPieces = new Map();
-    const ids: number[] = [];
+    // Each piece the host lacks, once, with the range of `chunks` it is cut into.
+    const missing = new Map<string, { from: number; to: number }>();
+    const chunks: string[] = [];
+    for (const piece of pieces) {
+      if (known.has(piece) || missing.has(piece)) continue;
+      const from = chunks.length;
+      chunks.push(...chunksOf(piece));
+      missing.set(piece, { from, to: chunks.length });
+    }
+    let staged: number[];
     try {
-      for (const piece of pieces) {
-        let pieceIds = used.get(piece) ?? known.get(piece);
-        if (pieceIds === undefined) {
-          const staged: number[] = [];
-          for (const chunk of chunksOf(piece)) staged.push(await commands.stage(name, chunk));
-          pieceIds = staged;
-        }
-        used.set(piece, pieceIds);
-        ids.push(...pieceIds);
-      }
+      staged = await stageChunks(name, chunks);
     } catch (error) {
       // A refused staging may have dropped what the host held; the next write stages afresh.
       held.delete(name);
       throw error;
+    }
+    const used: HeldPieces = new Map();
+    const ids: number[] = [];
+    for (const piece of pieces) {
+      let pieceIds = used.get(piece) ?? known.get(piece);
+      if (pieceIds === undefined) {
+        const range = missing.get(piece)!;
+        pieceIds = staged.slice(range.from, range.to);
+      }
+      used.set(piece, pieceIds);
+      ids.push(...pieceIds);
     }
     try {
       await commands.writePieces(name, ids);
