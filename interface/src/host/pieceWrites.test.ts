@@ -180,6 +180,54 @@ describe("library writes through staged pieces", () => {
     }
   });
 
+  it.each([1, 2, 3])("keeps the host's file equal to a full serialisation through random changes and faults (seed %i)", async (seed) => {
+    let state = seed * 2654435761;
+    const random = () => {
+      state = (state + 0x6d2b79f5) >>> 0;
+      let t = state;
+      t = Math.imul(t ^ (t >>> 15), t | 1);
+      t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+      return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+    };
+    const pick = (n: number) => Math.floor(random() * n);
+    const { host, viaHost, memory, whole } = await twoLibraries();
+    // Each change is drawn once and made to both libraries alike.
+    const changes: Array<(step: number) => (s: LibraryStorage) => Promise<unknown>> = [
+      (step) => {
+        const doc = draft(pick(DRAFTS), `words of step ${step} `.repeat(1 + pick(30)));
+        return (s) => s.putDocument(doc);
+      },
+      () => {
+        const localId = draft(pick(DRAFTS)).localId;
+        return (s) => s.deleteDocument(localId);
+      },
+      (step) => (s) => s.putDocument(draft(DRAFTS + step)),
+      (step) => {
+        const op = createOp({ opId: `op-${String(step).padStart(5, "0")}`, localId: draft(pick(DRAFTS)).localId, seq: step, attempts: 0 });
+        return (s) => s.putPendingOp(op);
+      },
+    ];
+    for (let step = 0; step < 60; step++) {
+      const change = changes[pick(changes.length)]!(step);
+      const fault = pick(10);
+      // A host restart loses the pieces but not the write; a refusal fails the write, as it
+      // fails the twin's.
+      if (fault === 0) host.forget();
+      if (fault === 1) host.refuseNextStage("store_io");
+      if (fault === 2) host.refuseNextWrite("store_io");
+      if (fault === 1 || fault === 2) memory.refuseNextWrite("store_io");
+      const before = host.files.get(FILE);
+      const outcome = await change(viaHost).then(() => "written", () => "refused");
+      await change(whole).catch(() => undefined);
+      // Compared as booleans: a message of two whole libraries would bury the step.
+      const expected = outcome === "written" ? memory.files.get(FILE) : before;
+      expect(host.files.get(FILE) === expected, `step ${step}: the host's file after the ${outcome} write`).toBe(true);
+      expect(outcome, `step ${step}`).toBe(fault === 1 || fault === 2 ? "refused" : "written");
+    }
+    await both(viaHost, whole, (s) => s.putMeta("seq", "last"));
+    expect(host.files.get(FILE)).toBe(memory.files.get(FILE));
+  });
+
   it("cuts a large piece into small stagings at whole characters", async () => {
     const host = fakeHost();
     const io = { write: createPieceWrites() };
