@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 
 import { HostCallError, setHostIpcForTests } from "./bridge";
-import { storeRead, storeStage, storeWrite, storeWritePieces } from "./libraryStore";
+import { storeRead, storeReadInParts, storeStage, storeWrite, storeWritePieces } from "./libraryStore";
 import { hostStoreIo } from "./pieceWrites";
 
 interface Recorded {
@@ -86,6 +86,56 @@ describe("library store commands", () => {
     fakeDisk(new Map([[NAME, "aaaaaaaaaa"]]), 4, () => void storeWrite(NAME, `c${(n += 1)}ccccccccc`));
     await expect(storeRead(NAME)).rejects.toMatchObject({ name: "HostCallError", code: "store_changed" });
     expect(n).toBe(3);
+  });
+
+  it("asks for the next part while the reader takes the current one, and hands the parts over in order", async () => {
+    const { calls } = fakeDisk(new Map([[NAME, "aaaabbbbcc"]]));
+    const taken: string[] = [];
+    const requestsWhileTaking: number[] = [];
+    await expect(
+      storeReadInParts(NAME, {
+        part: async (text) => {
+          taken.push(text);
+          await Promise.resolve();
+          requestsWhileTaking.push(calls.length);
+        },
+        restart: () => {
+          throw new Error("the file was not replaced");
+        },
+      }),
+    ).resolves.toBe(true);
+    expect(taken).toEqual(["aaaa", "bbbb", "cc"]);
+    expect(requestsWhileTaking).toEqual([2, 3, 3]);
+  });
+
+  it("tells the reader to start again when the file is replaced between parts", async () => {
+    let replaced = false;
+    fakeDisk(new Map([[NAME, "aaaaaaaaaa"]]), 4, () => {
+      if (replaced) return;
+      replaced = true;
+      void storeWrite(NAME, "bbbbbb");
+    });
+    const events: string[] = [];
+    const found = await storeReadInParts(NAME, {
+      part: async (text) => void events.push(text),
+      restart: () => void events.push("restart"),
+    });
+    expect(found).toBe(true);
+    expect(events).toEqual(["aaaa", "restart", "bbbb", "bb"]);
+  });
+
+  it("stops when the reader refuses a part, and says a missing file is missing", async () => {
+    const { calls } = fakeDisk(new Map([[NAME, "aaaabbbbccccdddd"]]));
+    const refusal = new Error("unreadable");
+    const reader = {
+      part: async () => {
+        throw refusal;
+      },
+      restart: () => {},
+    };
+    await expect(storeReadInParts(NAME, reader)).rejects.toBe(refusal);
+    expect(calls).toHaveLength(2);
+    await expect(storeReadInParts("lumeno-desk-00000000-00000000.json", reader)).resolves.toBe(false);
   });
 
   it("keeps empty text apart from a missing file", async () => {

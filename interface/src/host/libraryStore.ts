@@ -56,34 +56,63 @@ function parseReply<T>(schema: z.ZodType<T>, value: unknown): T {
 /// means another program at work; after that many the read gives up with "store_changed".
 const READ_ATTEMPTS = 3;
 
+/// Takes a file's text part by part as it is read.
+export interface PartReader {
+  /// Takes the next part; the host is asked for the part after it meanwhile.
+  part(text: string): Promise<void>;
+  /// The file was replaced while it was read: the parts taken so far are void, and the read
+  /// starts again from the first part.
+  restart(): void;
+}
+
 /// Reads the file part by part (each part is one short reply, where a large library's whole text
-/// in one reply held the page for a second) and joins the parts. Every part after the first
-/// names the first one's stamp, so the host refuses to hand over a part of another version.
-async function readInParts(name: string): Promise<string | null> {
+/// in one reply held the page for a second). Every part after the first names the first one's
+/// stamp, so the host refuses to hand over a part of another version. While the reader takes a
+/// part, the next one is on its way.
+async function readInParts(name: string, reader: PartReader): Promise<boolean> {
   const first = await readPart(name, 0);
-  if (first === null) return null;
-  const parts = [first.text];
-  let next = first.next;
-  while (next < first.size) {
-    const part = await readPart(name, next, first.stamp);
+  if (first === null) return false;
+  const { size, stamp } = first;
+  let part: Part = first;
+  for (;;) {
+    const from = part.next;
+    const following: Promise<Part | null> = from < size ? readPart(name, from, stamp) : Promise.resolve(null);
+    const [taken, next] = await Promise.allSettled([reader.part(part.text), following]);
+    if (taken.status === "rejected") throw taken.reason;
+    if (next.status === "rejected") throw next.reason;
+    if (from >= size) return true;
     // A host that stops advancing, or loses the file without saying so, is not ours.
-    if (part === null || part.next <= next) throw new HostCallError("host_unreachable");
-    parts.push(part.text);
-    next = part.next;
+    if (next.value === null || next.value.next <= from) throw new HostCallError("host_unreachable");
+    part = next.value;
   }
-  return parts.join("");
+}
+
+/// `store_read` in parts: hands the file's text to `reader` part by part and settles true, or
+/// false when the file does not exist yet.
+export async function storeReadInParts(name: string, reader: PartReader): Promise<boolean> {
+  for (let attempt = 1; ; attempt += 1) {
+    try {
+      return await readInParts(name, reader);
+    } catch (failure) {
+      const replaced = failure instanceof HostCallError && failure.code === "store_changed";
+      if (!replaced || attempt >= READ_ATTEMPTS) throw failure;
+      reader.restart();
+    }
+  }
 }
 
 /// `store_read`: the library file's whole text, or null when it does not exist yet.
 export async function storeRead(name: string): Promise<string | null> {
-  for (let attempt = 1; ; attempt += 1) {
-    try {
-      return await readInParts(name);
-    } catch (failure) {
-      const replaced = failure instanceof HostCallError && failure.code === "store_changed";
-      if (!replaced || attempt >= READ_ATTEMPTS) throw failure;
-    }
-  }
+  let parts: string[] = [];
+  const found = await storeReadInParts(name, {
+    part: async (text) => {
+      parts.push(text);
+    },
+    restart: () => {
+      parts = [];
+    },
+  });
+  return found ? parts.join("") : null;
 }
 
 /// `store_write`: settles once the file holds exactly `contents` and is flushed to the device.

@@ -4,7 +4,7 @@
 /// the pieces it changed, so neither the page nor the bridge carries the whole file again.
 
 import { HostCallError } from "./bridge";
-import { storeRead, storeStage, storeWritePieces } from "./libraryStore";
+import { storeRead, storeReadInParts, storeStage, storeWritePieces } from "./libraryStore";
 
 /// The most UTF-16 units one staging carries. Staging a piece costs the page about its length
 /// in bridge time, so a large piece goes over in chunks of this size, each its own short task.
@@ -133,7 +133,7 @@ export function createPieceWrites(commands: PieceCommands = HOST_COMMANDS) {
 
 /// The store commands as the library's byte channel, with writes made from pieces.
 export function createHostStoreIo(commands?: PieceCommands) {
-  return { read: storeRead, write: createPieceWrites(commands) };
+  return { read: storeRead, readInParts: storeReadInParts, write: createPieceWrites(commands) };
 }
 
 /// The page's one channel to its library files.

@@ -55,7 +55,7 @@ describe("JsonFile", () => {
     expect(file.get("absent")).toBeUndefined();
   });
 
-  it("writes the keys it did not change as the file held them, and reads an object's entries with their texts", async () => {
+  it("writes the keys it did not change with the texts the file held, and reads an object's entries with theirs", async () => {
     const host = heldIo('{ "k" : { "a" : 1, "b":"\\u00e9" }, "z":[2, 3] }');
     const file = await createJsonFileCache(host.io)("f");
     expect([...file.entriesAsRead("k")!].map(([key, entry]) => [key, entry.value, entry.text])).toEqual([
@@ -67,9 +67,30 @@ describe("JsonFile", () => {
     file.set("added", 4);
     void file.save();
     await flushMicrotasks();
-    expect(host.writes.map((w) => w.contents)).toEqual(['{"k":{ "a" : 1, "b":"\\u00e9" },"z":[2, 3],"added":4}']);
+    expect(host.writes.map((w) => w.contents)).toEqual(['{"k":{"a" : 1,"b":"\\u00e9"},"z":[2, 3],"added":4}']);
     file.setText("k", "{}");
     expect(file.entriesAsRead("k")).toBeUndefined();
+  });
+
+  it("parses the text as the channel hands it over, and starts again when the file was replaced meanwhile", async () => {
+    const io: StoreIo = {
+      read: async () => {
+        throw new Error("read whole");
+      },
+      readInParts: async (_name, reader) => {
+        await reader.part('{"a":{"x":');
+        reader.restart();
+        for (const part of ['{"b":{"y"', ':2},"c":', '"\u00e9"}']) await reader.part(part);
+        return true;
+      },
+      write: async () => {},
+    };
+    const file = await createJsonFileCache(io)("f");
+    expect(file.get("a")).toBeUndefined();
+    expect(file.get("b")).toEqual({ y: 2 });
+    expect(file.get("c")).toBe("é");
+    const missing: StoreIo = { ...io, readInParts: async () => false };
+    expect((await createJsonFileCache(missing)("f")).get("b")).toBeUndefined();
   });
 
   it("shares one read per name, and forgets a failed read so the next open reads again", async () => {

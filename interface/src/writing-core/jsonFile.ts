@@ -1,7 +1,7 @@
 /// A library file held whole in memory and written whole through the host.
 
 import { nextTurn, type YieldToPage } from "./pageTurn";
-import { parseInTurns, type ReadEntry } from "./parseInTurns";
+import { createFileParser, type ReadEntry, type ReadMember } from "./parseInTurns";
 
 /// The byte channel to the host's store commands. `read` gives null for a missing file; `write`
 /// replaces the file with its pieces joined in order and settles once the host reports the file
@@ -10,7 +10,17 @@ import { parseInTurns, type ReadEntry } from "./parseInTurns";
 /// "store_no_dir", "store_io") are passed on unchanged.
 export interface StoreIo {
   read(name: string): Promise<string | null>;
+  /// Where the channel can, the text as it arrives: `reader` takes it part by part, and starts
+  /// over when the file is replaced meanwhile; settles false for a missing file.
+  readInParts?(name: string, reader: PartReader): Promise<boolean>;
   write(name: string, pieces: readonly string[]): Promise<void>;
+}
+
+/// Takes a file's text part by part as the channel reads it.
+export interface PartReader {
+  part(text: string): Promise<void>;
+  /// The parts taken so far were of a file that has since been replaced.
+  restart(): void;
 }
 
 export interface JsonFile {
@@ -40,19 +50,40 @@ interface Part {
   entries?: ReadonlyMap<string, ReadEntry>;
 }
 
-/// Reads a file into a handle, parsing it a slice at a time with a turn for the page between
-/// slices. Text that is not a JSON object fails with `StoreUnreadableError`.
-export async function readJsonFile(name: string, io: StoreIo, yieldToPage: YieldToPage = nextTurn): Promise<JsonFile> {
+/// The file's top-level members, parsed in turns as its text arrives; null for a missing file.
+async function readMembers(name: string, io: StoreIo, yieldToPage: YieldToPage): Promise<Map<string, ReadMember> | null> {
+  let parser = createFileParser(yieldToPage);
+  if (io.readInParts !== undefined) {
+    const found = await io.readInParts(name, {
+      part: (text) => parser.feed(text),
+      restart: () => {
+        parser = createFileParser(yieldToPage);
+      },
+    });
+    return found ? parser.end() : null;
+  }
   const text = await io.read(name);
+  if (text === null) return null;
+  await parser.feed(text);
+  return parser.end();
+}
+
+/// Reads a file into a handle, parsing it a slice at a time with a turn for the page between
+/// slices, while the rest of it is still being read. Text that is not a JSON object fails with
+/// `StoreUnreadableError`.
+export async function readJsonFile(name: string, io: StoreIo, yieldToPage: YieldToPage = nextTurn): Promise<JsonFile> {
   const parts = new Map<string, Part>();
-  if (text !== null) {
-    for (const [key, member] of await parseInTurns(text, yieldToPage)) parts.set(key, { ...member, text: [member.text] });
+  for (const [key, member] of (await readMembers(name, io, yieldToPage)) ?? []) {
+    parts.set(key, "entries" in member ? { entries: member.entries } : { value: member.value, text: [member.text] });
   }
   let previous: Promise<unknown> = Promise.resolve();
 
   // A key's text is made once and reused by every save until the key changes, so a write
   // serialises only what changed since the last one.
   function textOf(part: Part): readonly string[] | undefined {
+    if (part.text === undefined && part.entries !== undefined) {
+      part.text = [`{${[...part.entries.values()].map((entry) => entry.text).join(",")}}`];
+    }
     if (part.text === undefined && part.value !== undefined) part.text = [JSON.stringify(part.value)];
     return part.text;
   }

@@ -1,6 +1,6 @@
 /// Finds the members of a JSON object in its text without parsing their values, so that a large
-/// file can be parsed one member at a time between turns of the page. Reads no storage or page
-/// state.
+/// file can be parsed one member at a time between turns of the page, and while the rest of its
+/// text is still arriving. Reads no storage or page state.
 ///
 /// Only the text between values is checked here: whitespace, the keys, the colons, the commas
 /// and the braces. Each value's text is handed to `JSON.parse` by the caller, which checks it
@@ -12,6 +12,14 @@ export class MemberTextError extends Error {
   constructor(at: number, options?: { cause?: unknown }) {
     super(`unexpected text at offset ${at}`, options);
     this.name = "MemberTextError";
+  }
+}
+
+/// The text ended before what was being read did: with more text it may still be read.
+export class TextEndedError extends Error {
+  constructor() {
+    super("the text ended inside a value");
+    this.name = "TextEndedError";
   }
 }
 
@@ -29,11 +37,18 @@ function isWhitespace(c: number): boolean {
   return c === 0x20 || c === 0x0a || c === 0x0d || c === 0x09;
 }
 
-/// The offset of the first character at or after `at` that is not JSON whitespace.
+/// The offset of the first character at or after `at` that is not JSON whitespace (the text's
+/// length when there is none).
 export function skipWhitespace(text: string, at: number): number {
   let i = at;
   while (isWhitespace(text.charCodeAt(i))) i += 1;
   return i;
+}
+
+/// The character at `at`, which the text must reach.
+function charAt(text: string, at: number): number {
+  if (at >= text.length) throw new TextEndedError();
+  return text.charCodeAt(at);
 }
 
 /// Just past the closing quote of the string whose opening quote is at `at`. A quote is closing
@@ -42,7 +57,7 @@ function stringEnd(text: string, at: number): number {
   let from = at + 1;
   for (;;) {
     const quote = text.indexOf('"', from);
-    if (quote < 0) throw new MemberTextError(at);
+    if (quote < 0) throw new TextEndedError();
     let escapes = 0;
     while (text.charCodeAt(quote - 1 - escapes) === BACKSLASH) escapes += 1;
     if (escapes % 2 === 0) return quote + 1;
@@ -53,14 +68,15 @@ function stringEnd(text: string, at: number): number {
 /// Just past the value that starts at `at`, judged by its brackets and strings alone: for text
 /// that is not JSON it may end anywhere, and parsing the value's text then fails.
 export function valueEnd(text: string, at: number): number {
-  const first = text.charCodeAt(at);
+  const first = charAt(text, at);
   if (first === QUOTE) return stringEnd(text, at);
   if (first !== OPEN_BRACE && first !== OPEN_BRACKET) {
-    // A number or a literal runs to the next character that may follow a value.
+    // A number or a literal runs to the next character that may follow a value; inside an
+    // object one always does.
     let i = at;
     for (;;) {
-      const c = text.charCodeAt(i);
-      if (Number.isNaN(c) || c === COMMA || c === CLOSE_BRACE || c === CLOSE_BRACKET || isWhitespace(c)) return i;
+      const c = charAt(text, i);
+      if (c === COMMA || c === CLOSE_BRACE || c === CLOSE_BRACKET || isWhitespace(c)) return i;
       i += 1;
     }
   }
@@ -80,7 +96,7 @@ export function valueEnd(text: string, at: number): number {
     }
     i += 1;
   }
-  throw new MemberTextError(at);
+  throw new TextEndedError();
 }
 
 /// A member's key (decoded) with the offsets of its text: the key's opening quote and the
@@ -96,13 +112,13 @@ export interface MemberHead {
 /// (`first`), and just past the previous member's value after that.
 export function nextMember(text: string, at: number, first: boolean): MemberHead | { end: number } {
   let i = skipWhitespace(text, at);
-  const c = text.charCodeAt(i);
+  const c = charAt(text, i);
   if (c === CLOSE_BRACE) return { end: i + 1 };
   if (!first) {
     if (c !== COMMA) throw new MemberTextError(i);
     i = skipWhitespace(text, i + 1);
   }
-  if (text.charCodeAt(i) !== QUOTE) throw new MemberTextError(i);
+  if (charAt(text, i) !== QUOTE) throw new MemberTextError(i);
   const keyStart = i;
   const keyEnd = stringEnd(text, keyStart);
   // The key's escapes and characters are checked by the parser itself.
@@ -113,16 +129,14 @@ export function nextMember(text: string, at: number, first: boolean): MemberHead
     throw new MemberTextError(keyStart, { cause });
   }
   i = skipWhitespace(text, keyEnd);
-  if (text.charCodeAt(i) !== COLON) throw new MemberTextError(i);
-  return { key: key as string, keyStart, valueStart: skipWhitespace(text, i + 1) };
-}
-
-/// Whether the object is followed only by whitespace up to the end of the text.
-export function onlyWhitespaceAfter(text: string, at: number): boolean {
-  return skipWhitespace(text, at) === text.length;
+  if (charAt(text, i) !== COLON) throw new MemberTextError(i);
+  // The value must have begun, so that its first character tells what it is.
+  const valueStart = skipWhitespace(text, i + 1);
+  charAt(text, valueStart);
+  return { key: key as string, keyStart, valueStart };
 }
 
 /// Whether the value starting at `at` is an object.
 export function isObjectAt(text: string, at: number): boolean {
-  return text.charCodeAt(at) === OPEN_BRACE;
+  return charAt(text, at) === OPEN_BRACE;
 }

@@ -1,13 +1,17 @@
 import { describe, expect, it } from "vitest";
 import { StoreUnreadableError } from "./errors";
-import { PARSE_TURN_CHARS, parseInTurns, type ReadMember } from "./parseInTurns";
+import { createFileParser, PARSE_TURN_CHARS, parseInTurns, type ReadMember } from "./parseInTurns";
 
-/// What the file's members say, in order: each value, and for an object its entries' keys and
-/// values, with each entry's text parsed back on its own.
-async function readBack(text: string): Promise<{ keys: string[]; values: unknown[]; entryTexts: unknown[] } | "unreadable"> {
+type Facts = { keys: string[]; values: unknown[]; entryTexts: unknown[] } | "unreadable";
+
+/// What the file's members say, in order, when its text arrives in `parts`: each value, and for
+/// an object its entries' keys and values, with each entry's text parsed back on its own.
+async function readBack(parts: string[]): Promise<Facts> {
   let members: Map<string, ReadMember>;
   try {
-    members = await parseInTurns(text, async () => {});
+    const parser = createFileParser(async () => {});
+    for (const part of parts) await parser.feed(part);
+    members = parser.end();
   } catch (failure) {
     expect(failure).toBeInstanceOf(StoreUnreadableError);
     return "unreadable";
@@ -17,20 +21,23 @@ async function readBack(text: string): Promise<{ keys: string[]; values: unknown
   const entryTexts: unknown[] = [];
   for (const [key, member] of members) {
     keys.push(key);
-    expect(JSON.parse(member.text)).toEqual("entries" in member ? Object.fromEntries([...member.entries].map(([k, e]) => [k, e.value])) : member.value);
     if ("entries" in member) {
       const entries = [...member.entries];
       values.push(entries.map(([k, e]) => [k, e.value]));
       entryTexts.push(entries.map(([, e]) => Object.entries(JSON.parse(`{${e.text}}`))[0]));
     } else {
+      expect(JSON.parse(member.text)).toEqual(member.value);
       values.push(member.value);
     }
   }
   return { keys, values, entryTexts };
 }
 
+/// The text cut into parts of `size` characters.
+const cut = (text: string, size: number) => Array.from({ length: Math.ceil(text.length / size) }, (_, i) => text.slice(i * size, (i + 1) * size));
+
 /// The same facts as `JSON.parse` gives them.
-function parsedWhole(text: string): { keys: string[]; values: unknown[]; entryTexts: unknown[] } | "unreadable" {
+function parsedWhole(text: string): Facts {
   let parsed: unknown;
   try {
     parsed = JSON.parse(text);
@@ -97,8 +104,11 @@ const files: Array<[string, string]> = [
 ];
 
 describe("parsing a file in turns", () => {
-  it.each(files)("agrees with JSON.parse on %s", async (_label, text) => {
-    expect(await readBack(text)).toEqual(parsedWhole(text));
+  it.each(files)("agrees with JSON.parse on %s, however the text is cut into parts", async (_label, text) => {
+    const expected = parsedWhole(text);
+    expect(await readBack([text])).toEqual(expected);
+    for (const size of [1, 2, 3, 7]) expect(await readBack(cut(text, size)), `parts of ${size}`).toEqual(expected);
+    for (let at = 0; at <= text.length; at++) expect(await readBack([text.slice(0, at), "", text.slice(at)]), `cut at ${at}`).toEqual(expected);
   });
 
   it("agrees with JSON.parse on seeded damage anywhere in a library", async () => {
@@ -118,7 +128,7 @@ describe("parsing a file in turns", () => {
       const kind = Math.floor(random() * 3);
       const damaged =
         kind === 0 ? library.slice(0, at) + library.slice(at + 1) : kind === 1 ? library.slice(0, at) + piece + library.slice(at) : library.slice(0, at) + piece + library.slice(at + 1);
-      expect(await readBack(damaged), `round ${round}: ${JSON.stringify(damaged.slice(Math.max(0, at - 20), at + 20))}`).toEqual(parsedWhole(damaged));
+      expect(await readBack(cut(damaged, 1 + Math.floor(random() * 64))), `round ${round}: ${JSON.stringify(damaged.slice(Math.max(0, at - 20), at + 20))}`).toEqual(parsedWhole(damaged));
     }
   });
 
