@@ -8,6 +8,19 @@ import { localDoc } from "../../writing-core/testing/fixtures";
 import { LibraryHome, homeLists } from "./LibraryHome";
 import { here, makeEngine, makeShell, makeWorld, renderScreen } from "./testing/world";
 
+/// The edit times rows asked to be labelled: one per row drawn.
+const labelled = vi.hoisted(() => [] as string[]);
+vi.mock("../common", async (importOriginal) => {
+  const real = await importOriginal<typeof import("../common")>();
+  return {
+    ...real,
+    editTimeLabel: (time: string, ...rest: unknown[]) => {
+      labelled.push(time);
+      return (real.editTimeLabel as (...args: unknown[]) => string)(time, ...rest);
+    },
+  };
+});
+
 const GONE_AT = "2026-01-05T09:00:00.000Z";
 
 describe("homeLists", () => {
@@ -91,6 +104,23 @@ describe("LibraryHome", () => {
     world.shell = makeShell({ gone: { ...world.shell.gone, busy: true } });
     view.rerender();
     expect((screen.getByRole("button", { name: "Keep as a new piece: Lost" }) as HTMLButtonElement).disabled).toBe(true);
+  });
+
+  it("draws again only the rows of drafts that changed, though the shell changed too", () => {
+    const at = (minute: number) => new Date(Date.UTC(2026, 0, 5, 9, minute)).toISOString();
+    const drafts = Array.from({ length: 30 }, (_, i) => localDoc({ localId: `d-${i}`, title: `Draft ${i}`, editedAt: at(40 - i) }));
+    const world = makeWorld();
+    world.engine = makeEngine({ documents: drafts });
+    labelled.length = 0;
+    const view = renderScreen(world, <LibraryHome />);
+    expect(labelled).toHaveLength(30);
+    labelled.length = 0;
+    const arrived = localDoc({ localId: "new-1", title: "Arrived", editedAt: at(50) });
+    const changed = { ...drafts[10]!, title: "Draft 10, again", editedAt: at(45) };
+    world.engine = makeEngine({ documents: [changed, arrived, ...drafts.filter((doc) => doc !== drafts[10])] });
+    world.shell = makeShell({ gone: { ...world.shell.gone } });
+    view.rerender();
+    expect(labelled.sort()).toEqual([changed.editedAt, arrived.editedAt].sort());
   });
 
   it("passes the shell's sentence to its status line", () => {

@@ -1,7 +1,7 @@
 /// The library home (`/`): the drafts on this desk, the progress region, the set-aside drafts
 /// behind a toggle, and the writer's-arc region.
 
-import { useEffect, useMemo, useState } from "react";
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { firstLinePreview, shortcutLabel } from "../../contract";
 import { ProgressRegion, progressRegionView, useProgress } from "../../progress";
@@ -114,26 +114,46 @@ export function LibraryHome() {
   );
 }
 
+/// Rows are drawn again only when their draft's record changes (a stored record is never
+/// changed in place, so a changed draft is a new object): a library of a thousand drafts that
+/// gains a few costs a few rows, not a thousand. The shell's gone flows and the router's
+/// navigation change with every change of the library, so rows reach them through handles
+/// that stay the same.
 function HomeList({ drafts, gone, label }: { drafts: readonly LocalDocument[]; gone: ShellGone; label?: string }) {
   const shown = useGrowingCount(drafts.length);
+  const navigate = useNavigate();
+  const latest = useRef({ gone, navigate });
+  useLayoutEffect(() => {
+    latest.current = { gone, navigate };
+  });
+  const open = useCallback((localId: string) => latest.current.navigate(deskPath(localId)), []);
+  const keep = useCallback((draft: LocalDocument) => latest.current.gone.keep(draft), []);
+  const remove = useCallback((draft: LocalDocument) => latest.current.gone.remove(draft), []);
   if (drafts.length === 0) return null;
   return (
     <ul className="home-list" aria-label={label}>
       {drafts.slice(0, shown).map((draft) => (
-        <HomeRow key={draft.localId} draft={draft} gone={gone} />
+        <HomeRow key={draft.localId} draft={draft} goneBusy={gone.busy} open={open} keep={keep} remove={remove} />
       ))}
     </ul>
   );
 }
 
-function HomeRow({ draft, gone }: { draft: LocalDocument; gone: ShellGone }) {
-  const navigate = useNavigate();
+interface HomeRowProps {
+  draft: LocalDocument;
+  goneBusy: boolean;
+  open: (localId: string) => void;
+  keep: (draft: LocalDocument) => void;
+  remove: (draft: LocalDocument) => void;
+}
+
+const HomeRow = memo(function HomeRow({ draft, goneBusy, open, keep, remove }: HomeRowProps) {
   const title = displayTitle(draft);
   const isGone = isGoneOnServer(draft);
   const state = displaySyncState(draft);
   return (
     <li className="home-row">
-      <button type="button" className="home-row__main" onClick={() => navigate(deskPath(draft.localId))}>
+      <button type="button" className="home-row__main" onClick={() => open(draft.localId)}>
         <span className="home-row__title">{title}</span>
         <span className="home-row__preview">
           {isGone ? GONE_MARKER : firstLinePreview(writerText(draft), PREVIEW_WIDTH)}
@@ -147,8 +167,8 @@ function HomeRow({ draft, gone }: { draft: LocalDocument; gone: ShellGone }) {
             type="button"
             className="text-button"
             aria-label={`Keep as a new piece: ${title}`}
-            disabled={gone.busy}
-            onClick={() => gone.keep(draft)}
+            disabled={goneBusy}
+            onClick={() => keep(draft)}
           >
             Keep as a new piece
           </button>
@@ -156,8 +176,8 @@ function HomeRow({ draft, gone }: { draft: LocalDocument; gone: ShellGone }) {
             type="button"
             className="text-button"
             aria-label={`Delete from this desk: ${title}`}
-            disabled={gone.busy}
-            onClick={() => gone.remove(draft)}
+            disabled={goneBusy}
+            onClick={() => remove(draft)}
           >
             Delete from this desk…
           </button>
@@ -165,4 +185,4 @@ function HomeRow({ draft, gone }: { draft: LocalDocument; gone: ShellGone }) {
       ) : null}
     </li>
   );
-}
+});
