@@ -4,17 +4,26 @@
 # runs there were, how many tests failed, and the name of each failing test.
 #
 # A suite that passes only on an idle machine is broken; this is how to find out before CI does.
-# The journeys' stand-in holds the fixed port 3022: on a machine where other runs may hold it,
-# run this inside a private network namespace:
-#   unshare --net bash -c 'ip link set lo up; bash scripts/stress-ci.sh 3'
+# The journeys' stand-in holds the fixed port 3022, which other runs on the machine may hold, so
+# the runs go into a private network namespace of their own (loopback only, with a default route
+# so the page still counts itself online) when the script may make one (as root). Installing and
+# building happen before that: inside, the package registries cannot be reached, and npm would
+# wait on them without end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 runs=${1:-1}
 [[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "usage: stress-ci.sh [RUNS]" >&2; exit 2; }
 
-bash scripts/install-deps.sh
-bash scripts/build-host.sh build/test -DLUMENO_TEST_HOOKS=ON >/dev/null
+if [ "${LUMENO_STRESS_NETNS:-}" != 1 ]; then
+  bash scripts/install-deps.sh
+  bash scripts/build-host.sh build/test -DLUMENO_TEST_HOOKS=ON >/dev/null
+  if unshare --net true 2>/dev/null; then
+    exec unshare --net bash -c 'ip link set lo up && ip route add default dev lo && LUMENO_STRESS_NETNS=1 exec bash "$0" "$1"' \
+      scripts/stress-ci.sh "$runs"
+  fi
+  echo "stress-ci: no private network namespace (run as root for one); the journeys use this machine's port 3022" >&2
+fi
 
 logs=$(mktemp -d /tmp/lumeno-stress.XXXXXX)
 workers=$(( 2 * $(nproc) ))
