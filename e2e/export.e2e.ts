@@ -7,7 +7,8 @@ import { DEMO, requests, startStandIn } from "./harness/deskService";
 import { startDesktop, type Desktop } from "./harness/desktop";
 import { callHook, type Outcome } from "./harness/page";
 import { stopEverything, waitFor } from "./harness/processes";
-import { Driver, keepScreenshot, type Session } from "./harness/webdriver";
+import { reportFailure } from "./harness/failure";
+import { Driver, type Session } from "./harness/webdriver";
 import { openWindow } from "./harness/writer";
 
 let desk: DeskService | null = null;
@@ -16,7 +17,7 @@ let session: Session | null = null;
 
 afterEach(async (context) => {
   try {
-    if (context.task.result?.state === "fail" && session) await keepScreenshot(session, context.task.name);
+    if (context.task.result?.state === "fail") await reportFailure(session, context.task.name);
   } finally {
     session = null;
     await stopEverything();

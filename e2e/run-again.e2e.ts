@@ -9,7 +9,8 @@ import { afterEach, describe, expect, it } from "vitest";
 import { DEMO, DEVELOPMENT_PORT } from "./harness/deskService";
 import { startDesktop, type Desktop } from "./harness/desktop";
 import { start, stopEverything, waitFor, type Started } from "./harness/processes";
-import { Driver, keepScreenshot, type Session } from "./harness/webdriver";
+import { reportFailure } from "./harness/failure";
+import { Driver, type Session } from "./harness/webdriver";
 import { clickElement, listedDrafts, openWindow, signIn, waitForDraft, waitForEngine, waitForSession, write } from "./harness/writer";
 import { focus, pressKey, theWindowTitled, typeText } from "./harness/x11";
 
@@ -30,7 +31,7 @@ let session: Session | null = null;
 
 afterEach(async (context) => {
   try {
-    if (context.task.result?.state === "fail" && session !== null) await keepScreenshot(session, context.task.name);
+    if (context.task.result?.state === "fail") await reportFailure(session, context.task.name);
   } finally {
     await stopEverything();
     await desktop?.stop();

@@ -8,7 +8,8 @@ import { DEMO, startStandIn } from "./harness/deskService";
 import { run, startDesktop, type Desktop } from "./harness/desktop";
 import { openDriven } from "./harness/page";
 import { groupMembers, start, stopEverything, waitFor } from "./harness/processes";
-import { keepScreenshot, type Session } from "./harness/webdriver";
+import { reportFailure } from "./harness/failure";
+import type { Session } from "./harness/webdriver";
 import { keychainToken, waitForSession } from "./harness/writer";
 
 let desk: DeskService | null = null;
@@ -17,7 +18,7 @@ let openSession: Session | null = null;
 
 afterEach(async (context) => {
   try {
-    if (context.task.result?.state === "fail" && openSession) await keepScreenshot(openSession, context.task.name);
+    if (context.task.result?.state === "fail") await reportFailure(openSession, context.task.name);
   } finally {
     openSession = null;
     await stopEverything();

@@ -1,7 +1,8 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { Journey } from "./harness/journey";
 import { waitFor } from "./harness/processes";
-import { elementCentre, keepScreenshot, type Session } from "./harness/webdriver";
+import { reportFailure } from "./harness/failure";
+import { elementCentre, type Session } from "./harness/webdriver";
 import { clickElement, syncedPoem, waitForPage } from "./harness/writer";
 import { clickAt, focus, pressKey, theWindowTitled, typeText, windowOrigin } from "./harness/x11";
 
@@ -16,7 +17,7 @@ beforeAll(async () => {
 });
 
 afterEach(async (context) => {
-  if (context.task.result?.state === "fail") await keepScreenshot(session, context.task.name);
+  if (context.task.result?.state === "fail") await reportFailure(session, context.task.name);
 });
 
 afterAll(async () => {
@@ -68,13 +69,17 @@ async function inspectorTab(shortcut: string, label: string): Promise<void> {
   `, [label]);
 }
 
-/// Presses a review cell of the reports tab once it is enabled, and waits for its verdict card.
-async function rateDraft(): Promise<void> {
+/// Presses the Rate cell of the reports tab once it is enabled, and waits for the verdict on
+/// `version` of the draft. A verdict already on show stays until the new one arrives, so the
+/// wait is for the version, not for a card.
+async function rateDraft(version: number): Promise<void> {
   await waitForPage(session, "Rate this draft to be enabled", `
     const cell = document.querySelector('[data-tool-key=poem-rater]');
     return cell !== null && !cell.disabled;
   `);
   await click("[data-tool-key=poem-rater]");
+  await waitForPage(session, `the verdict on version ${version}`,
+    "return document.querySelector('.verdict-card')?.getAttribute('aria-label') === arguments[0];", [`Rate verdict, version ${version}`]);
 }
 
 describe("the writing tools in the real window", () => {
@@ -82,7 +87,7 @@ describe("the writing tools in the real window", () => {
     await openPoem("The heron keeps its own counsel\nwhile the river argues with the stones");
     await inspectorTab("ctrl+2", "Reports");
     expect(await shownText("[data-tool-key=poem-rater] .submit-cell__name")).toBe("Rate this draft");
-    await rateDraft();
+    await rateDraft(1);
 
     // The run keeps the poem's first version, which the verdict names.
     expect(await shownText(".verdict-card .verdict-card__eyebrow")).toBe("Ratev1");
@@ -170,7 +175,7 @@ describe("the writing tools in the real window", () => {
     const second = "and the ferry late again";
     const id = await openPoem(`${first}\n${second}`);
     await inspectorTab("ctrl+2", "Reports");
-    await rateDraft();
+    await rateDraft(1);
     expect(await shownText(".verdict-card .verdict-card__eyebrow")).toBe("Ratev1");
 
     // The writer adds to the second line; the rating that follows keeps it as v2.
@@ -188,7 +193,7 @@ describe("the writing tools in the real window", () => {
     await typeText(journey.desktop, ", and later");
     await waitFor("the revised line on the service", async () =>
       journey.desk.control.draft(id)?.body.endsWith(`${second}, and later`) ? true : undefined);
-    await rateDraft();
+    await rateDraft(2);
     expect(await shownText(".verdict-card .verdict-card__eyebrow")).toBe("Ratev2");
 
     await inspectorTab("ctrl+5", "Revisions");

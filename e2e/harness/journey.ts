@@ -5,7 +5,8 @@ import type { DeskService } from "../../dev/desk-service/src/service";
 import { startDesktop, type Desktop } from "./desktop";
 import { DEMO, startStandIn } from "./deskService";
 import { groupMembers, readProcFile, stopEverything, waitFor } from "./processes";
-import { Driver, keepScreenshot, WebDriverError, type Session } from "./webdriver";
+import { reportFailure } from "./failure";
+import { Driver, WebDriverError, type Session } from "./webdriver";
 import { openWindow, signIn, waitForEngine } from "./writer";
 import { windowsTitled } from "./x11";
 
@@ -87,7 +88,7 @@ export class Journey {
 
   async stop(failedTest: string | null): Promise<void> {
     try {
-      if (failedTest !== null && this.session !== null) await keepScreenshot(this.session, failedTest);
+      if (failedTest !== null) await reportFailure(this.session, failedTest);
     } finally {
       await stopEverything();
       await this.desktop.stop();

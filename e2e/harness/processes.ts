@@ -47,6 +47,10 @@ export class Started {
   get running(): boolean {
     return this.exit === null;
   }
+  /// How the process ended, or null while it runs.
+  get exitStatus(): Exit | null {
+    return this.exit;
+  }
 
   /// Waits for the exit, failing when it does not come within `ms`.
   async exitWithin(ms: number): Promise<Exit> {
@@ -101,6 +105,21 @@ export function start(name: string, command: string, args: string[], options: Sp
   // Kept after the leader exits: members of its group may still run.
   everyStarted.add(started);
   return started;
+}
+
+/// What every recorded process has written on standard error, the last `tail` characters of
+/// each, oldest first: a failed journey's only account of why a program it could not see ended
+/// (the driver's output carries the application's and its web processes').
+export function outputOfEverything(tail = 6_000): string {
+  const parts: string[] = [];
+  for (const started of everyStarted) {
+    const text = started.stderr;
+    if (text.trim() === "") continue;
+    const ended = started.exitStatus === null ? "running" : `ended ${started.exitStatus.code ?? started.exitStatus.signal}`;
+    const shown = text.length > tail ? `…${text.slice(-tail)}` : text;
+    parts.push(`--- ${started.name} (pid ${started.pid}, ${ended}) ---\n${shown.trimEnd()}`);
+  }
+  return parts.join("\n");
 }
 
 /// Stops every recorded process, newest first (an application before its driver, a driver

@@ -7,7 +7,8 @@ import { afterEach } from "vitest";
 import { startDesktop, type Desktop, type DesktopOptions } from "./desktop";
 import { openDriven } from "./page";
 import { stopEverything } from "./processes";
-import { keepScreenshot, type Driver, type Session } from "./webdriver";
+import { reportFailure } from "./failure";
+import type { Driver, Session } from "./webdriver";
 
 export class Scene {
   private current: Desktop | null = null;
@@ -45,7 +46,7 @@ export class Scene {
   }
 
   async end(test: string, failed: boolean): Promise<void> {
-    if (failed && this.watched !== null) await keepScreenshot(this.watched, test);
+    if (failed) await reportFailure(this.watched, test);
     this.watched = null;
     try {
       await stopEverything();

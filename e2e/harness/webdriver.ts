@@ -1,9 +1,6 @@
 /// A small W3C WebDriver client for WebKitWebDriver, enough to read and script the page: the
 /// driver of this WebKitGTK build sends no input, so there is nothing here for input.
-import { mkdirSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
 import type { Desktop } from "./desktop";
 import { start, waitFor, type Started } from "./processes";
 
@@ -125,20 +122,6 @@ export class Session {
   waitForReady(ms = 60_000): Promise<true> {
     return waitFor("the interface to be ready", async () =>
       (await this.execute<boolean>("return document.documentElement.dataset.ready === 'true';")) ? true : undefined, ms, 250);
-  }
-}
-
-/// Saves what the window showed when a journey failed, and says where.
-export async function keepScreenshot(session: Session, testName: string): Promise<void> {
-  const dir = join(tmpdir(), "lumeno-e2e-screenshots");
-  mkdirSync(dir, { recursive: true });
-  const file = join(dir, `${testName.replace(/[^\w-]+/g, "-").slice(0, 80)}.png`);
-  try {
-    writeFileSync(file, await session.screenshot());
-    console.error(`screenshot of the failed journey: ${file}`);
-  } catch (error) {
-    // The window may be what failed; the journey's own failure is the one worth reporting.
-    console.error(`no screenshot of the failed journey: ${String(error)}`);
   }
 }
 
