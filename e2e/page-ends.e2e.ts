@@ -41,11 +41,15 @@ describe("the page's web process ending", () => {
       requests(journey!.desk, "GET", DRAFTS_PATH).some((r) => r.status === 200) ? true : undefined, 60_000);
     expect(webProcess(journey)).not.toBe(first);
     expect(launched(journey, "lumeno")).toHaveLength(1);
+    // The application says why on standard error (the driver passes on what it launched wrote).
+    expect(journey.driver.process.stderr).toContain("lumeno: the page's web process crashed; loading the page again\n");
 
     // Straight after, it ends again: the window stays, with a plain message in place of a page.
     await endThePage(journey);
     expect(await theWindowTitled(journey.desktop, "Lumeno")).toBe(window);
     expect(launched(journey, "lumeno")).toHaveLength(1);
+    await waitFor("the application to say the page gave up", async () =>
+      journey!.driver.process.stderr.includes("lumeno: the page's web process crashed again; showing a message instead\n") ? true : undefined);
 
     // Nothing holds the close request any more: the window closes and the process ends.
     await requestClose(journey.desktop, window);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <string_view>
 
 #include "config/build_settings.h"
 #include "shell/app_scheme.h"
@@ -51,6 +52,20 @@ gboolean suppress_context_menu(WebKitWebView*, WebKitContextMenu*, WebKitHitTest
 void close_window_of_view(WebKitWebView* view, gpointer) {
   GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(view));
   if (root != nullptr && GTK_IS_WINDOW(root)) gtk_window_destroy(GTK_WINDOW(root));
+}
+
+// Said on standard error with each end of the page: the one account of why a window went blank
+// or was reloaded that a writer's log, or a failed test's, can give.
+std::string_view how_the_page_ended(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED:
+      return "crashed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+      return "went over its memory limit";
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+      return "was ended on request";
+  }
+  return "ended";
 }
 
 }  // namespace
@@ -148,8 +163,8 @@ Result<void> Shell::open_main_window(GtkApplication* app, WebKitWebView* view) {
                    }),
                    this);
   g_signal_connect(view, "web-process-terminated",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
-                     guard_callback("the page's end", [&] { static_cast<Shell*>(self)->on_page_ended(); });
+                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
+                     guard_callback("the page's end", [&] { static_cast<Shell*>(self)->on_page_ended(reason); });
                    }),
                    this);
   // A reloaded or newly loaded page starts without listeners.
@@ -165,7 +180,7 @@ Result<void> Shell::open_main_window(GtkApplication* app, WebKitWebView* view) {
   return {};
 }
 
-void Shell::on_page_ended() {
+void Shell::on_page_ended(WebKitWebProcessTerminationReason reason) {
   // Nobody is left to finish a held close request, read an event or close a handle.
   events_.clear();
   resources_.close_all();
@@ -173,11 +188,12 @@ void Shell::on_page_ended() {
   const config::WindowSettings* settings = context_.window(kMainLabel);
   if (crash_policy_.on_page_ended(std::chrono::steady_clock::now()) == PageCrashPolicy::Step::reload &&
       settings != nullptr) {
-    std::cerr << "lumeno: the page stopped; loading it again\n";
+    std::cerr << "lumeno: the page's web process " << how_the_page_ended(reason) << "; loading the page again\n";
     webkit_web_view_load_uri(view_, app_document_uri(settings->content).c_str());
     return;
   }
-  std::cerr << "lumeno: the page stopped again; showing a message instead\n";
+  std::cerr << "lumeno: the page's web process " << how_the_page_ended(reason)
+            << " again; showing a message instead\n";
   g_signal_handlers_disconnect_by_data(view_, this);
   // Kept alive, off screen: the window's menu actions still name it.
   stopped_view_.reset(WEBKIT_WEB_VIEW(g_object_ref(view_)));

@@ -64,7 +64,8 @@ class Shell final : public ShellServices {
   void on_page_message(JSCValue* value, WebKitScriptMessageReply* reply);
   /// The page's web process ended: its listeners and the handles it held go with it, and the
   /// document is loaded again, or, when that page ended too, a plain message takes its place.
-  void on_page_ended();
+  /// Either way the reason is said on standard error.
+  void on_page_ended(WebKitWebProcessTerminationReason reason);
   void on_channel_request(WebKitURISchemeRequest* request, std::string body, std::shared_ptr<ChannelReply> reply);
   config::Caller caller_of(WebKitWebView* view) const;
   RouterTargets targets();
