@@ -614,6 +614,30 @@ describe("loading the drafts a listing brings", () => {
     expect((await h.engine.listDocuments()).map((d) => d.id)).toEqual(drafts.map((d) => d.id));
   });
 
+  it("ends a pull that lost its session only once the batch it was writing has landed", async () => {
+    const drafts = listedDrafts(IMPORT_BATCH_MIN * 3);
+    const h = await world({ service: drafts });
+    await h.engine.recover();
+    const write = h.io.write;
+    const heldWrites: Array<() => void> = [];
+    h.io.write = (name, contents) => new Promise<void>((land) => heldWrites.push(land)).then(() => write(name, contents));
+    let ended = false;
+    const pulling = h.engine.pullAll().finally(() => (ended = true));
+    pulling.catch(() => undefined);
+    const lostAt = drafts[IMPORT_BATCH_MIN * 2]!.id;
+    for (let i = 0; i < 200 && heldWrites.length === 0; i += 1) await settle(3);
+    for (let i = 0; i < 200 && h.transport.held.length > 0; i += 1) {
+      const call = h.transport.held[0]!;
+      await (call.method === "load" && call.args[0] === lostAt ? call.fail(httpError(401)) : call.answer());
+      await settle(3);
+    }
+    expect(ended).toBe(false);
+    heldWrites.shift()!();
+    await expect(pulling).rejects.toMatchObject({ kind: "unauthorized" });
+    expect((await h.engine.listDocuments()).map((d) => d.id)).toEqual(drafts.slice(0, IMPORT_BATCH_MIN).map((d) => d.id));
+    expect(heldWrites).toEqual([]);
+  });
+
   it("fails the pull on a lost session met by a load started ahead, storing none of the drafts loaded after it", async () => {
     const h = await world({ service: listedDrafts(6) });
     const lost: Reply = (call) => (call.method === "load" && call.args[0] === 301 ? call.fail(httpError(401)) : call.answer());

@@ -72,8 +72,9 @@ interface ImportBatch {
   add(copy: ServerDocument): void;
   /// Waits for the store under way, then stores what waits; the listing pass ends with it.
   flush(): Promise<void>;
-  /// Waits for the store under way, whatever its outcome: a failed pass ends after it.
-  settled(): Promise<void>;
+  /// Drops what waits and waits for the store under way, whatever its outcome: a failed pass
+  /// ends after it.
+  abandon(): Promise<void>;
 }
 
 /// A load of one draft failed during a pull; other drafts are still reconciled.
@@ -186,6 +187,10 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
     async function settled(): Promise<void> {
       while (storing !== null) await storing;
     }
+    async function abandon(): Promise<void> {
+      waiting = [];
+      await settled();
+    }
     function rethrow(): void {
       if (failure !== null) throw failure.error;
     }
@@ -200,7 +205,7 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
         rethrow();
         if (waiting.length > 0) await storeWaiting();
       },
-      settled,
+      abandon,
     };
   }
 
@@ -526,7 +531,7 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
       await probeMissing(snapshot.mapped, listed, purgedIds, newlyMarked);
     } catch (failure) {
       // A batch still being stored ends first, so the failed pull leaves no write behind it.
-      await imports?.settled();
+      await imports?.abandon();
       throw pullFailure(failure);
     }
     record({ event: "sync_pull_ok", documents, latencyMs: Math.max(0, Math.round(now().getTime() - started)) });
