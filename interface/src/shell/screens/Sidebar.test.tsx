@@ -5,6 +5,7 @@ import { textToDoc } from "../../contract";
 import type { LocalDocument } from "../../writing-core";
 import { localDoc, T0 } from "../../writing-core/testing/fixtures";
 import { book } from "../library/testing/books";
+import { ROWS_PER_STEP } from "../common/useRowsNearView";
 import { ROWS_PER_BLOCK } from "./DraftRowList";
 import { Sidebar, type SidebarProps } from "./Sidebar";
 import { here, makeEngine, makePrefs, makeWorld, renderScreen, type World } from "./testing/world";
@@ -371,6 +372,27 @@ describe("Sidebar rendering after a change", () => {
     // Only the rows of the changed row's block are looked at, not the library's.
     expect(rows.looked).toContain(localId);
     expect(rows.looked.length).toBeLessThanOrEqual(ROWS_PER_BLOCK);
+  });
+
+  it("renders the loose drafts near the view, not every draft of a long library", () => {
+    vi.stubGlobal(
+      "IntersectionObserver",
+      class {
+        observe() {}
+        disconnect() {}
+      },
+    );
+    try {
+      const world = makeWorld();
+      const many = Array.from({ length: 1_000 }, (_, i) => localDoc({ id: 1_000 + i, localId: `many-${i}`, title: `Many ${i}`, editedAt: at(i % 60) }));
+      world.engine = makeEngine({ documents: many });
+      drawSidebar(world);
+      const list = screen.getByText("Loose drafts").parentElement!.querySelector("ul")!;
+      expect(list.querySelectorAll(".draft-row")).toHaveLength(ROWS_PER_STEP);
+      expect(list.lastElementChild!.getAttribute("aria-hidden")).toBe("true");
+    } finally {
+      vi.unstubAllGlobals();
+    }
   });
 
   it("moves a draft edited last to the top and keeps every other row in its place", () => {

@@ -20,7 +20,7 @@ import {
   type LibraryEntry,
   type MenuConditions,
 } from "../common";
-import { useGrowingCount } from "../common/useGrowingCount";
+import { useRowsNearView } from "../common/useRowsNearView";
 import type { HandOver } from "../library";
 import { useProjects, useTrash } from "../library";
 import { BookRow } from "./BookRow";
@@ -82,7 +82,9 @@ export function Sidebar(props: SidebarProps) {
       }),
     [engine.documents, projectsCapability, projects.active, projects.archived, projects.positions],
   );
-  const looseShown = useGrowingCount(groups.loose.length);
+  const libraryBox = useRef<HTMLDivElement>(null);
+  const looseRest = useRef<HTMLLIElement>(null);
+  const loose = useRowsNearView(groups.loose.length, libraryBox, looseRest);
   const expandedIds = prefs.expandedProjectIds;
   const { ensurePositions } = projects;
 
@@ -245,7 +247,7 @@ export function Sidebar(props: SidebarProps) {
         </button>
       </div>
 
-      <div className="sidebar__library">
+      <div className="sidebar__library" ref={libraryBox}>
         {groups.projects.length > 0 ? (
           <section className="sidebar__group">
             <h2 className="label">Books</h2>
@@ -270,7 +272,12 @@ export function Sidebar(props: SidebarProps) {
         {groups.loose.length > 0 || groups.looseAlways ? (
           <section className="sidebar__group">
             <h2 className="label">Loose drafts</h2>
-            <ul className="sidebar__rows">{draftRows(groups.loose.slice(0, looseShown))}</ul>
+            <ul className="sidebar__rows" onFocus={loose.onFocus}>
+              {draftRows(groups.loose.slice(0, loose.shown))}
+              {loose.shown < groups.loose.length ? (
+                <li ref={looseRest} className="sidebar__rest" aria-hidden="true" style={{ height: loose.restHeight }} />
+              ) : null}
+            </ul>
           </section>
         ) : null}
 
