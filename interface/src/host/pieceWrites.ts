@@ -43,8 +43,8 @@ type HeldPieces = Map<string, readonly number[]>;
 
 /// A `write(name, pieces)` that stages what the host does not hold and writes the file from
 /// its pieces. The host keeps a file's pieces only as long as its newest write uses them; when
-/// it answers that it no longer holds one (it restarted, or this page reloaded) the write
-/// stages every piece again and is tried once more.
+/// it answers that it no longer holds one (it restarted, or a write of another writer dropped
+/// it) the write stages every piece again and is tried once more.
 export function createPieceWrites(commands: PieceCommands = HOST_COMMANDS) {
   const held = new Map<string, HeldPieces>();
   const queues = new Map<string, Promise<unknown>>();
