@@ -5,7 +5,9 @@
 /// - open → caret: launch → the first frame showing the largest draft's words in an editable
 ///   editor (the last open draft reopens at start); baseline: launch → the page's first frame
 ///   (the bare shell painting the bundle) plus `JSON.parse` of the same file text in the page.
-///   Beside it, the longest gap between two animation frames during the open.
+///   Beside it, the longest gap between two animation frames during the open, and with `open`
+///   the longest gap between two ticks of a 10 ms timer (the longest task: the web view also
+///   draws no frames for a while as the window is set up, busy page or not).
 /// - typing: 20 s of real keys at 10 a second into the largest draft, with commits persisting;
 ///   the longest gap between two frames and the p95 of key press → next frame; baseline: the
 ///   same draft typed into in a library of ten drafts.
@@ -140,6 +142,7 @@ async function screenTimes(session: Session, launchedAt: number, screen: "editor
     shown: clock.origin + shown.at - launchedAt,
     bareShell: clock.origin + firstFrame - launchedAt,
     longestGap: await callHook<number>(session, "longestFrameGap", 0, shown.at),
+    longestTask: await callHook<number>(session, "longestTickGap", 0, shown.at),
   };
 }
 
@@ -343,7 +346,7 @@ async function openOnly(driver: Driver, desk: DeskService, desktop: Desktop, own
       const openBase = open.bareShell + parts.parse;
       return [
         String(size).padStart(6), (library.bytes / 2 ** 20).toFixed(1).padStart(6),
-        ms(open.shown), ms(openBase), ratio(open.shown, openBase), ms(open.longestGap),
+        ms(open.shown), ms(openBase), ratio(open.shown, openBase), ms(open.longestGap), ms(open.longestTask),
         ms(parts.wholeRead), ms(parts.wholeReadGap), ms(parts.storeRead), ms(parts.storeReadGap), ms(parts.parse),
         ms(parts.firstEdit), ms(parts.firstEditGap),
       ].join(" ");
@@ -351,7 +354,7 @@ async function openOnly(driver: Driver, desk: DeskService, desktop: Desktop, own
     rows.push(row);
   }
   console.log("all times in ms");
-  console.log("drafts    MiB | open→caret  base  ratio  gap | one reply  gap  store read  gap  parse | first edit  gap");
+  console.log("drafts    MiB | open→caret  base  ratio  gap  task | one reply  gap  store read  gap  parse | first edit  gap");
   for (const row of rows) console.log(row);
 }
 

@@ -1,7 +1,9 @@
 /// What the page's own clock saw, for the benchmarks that drive the real window: every animation
 /// frame from the moment the script module ran (a long gap between two frames is a task that
-/// kept the page from answering), the first frame showing each screen a benchmark waits for,
-/// and the time from each key press to the frame that follows it. Times are the page's
+/// kept the page from answering, or a time the web view drew nothing), every tick of a short
+/// timer (a long gap between two ticks is a task that held the page, drawing or not), the first
+/// frame showing each screen a benchmark waits for, and the time from each key press to the
+/// frame that follows it. Times are the page's
 /// `performance.now()`; `origin` turns them into wall-clock milliseconds.
 
 /// The frame at which each watched screen first showed, once seen.
@@ -15,6 +17,9 @@ const SCREENS = {
 type ScreenName = keyof typeof SCREENS;
 
 const frames: number[] = [];
+const ticks: number[] = [];
+/// A tick this often: a task that holds the page longer shows as a longer gap between ticks.
+const TICK_MS = 10;
 const firstShown: Partial<Record<ScreenName, { at: number; route: string }>> = {};
 const keyToFrame: number[] = [];
 let keysAwaitingFrame: number[] = [];
@@ -35,17 +40,18 @@ function onFrame(at: number): void {
 export function startFrameWatch(): void {
   window.addEventListener("keydown", (event) => keysAwaitingFrame.push(event.timeStamp), { capture: true });
   requestAnimationFrame(onFrame);
+  setInterval(() => ticks.push(performance.now()), TICK_MS);
 }
 
-/// The longest gap between two frames within [from, to] (page milliseconds), counting the gap
-/// that straddles `from`.
-function longestGap(from: number, to: number): number {
+/// The longest gap between two of `times` within [from, to] (page milliseconds), counting the
+/// gap that straddles `from`.
+function longestGap(times: readonly number[], from: number, to: number): number {
   let longest = 0;
-  for (let i = 1; i < frames.length; i++) {
-    const end = frames[i]!;
+  for (let i = 1; i < times.length; i++) {
+    const end = times[i]!;
     if (end < from) continue;
-    if (frames[i - 1]! > to) break;
-    longest = Math.max(longest, end - frames[i - 1]!);
+    if (times[i - 1]! > to) break;
+    longest = Math.max(longest, end - times[i - 1]!);
   }
   return longest;
 }
@@ -54,7 +60,8 @@ export const hooks = {
   pageClock: () => ({ origin: performance.timeOrigin, now: performance.now() }),
   firstFrame: (): number | null => frames[0] ?? null,
   firstShown: (name: ScreenName) => firstShown[name] ?? null,
-  longestFrameGap: (from: number, to: number = performance.now()) => longestGap(from, to),
+  longestFrameGap: (from: number, to: number = performance.now()) => longestGap(frames, from, to),
+  longestTickGap: (from: number, to: number = performance.now()) => longestGap(ticks, from, to),
   /// Key press → next frame times recorded since the last call, which clears them.
   takeKeyToFrame: () => keyToFrame.splice(0),
 };
