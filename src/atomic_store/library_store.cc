@@ -74,26 +74,15 @@ std::string stamp_of(const struct stat& st) {
 
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-/// How many bytes the character led by `lead` takes; 0 for a byte that leads none.
-std::size_t sequence_length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 0;
-}
+/// A UTF-8 character is at most four bytes: at most three continue it.
+constexpr std::size_t kMaxContinuation = 3;
 
-/// The length of `bytes` without a last character that runs past its end. Bytes that lead no
-/// character are kept, for the UTF-8 check to refuse.
-std::size_t whole_characters(std::string_view bytes) {
-  std::size_t start = bytes.size();
-  while (start > 0 && bytes.size() - start < 4) {
-    --start;
-    if (!is_continuation(static_cast<unsigned char>(bytes[start]))) break;
-  }
-  if (start == bytes.size()) return start;
-  const std::size_t length = sequence_length(static_cast<unsigned char>(bytes[start]));
-  return length != 0 && start + length > bytes.size() ? start : bytes.size();
+/// How many of the bytes from `at` continue a character begun before it (at most three; more
+/// is no UTF-8, which the check of the part refuses).
+std::size_t continuation_at(std::string_view bytes, std::size_t at) {
+  std::size_t n = 0;
+  while (n < kMaxContinuation && at + n < bytes.size() && is_continuation(static_cast<unsigned char>(bytes[at + n]))) ++n;
+  return n;
 }
 
 }  // namespace
@@ -118,27 +107,31 @@ Result<std::optional<std::string>> read_library_file(const std::filesystem::path
   return std::optional<std::string>(std::move(text));
 }
 
-Result<std::optional<LibraryFileSlice>> read_library_file_slice(const std::filesystem::path& dir, std::string_view name,
-                                                                std::uint64_t from, std::size_t max_bytes,
-                                                                const std::optional<std::string>& stamp) {
+Result<std::optional<LibraryFilePart>> read_library_file_part(const std::filesystem::path& dir, std::string_view name,
+                                                              std::uint64_t index, std::size_t part_bytes,
+                                                              const std::optional<std::string>& stamp) {
   Result<std::optional<OpenedFile>> opened = open_library_file(dir, name);
   if (!opened) return opened.error();
   if (!opened->has_value()) {
     if (stamp) return fail("store_changed", "library file is gone");
-    if (from != 0) return fail(std::string(shell::kInvalidArgument), "from");
-    return std::optional<LibraryFileSlice>();
+    if (index != 0) return fail(std::string(shell::kInvalidArgument), "part");
+    return std::optional<LibraryFilePart>();
   }
-  LibraryFileSlice slice;
   const OpenedFile& file = **opened;
-  slice.stamp = stamp_of(file.st);
-  slice.size = static_cast<std::uint64_t>(file.st.st_size);
-  if (stamp && *stamp != slice.stamp) return fail("store_changed", "library file was replaced");
-  if (from > slice.size) return fail(std::string(shell::kInvalidArgument), "from");
-  const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(max_bytes, slice.size - from));
-  slice.text.resize(wanted);
+  LibraryFilePart part;
+  part.stamp = stamp_of(file.st);
+  part.size = static_cast<std::uint64_t>(file.st.st_size);
+  part.count = part.size == 0 ? 1 : (part.size + part_bytes - 1) / part_bytes;
+  if (stamp && *stamp != part.stamp) return fail("store_changed", "library file was replaced");
+  if (index >= part.count) return fail(std::string(shell::kInvalidArgument), "part");
+  // The part's nominal bytes and the few after them that may finish its last character.
+  const std::uint64_t low = index * part_bytes;
+  const std::uint64_t high = std::min<std::uint64_t>(part.size, low + part_bytes);
+  const std::uint64_t read_end = std::min<std::uint64_t>(part.size, high + kMaxContinuation);
+  std::string bytes(static_cast<std::size_t>(read_end - low), '\0');
   std::size_t got = 0;
-  while (got < wanted) {
-    ssize_t n = ::pread(file.fd.get(), slice.text.data() + got, wanted - got, static_cast<off_t>(from + got));
+  while (got < bytes.size()) {
+    ssize_t n = ::pread(file.fd.get(), bytes.data() + got, bytes.size() - got, static_cast<off_t>(low + got));
     if (n < 0) {
       if (errno == EINTR) continue;
       return io_error("read library file", errno);
@@ -147,10 +140,14 @@ Result<std::optional<LibraryFileSlice>> read_library_file_slice(const std::files
     if (n == 0) return fail("store_changed", "library file shrank");
     got += static_cast<std::size_t>(n);
   }
-  if (from + wanted < slice.size) slice.text.resize(whole_characters(slice.text));
-  if (!platform::is_valid_utf8(slice.text)) return fail("store_io", "library file is not UTF-8");
-  slice.next = from + slice.text.size();
-  return std::optional<LibraryFileSlice>(std::move(slice));
+  // The character the nominal start falls inside belongs to the part before; the one the
+  // nominal end falls inside, to this one.
+  const std::size_t begin = low == 0 ? 0 : continuation_at(bytes, 0);
+  const std::size_t nominal_end = static_cast<std::size_t>(high - low);
+  const std::size_t end = nominal_end + continuation_at(bytes, nominal_end);
+  part.text = bytes.substr(begin, end - begin);
+  if (!platform::is_valid_utf8(part.text)) return fail("store_io", "library file is not UTF-8");
+  return std::optional<LibraryFilePart>(std::move(part));
 }
 
 Result<void> write_library_file(const std::filesystem::path& dir, std::string_view name, std::string_view contents) {

@@ -22,25 +22,27 @@ extern std::mutex STORE_WRITE_LOCK;
 Result<std::optional<std::string>> read_library_file(const std::filesystem::path& dir, std::string_view name);
 
 /// One part of a library file's text, for reading a large file a part at a time.
-struct LibraryFileSlice {
-  /// Whole UTF-8 characters only: a character the byte limit would split is left to the next part.
+struct LibraryFilePart {
   std::string text;
-  /// The byte offset just past `text`; equal to `size` once the end is reached.
-  std::uint64_t next = 0;
   std::uint64_t size = 0;
+  /// How many parts the whole file is read in (one for an empty file).
+  std::uint64_t count = 0;
   /// Names this version of the file; a file replaced or changed since has another stamp.
   std::string stamp;
 };
 
-/// Reads at most `max_bytes` (at least 4) from byte `from` of the file. The first part is asked
-/// for with `from` 0 and no stamp; each later one with the stamp the first gave, and fails with
-/// "store_changed" when the file now there is another version (replaced, changed or gone), so
-/// parts of two files are never joined. Nothing when the file does not exist and no stamp was
-/// given. Fails with "store_io" as read_library_file does (an offset inside a character reads as
-/// text that is not UTF-8), and with "invalid_argument" for an offset past the end. Blocking.
-Result<std::optional<LibraryFileSlice>> read_library_file_slice(const std::filesystem::path& dir, std::string_view name,
-                                                                std::uint64_t from, std::size_t max_bytes,
-                                                                const std::optional<std::string>& stamp);
+/// Part `index` of the file cut into parts of about `part_bytes` (at least 4): the bytes from
+/// the first character that begins at or after index × part_bytes to the first that begins at
+/// or after the next such offset. So each part is whole characters, the parts join to the whole
+/// file, and they can be asked for in any order, several at once. Part 0 is asked for without a
+/// stamp; every other one with the stamp part 0 gave, and fails with "store_changed" when the
+/// file now there is another version (replaced, changed or gone), so parts of two files are
+/// never joined. Nothing when the file does not exist and no stamp was given. Fails with
+/// "store_io" as read_library_file does, and with "invalid_argument" for a part past the last.
+/// Blocking.
+Result<std::optional<LibraryFilePart>> read_library_file_part(const std::filesystem::path& dir, std::string_view name,
+                                                              std::uint64_t index, std::size_t part_bytes,
+                                                              const std::optional<std::string>& stamp);
 
 /// Creates the directory (and missing parents) 0700 if needed, then replaces the file atomically
 /// and durably under STORE_WRITE_LOCK. Fails with "store_io". Blocking.

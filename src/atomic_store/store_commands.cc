@@ -15,12 +15,12 @@
 namespace lumeno::atomic_store {
 namespace {
 
-/// The most a part of a read in parts carries: the page takes each in one short task, where the
-/// whole text of a large library in one reply held it for a second.
-constexpr std::size_t kReadSliceBytes = 1 << 20;
+/// About how much a part of a read in parts carries: the page takes each in one short task, where
+/// the whole text of a large library in one reply held it for a second.
+constexpr std::size_t kReadPartBytes = 1 << 20;
 
-/// Offsets above 2^53 would not survive the page's numbers.
-constexpr std::uint64_t kMaxSafeOffset = (std::uint64_t{1} << 53) - 1;
+/// Part numbers above 2^53 would not survive the page's numbers.
+constexpr std::uint64_t kMaxSafeIndex = (std::uint64_t{1} << 53) - 1;
 
 /// Holds a taken call's reply channel until the task answers it. A task that is dropped before
 /// it ran, or that ended without answering, still answers once: with "store_io".
@@ -48,17 +48,17 @@ Result<std::filesystem::path> checked_dir(const std::string& name, const StoreDi
   return dir();
 }
 
-Result<nlohmann::json> read_slice_task(const std::string& name, std::uint64_t from, const std::optional<std::string>& stamp,
-                                       const StoreDirResolver& dir) {
+Result<nlohmann::json> read_part_task(const std::string& name, std::uint64_t index, const std::optional<std::string>& stamp,
+                                      const StoreDirResolver& dir) {
   Result<std::filesystem::path> where = checked_dir(name, dir);
   if (!where) return where.error();
-  Result<std::optional<LibraryFileSlice>> slice = read_library_file_slice(*where, name, from, kReadSliceBytes, stamp);
-  if (!slice) return slice.error();
-  if (!slice->has_value()) return nlohmann::json(nullptr);
-  LibraryFileSlice& part = **slice;
+  Result<std::optional<LibraryFilePart>> read = read_library_file_part(*where, name, index, kReadPartBytes, stamp);
+  if (!read) return read.error();
+  if (!read->has_value()) return nlohmann::json(nullptr);
+  LibraryFilePart& part = **read;
   // One string, so the text reaches the page as a string value without being escaped into JSON
   // and parsed back: a line of JSON with the part's facts, then the text itself.
-  std::string reply = nlohmann::json{{"next", part.next}, {"size", part.size}, {"stamp", std::move(part.stamp)}}.dump();
+  std::string reply = nlohmann::json{{"size", part.size}, {"count", part.count}, {"stamp", std::move(part.stamp)}}.dump();
   reply += '\n';
   reply += part.text;
   return nlohmann::json(std::move(reply));
@@ -119,25 +119,25 @@ void run_task(const shell::Reply& reply, const BlockingRunner& run, std::functio
   });
 }
 
-/// The optional arguments of a read in parts: `from` a byte offset (a whole number the page can
-/// hold exactly) and `stamp`, which every part but the first needs.
-struct SliceArgs {
-  std::uint64_t from = 0;
+/// The optional arguments of a read in parts: `part`, a part number (a whole number the page can
+/// hold exactly), and `stamp`, which every part but the first needs.
+struct PartArgs {
+  std::uint64_t index = 0;
   std::optional<std::string> stamp;
 };
 
-Result<std::optional<SliceArgs>> slice_args(const nlohmann::json& args) {
-  auto from = args.find("from");
-  if (from == args.end()) return std::optional<SliceArgs>();
-  const bool whole = from->is_number_unsigned() || (from->is_number_integer() && from->get<std::int64_t>() >= 0);
-  if (!whole || from->get<std::uint64_t>() > kMaxSafeOffset) return fail(std::string(shell::kInvalidArgument), "from");
-  SliceArgs slice{from->get<std::uint64_t>(), std::nullopt};
+Result<std::optional<PartArgs>> part_args(const nlohmann::json& args) {
+  auto index = args.find("part");
+  if (index == args.end()) return std::optional<PartArgs>();
+  const bool whole = index->is_number_unsigned() || (index->is_number_integer() && index->get<std::int64_t>() >= 0);
+  if (!whole || index->get<std::uint64_t>() > kMaxSafeIndex) return fail(std::string(shell::kInvalidArgument), "part");
+  PartArgs part{index->get<std::uint64_t>(), std::nullopt};
   if (auto stamp = args.find("stamp"); stamp != args.end()) {
     if (!stamp->is_string()) return fail(std::string(shell::kInvalidArgument), "stamp");
-    slice.stamp = stamp->get<std::string>();
+    part.stamp = stamp->get<std::string>();
   }
-  if (slice.from > 0 && !slice.stamp) return fail(std::string(shell::kInvalidArgument), "stamp");
-  return std::optional<SliceArgs>(std::move(slice));
+  if (part.index > 0 && !part.stamp) return fail(std::string(shell::kInvalidArgument), "stamp");
+  return std::optional<PartArgs>(std::move(part));
 }
 
 }  // namespace
@@ -145,11 +145,11 @@ Result<std::optional<SliceArgs>> slice_args(const nlohmann::json& args) {
 void store_read(const shell::Call& call, StoreDirResolver dir, const BlockingRunner& run) {
   Result<std::string> name = shell::string_arg(call.args, "name");
   if (!name) return call.reply->reject(name.error().code);
-  Result<std::optional<SliceArgs>> slice = slice_args(call.args);
-  if (!slice) return call.reply->reject(slice.error().code);
-  if (slice->has_value()) {
-    run_task(call.reply, run, [name = std::move(*name), slice = std::move(**slice), dir = std::move(dir)] {
-      return read_slice_task(name, slice.from, slice.stamp, dir);
+  Result<std::optional<PartArgs>> part = part_args(call.args);
+  if (!part) return call.reply->reject(part.error().code);
+  if (part->has_value()) {
+    run_task(call.reply, run, [name = std::move(*name), part = std::move(**part), dir = std::move(dir)] {
+      return read_part_task(name, part.index, part.stamp, dir);
     });
     return;
   }

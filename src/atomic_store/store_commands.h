@@ -19,10 +19,10 @@ using StoreDirResolver = std::function<Result<std::filesystem::path>()>;
 using BlockingRunner = std::function<void(std::function<void()>)>;
 
 /// `store_read` {name}: replies with the file's text, or null when there is no such file.
-/// With `from` (a byte offset, and from the second part on the `stamp` the first part gave) it
-/// reads the file in parts of at most 1 MiB, each cut at a character boundary, replying with one
-/// string: a line of JSON {next, size, stamp}, then the part's text. A part asked of a file
-/// replaced since the first is refused with "store_changed".
+/// With `part` (a part number, and for every part but the first the `stamp` the first gave) it
+/// reads the file in parts of about 1 MiB, each whole characters, which may be asked for several
+/// at once; it replies with one string: a line of JSON {size, count, stamp}, then the part's
+/// text. A part asked of a file replaced since the first is refused with "store_changed".
 /// Arguments are read before returning (a bad one is rejected at once); the name rule, the
 /// directory lookup and the file work then run on the blocking pool, which replies. A task that
 /// is dropped unrun, or fails abnormally, answers "store_io".

@@ -21,14 +21,14 @@ function fakeDisk(files = new Map<string, string>(), partSize = 4, beforePart: (
       calls.push({ name, args });
       const file = args.name as string;
       if (name === "store_read") {
-        const from = args.from as number;
-        if (from > 0) beforePart();
+        const index = args.part as number;
+        if (index > 0) beforePart();
         const text = files.get(file);
         const stamp = `v${versions.get(file) ?? 0}`;
         if (args.stamp !== undefined && args.stamp !== stamp) throw "store_changed";
         if (text === undefined) return null;
-        const next = Math.min(text.length, from + partSize);
-        return `${JSON.stringify({ next, size: text.length, stamp })}\n${text.slice(from, next)}`;
+        const count = Math.max(1, Math.ceil(text.length / partSize));
+        return `${JSON.stringify({ size: text.length, count, stamp })}\n${text.slice(index * partSize, (index + 1) * partSize)}`;
       }
       if (name === "store_write") {
         files.set(file, args.contents as string);
@@ -62,11 +62,11 @@ describe("library store commands", () => {
     await expect(storeRead(NAME)).resolves.toBe('{"v":"été"}');
     expect(files.get(NAME)).toBe('{"v":"été"}');
     expect(calls).toEqual([
-      { name: "store_read", args: { name: NAME, from: 0 } },
+      { name: "store_read", args: { name: NAME, part: 0 } },
       { name: "store_write", args: { name: NAME, contents: '{"v":"été"}' } },
-      { name: "store_read", args: { name: NAME, from: 0 } },
-      { name: "store_read", args: { name: NAME, from: 4, stamp: "v1" } },
-      { name: "store_read", args: { name: NAME, from: 8, stamp: "v1" } },
+      { name: "store_read", args: { name: NAME, part: 0 } },
+      { name: "store_read", args: { name: NAME, part: 1, stamp: "v1" } },
+      { name: "store_read", args: { name: NAME, part: 2, stamp: "v1" } },
     ]);
   });
 
@@ -81,31 +81,23 @@ describe("library store commands", () => {
     await expect(storeRead(NAME)).resolves.toBe("bbbbbbbbbbbb");
   });
 
-  it("gives up with store_changed when the file keeps being replaced", async () => {
-    let n = 0;
-    fakeDisk(new Map([[NAME, "aaaaaaaaaa"]]), 4, () => void storeWrite(NAME, `c${(n += 1)}ccccccccc`));
-    await expect(storeRead(NAME)).rejects.toMatchObject({ name: "HostCallError", code: "store_changed" });
-    expect(n).toBe(3);
-  });
-
-  it("asks for the next part while the reader takes the current one, and hands the parts over in order", async () => {
-    const { calls } = fakeDisk(new Map([[NAME, "aaaabbbbcc"]]));
+  it("asks for up to four parts ahead while the reader takes one, and hands the parts over in order", async () => {
+    const { calls } = fakeDisk(new Map([[NAME, "aaaabbbbccccddddeeeeffffgggghh"]]));
     const taken: string[] = [];
-    const requestsWhileTaking: number[] = [];
+    const askedWhileTaking: number[] = [];
     await expect(
       storeReadInParts(NAME, {
         part: async (text) => {
           taken.push(text);
-          await Promise.resolve();
-          requestsWhileTaking.push(calls.length);
+          askedWhileTaking.push(calls.length);
         },
         restart: () => {
           throw new Error("the file was not replaced");
         },
       }),
     ).resolves.toBe(true);
-    expect(taken).toEqual(["aaaa", "bbbb", "cc"]);
-    expect(requestsWhileTaking).toEqual([2, 3, 3]);
+    expect(taken).toEqual(["aaaa", "bbbb", "cccc", "dddd", "eeee", "ffff", "gggg", "hh"]);
+    expect(askedWhileTaking).toEqual([5, 6, 7, 8, 8, 8, 8, 8]);
   });
 
   it("tells the reader to start again when the file is replaced between parts", async () => {
@@ -124,6 +116,15 @@ describe("library store commands", () => {
     expect(events).toEqual(["aaaa", "restart", "bbbb", "bb"]);
   });
 
+  it("gives up when the file keeps being replaced, and tells the reader each time", async () => {
+    let n = 0;
+    fakeDisk(new Map([[NAME, "aaaaaaaaaa"]]), 4, () => void storeWrite(NAME, `c${(n += 1)}ccccccccc`));
+    let restarts = 0;
+    const read = storeReadInParts(NAME, { part: async () => {}, restart: () => void (restarts += 1) });
+    await expect(read).rejects.toMatchObject({ name: "HostCallError", code: "store_changed" });
+    expect(restarts).toBe(2);
+  });
+
   it("stops when the reader refuses a part, and says a missing file is missing", async () => {
     const { calls } = fakeDisk(new Map([[NAME, "aaaabbbbccccdddd"]]));
     const refusal = new Error("unreadable");
@@ -134,7 +135,7 @@ describe("library store commands", () => {
       restart: () => {},
     };
     await expect(storeReadInParts(NAME, reader)).rejects.toBe(refusal);
-    expect(calls).toHaveLength(2);
+    expect(calls).toHaveLength(4);
     await expect(storeReadInParts("lumeno-desk-00000000-00000000.json", reader)).resolves.toBe(false);
   });
 
@@ -163,8 +164,8 @@ describe("library store commands", () => {
     ["read answering bytes", () => storeRead(NAME), [123, 125]],
     ["read answering an object", () => storeRead(NAME), { text: "{}", next: 2, size: 2, stamp: "v" }],
     ["read answering whole text", () => storeRead(NAME), "{}"],
-    ["read answering a part without its stamp", () => storeRead(NAME), '{"next":2,"size":2}\n{}'],
-    ["read answering a part that does not advance", () => storeRead(NAME), '{"next":0,"size":2,"stamp":"v"}\n'],
+    ["read answering a part without its stamp", () => storeRead(NAME), '{"count":1,"size":2}\n{}'],
+    ["read answering a part of no parts", () => storeRead(NAME), '{"count":0,"size":0,"stamp":"v"}\n'],
     ["write answering text", () => storeWrite(NAME, "{}"), "done"],
     ["staging answering no id", () => storeStage(NAME, "{}"), null],
     ["staging answering a fraction", () => storeStage(NAME, "{}"), 1.5],

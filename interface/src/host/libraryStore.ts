@@ -11,16 +11,16 @@ import { HostCallError, invoke } from "./bridge";
 export const STORE_REJECTION_CODES = ["store_bad_name", "store_no_dir", "store_io", "store_changed", "store_piece_unknown"] as const;
 export type StoreRejectionCode = (typeof STORE_REJECTION_CODES)[number];
 
-/// One part of a read in parts arrives as one string: a line of JSON with the byte offset just
-/// after the part, the file's size in bytes and the stamp naming the version being read, then the
+/// One part of a read in parts arrives as one string: a line of JSON with the file's size in
+/// bytes, how many parts it is read in and the stamp naming the version being read, then the
 /// part's text (whole characters).
 const StoreReadPart = z.string().nullable();
-const PartFacts = z.object({ next: z.number().int().nonnegative(), size: z.number().int().nonnegative(), stamp: z.string() });
+const PartFacts = z.object({ size: z.number().int().nonnegative(), count: z.number().int().positive(), stamp: z.string() });
 
 interface Part {
   text: string;
-  next: number;
   size: number;
+  count: number;
   stamp: string;
 }
 
@@ -36,8 +36,8 @@ function parsePart(reply: string): Part {
   return { ...parseReply(PartFacts, facts), text: reply.slice(lineEnd + 1) };
 }
 
-async function readPart(name: string, from: number, stamp?: string): Promise<Part | null> {
-  const reply = parseReply(StoreReadPart, await invoke("store_read", stamp === undefined ? { name, from } : { name, from, stamp }));
+async function readPart(name: string, index: number, stamp?: string): Promise<Part | null> {
+  const reply = parseReply(StoreReadPart, await invoke("store_read", stamp === undefined ? { name, part: index } : { name, part: index, stamp }));
   return reply === null ? null : parsePart(reply);
 }
 
@@ -65,24 +65,43 @@ export interface PartReader {
   restart(): void;
 }
 
+/// Parts asked for ahead of the one the reader takes: each is a round trip through the host, and
+/// several under way keep the reader from waiting on them one after another.
+const PARTS_IN_FLIGHT = 4;
+
+type Outcome<T> = { ok: true; value: T } | { ok: false; error: unknown };
+
+/// Settles with the outcome, so a part asked for ahead that fails is not left unheard while the
+/// reader is busy, and is simply dropped when the read ends first.
+function outcomeOf<T>(promise: Promise<T>): Promise<Outcome<T>> {
+  return promise.then(
+    (value) => ({ ok: true, value }),
+    (error: unknown) => ({ ok: false, error }),
+  );
+}
+
 /// Reads the file part by part (each part is one short reply, where a large library's whole text
 /// in one reply held the page for a second). Every part after the first names the first one's
 /// stamp, so the host refuses to hand over a part of another version. While the reader takes a
-/// part, the next one is on its way.
+/// part, the next few are on their way.
 async function readInParts(name: string, reader: PartReader): Promise<boolean> {
   const first = await readPart(name, 0);
   if (first === null) return false;
-  const { size, stamp } = first;
-  let part: Part = first;
-  for (;;) {
-    const from = part.next;
-    const following: Promise<Part | null> = from < size ? readPart(name, from, stamp) : Promise.resolve(null);
-    const [taken, next] = await Promise.allSettled([reader.part(part.text), following]);
-    if (taken.status === "rejected") throw taken.reason;
-    if (next.status === "rejected") throw next.reason;
-    if (from >= size) return true;
-    // A host that stops advancing, or loses the file without saying so, is not ours.
-    if (next.value === null || next.value.next <= from) throw new HostCallError("host_unreachable");
+  const { count, stamp } = first;
+  const ahead: Promise<Outcome<Part | null>>[] = [];
+  let asked = 1;
+  const askAhead = () => {
+    while (asked < count && ahead.length < PARTS_IN_FLIGHT) ahead.push(outcomeOf(readPart(name, asked++, stamp)));
+  };
+  let part = first;
+  for (let index = 0; ; index += 1) {
+    askAhead();
+    const [taken, next] = await Promise.all([outcomeOf(reader.part(part.text)), ahead.shift()]);
+    if (!taken.ok) throw taken.error;
+    if (next === undefined) return true;
+    if (!next.ok) throw next.error;
+    // A host that loses the file without saying so, or answers for another file, is not ours.
+    if (next.value === null || next.value.count !== count || next.value.stamp !== stamp) throw new HostCallError("host_unreachable");
     part = next.value;
   }
 }

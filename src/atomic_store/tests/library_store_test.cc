@@ -86,40 +86,38 @@ TEST_F(LibraryStore, RefusesTextThatIsNotUtf8) {
   EXPECT_EQ(read.error().code, "store_io");
 }
 
-/// Every part of the file from the start, each asked with the first part's stamp.
-Result<std::vector<LibraryFileSlice>> read_all_parts(const fs::path& dir, std::size_t max_bytes) {
-  std::vector<LibraryFileSlice> parts;
-  std::optional<std::string> stamp;
-  std::uint64_t from = 0;
-  do {
-    Result<std::optional<LibraryFileSlice>> part = read_library_file_slice(dir, kName, from, max_bytes, stamp);
+/// Every part of the file, asked for last to first: parts may come in any order.
+Result<std::vector<LibraryFilePart>> read_all_parts(const fs::path& dir, std::size_t part_bytes) {
+  Result<std::optional<LibraryFilePart>> first = read_library_file_part(dir, kName, 0, part_bytes, std::nullopt);
+  if (!first) return first.error();
+  if (!first->has_value()) return fail("absent");
+  std::vector<LibraryFilePart> parts((*first)->count);
+  for (std::uint64_t index = (*first)->count - 1; index > 0; --index) {
+    Result<std::optional<LibraryFilePart>> part = read_library_file_part(dir, kName, index, part_bytes, (*first)->stamp);
     if (!part) return part.error();
-    if (!part->has_value()) return fail("absent");
-    stamp = (*part)->stamp;
-    from = (*part)->next;
-    parts.push_back(std::move(**part));
-  } while (from < parts.back().size);
+    parts[index] = std::move(**part);
+  }
+  parts[0] = std::move(**first);
   return parts;
 }
 
 TEST_F(LibraryStore, PartsAreWholeCharactersThatJoinToTheFile) {
   // Characters of one to four bytes placed so that each byte of each one falls on a cut.
   const std::string characters[] = {"\xC3\xA9", "\xE2\x80\x94", "\xF0\x9F\x8C\x8A", "a"};
-  constexpr std::size_t kMaxBytes = 8;
+  constexpr std::size_t kPartBytes = 8;
   for (const std::string& character : characters) {
-    for (std::size_t shift = 0; shift < kMaxBytes; ++shift) {
+    for (std::size_t shift = 0; shift < kPartBytes; ++shift) {
       std::string text = std::string(shift, 'x');
       for (int i = 0; i < 6; ++i) text += character + "\\\"";
       ASSERT_TRUE(write_library_file(store(), kName, text).ok());
-      Result<std::vector<LibraryFileSlice>> parts = read_all_parts(store(), kMaxBytes);
+      Result<std::vector<LibraryFilePart>> parts = read_all_parts(store(), kPartBytes);
       ASSERT_TRUE(parts.ok()) << parts.error().code;
+      EXPECT_EQ(parts->size(), (text.size() + kPartBytes - 1) / kPartBytes);
       std::string joined;
-      for (const LibraryFileSlice& part : *parts) {
-        EXPECT_LE(part.text.size(), kMaxBytes);
-        EXPECT_FALSE(part.text.empty());
+      for (const LibraryFilePart& part : *parts) {
+        EXPECT_LE(part.text.size(), kPartBytes + 3);
         EXPECT_EQ(part.size, text.size());
         joined += part.text;
-        EXPECT_EQ(part.next, joined.size());
       }
       EXPECT_EQ(joined, text) << "shift " << shift;
     }
@@ -127,16 +125,16 @@ TEST_F(LibraryStore, PartsAreWholeCharactersThatJoinToTheFile) {
 }
 
 TEST_F(LibraryStore, PartsOfAnEmptyOrMissingFile) {
-  Result<std::optional<LibraryFileSlice>> missing = read_library_file_slice(store(), kName, 0, 8, std::nullopt);
+  Result<std::optional<LibraryFilePart>> missing = read_library_file_part(store(), kName, 0, 8, std::nullopt);
   ASSERT_TRUE(missing.ok());
   EXPECT_FALSE(missing->has_value());
 
   ASSERT_TRUE(write_library_file(store(), kName, "").ok());
-  Result<std::optional<LibraryFileSlice>> empty = read_library_file_slice(store(), kName, 0, 8, std::nullopt);
+  Result<std::optional<LibraryFilePart>> empty = read_library_file_part(store(), kName, 0, 8, std::nullopt);
   ASSERT_TRUE(empty.ok());
   ASSERT_TRUE(empty->has_value());
   EXPECT_EQ((*empty)->text, "");
-  EXPECT_EQ((*empty)->next, 0u);
+  EXPECT_EQ((*empty)->count, 1u);
   EXPECT_EQ((*empty)->size, 0u);
 }
 
@@ -154,39 +152,40 @@ TEST_F(LibraryStore, APartOfAnotherVersionIsRefused) {
   };
   for (const auto& row : rows) {
     ASSERT_TRUE(write_library_file(store(), kName, text).ok());
-    Result<std::optional<LibraryFileSlice>> first = read_library_file_slice(store(), kName, 0, 8, std::nullopt);
+    Result<std::optional<LibraryFilePart>> first = read_library_file_part(store(), kName, 0, 8, std::nullopt);
     ASSERT_TRUE(first.ok() && first->has_value()) << row.label;
     row.change();
-    Result<std::optional<LibraryFileSlice>> second =
-        read_library_file_slice(store(), kName, (*first)->next, 8, (*first)->stamp);
+    Result<std::optional<LibraryFilePart>> second = read_library_file_part(store(), kName, 1, 8, (*first)->stamp);
     ASSERT_FALSE(second.ok()) << row.label;
     EXPECT_EQ(second.error().code, "store_changed") << row.label;
   }
 }
 
-TEST_F(LibraryStore, PartsRefuseTextThatIsNotUtf8AndOffsetsPastTheEnd) {
+TEST_F(LibraryStore, PartsRefuseTextThatIsNotUtf8AndPartsPastTheLast) {
   fs::create_directories(store());
   struct Row {
     const char* label;
     std::string text;
   };
   // With parts of 4 bytes: a byte that is no character, a character cut short by the end of the
-  // file, and a surrogate whose encoding straddles the first cut.
+  // file, a surrogate whose encoding straddles the first cut, and more continuation bytes at a
+  // cut than any character has.
   const Row rows[] = {
       {"stray byte", "abcdef\xE9gh"},
       {"cut short at the end", "abcdef\xE2\x80"},
       {"surrogate across a cut", "abc\xED\xA0\x80xyz"},
+      {"four continuation bytes at a cut", "abc\xF0\x9F\x8C\x8A\x8Axyz"},
   };
   for (const auto& row : rows) {
     spit(store() / kName, row.text);
-    Result<std::vector<LibraryFileSlice>> parts = read_all_parts(store(), 4);
+    Result<std::vector<LibraryFilePart>> parts = read_all_parts(store(), 4);
     ASSERT_FALSE(parts.ok()) << row.label;
     EXPECT_EQ(parts.error().code, "store_io") << row.label;
   }
-  spit(store() / kName, "abc");
-  Result<std::optional<LibraryFileSlice>> first = read_library_file_slice(store(), kName, 0, 4, std::nullopt);
+  spit(store() / kName, "abcdef");
+  Result<std::optional<LibraryFilePart>> first = read_library_file_part(store(), kName, 0, 4, std::nullopt);
   ASSERT_TRUE(first.ok() && first->has_value());
-  Result<std::optional<LibraryFileSlice>> past = read_library_file_slice(store(), kName, 4, 4, (*first)->stamp);
+  Result<std::optional<LibraryFilePart>> past = read_library_file_part(store(), kName, 2, 4, (*first)->stamp);
   ASSERT_FALSE(past.ok());
   EXPECT_EQ(past.error().code, shell::kInvalidArgument);
 }

@@ -128,12 +128,12 @@ TEST_F(StoreCommands, ArgumentErrorsAreRejectedBeforeAnythingRuns) {
       {"store_read", nlohmann::json::object()},
       {"store_read", {{"name", 7}}},
       {"store_read", {{"Name", kName}}},
-      {"store_read", {{"name", kName}, {"from", -1}}},
-      {"store_read", {{"name", kName}, {"from", 1.5}}},
-      {"store_read", {{"name", kName}, {"from", "0"}}},
-      {"store_read", {{"name", kName}, {"from", 9007199254740992ull}}},
-      {"store_read", {{"name", kName}, {"from", 0}, {"stamp", 7}}},
-      {"store_read", {{"name", kName}, {"from", 5}}},
+      {"store_read", {{"name", kName}, {"part", -1}}},
+      {"store_read", {{"name", kName}, {"part", 1.5}}},
+      {"store_read", {{"name", kName}, {"part", "0"}}},
+      {"store_read", {{"name", kName}, {"part", 9007199254740992ull}}},
+      {"store_read", {{"name", kName}, {"part", 0}, {"stamp", 7}}},
+      {"store_read", {{"name", kName}, {"part", 1}}},
       {"store_write", {{"name", kName}}},
       {"store_write", {{"name", kName}, {"contents", nullptr}}},
       {"store_write", {{"contents", "x"}}},
@@ -194,48 +194,47 @@ Part part_of(const Answer& answer) {
   return {nlohmann::json::parse(reply.substr(0, line_end)), reply.substr(line_end + 1)};
 }
 
-TEST_F(StoreCommands, ReadsALargeFileInPartsOfAtMostOneMebibyte) {
-  // A three-byte character straddles the first cut, so the first part ends one byte early.
+TEST_F(StoreCommands, ReadsALargeFileInPartsOfAboutOneMebibyte) {
+  // A three-byte character straddles the first cut: it goes with the first part, whole.
   constexpr std::size_t kMebibyte = 1 << 20;
   std::string text = "{\"t\":\"" + std::string(kMebibyte - 7, 'a') + "\xE2\x80\x94" + std::string(kMebibyte, 'b') + "\"}";
   ASSERT_TRUE(run("store_write", {{"name", kName}, {"contents", text}}, resolver()).resolved);
 
-  std::string joined;
-  std::vector<std::size_t> sizes;
-  nlohmann::json args = {{"name", kName}, {"from", 0}};
-  for (;;) {
-    Answer answer = run("store_read", args, resolver());
-    ASSERT_TRUE(answer.resolved) << answer.code;
-    Part part = part_of(answer);
+  Answer answer = run("store_read", {{"name", kName}, {"part", 0}}, resolver());
+  ASSERT_TRUE(answer.resolved) << answer.code;
+  Part first = part_of(answer);
+  EXPECT_EQ(first.facts.at("size").get<std::uint64_t>(), text.size());
+  ASSERT_EQ(first.facts.at("count").get<std::uint64_t>(), 3u);
+  std::string joined = first.text;
+  std::vector<std::size_t> sizes{first.text.size()};
+  for (int index = 1; index < 3; ++index) {
+    Answer next = run("store_read", {{"name", kName}, {"part", index}, {"stamp", first.facts.at("stamp")}}, resolver());
+    ASSERT_TRUE(next.resolved) << next.code;
+    Part part = part_of(next);
     joined += part.text;
     sizes.push_back(part.text.size());
-    EXPECT_EQ(part.facts.at("next").get<std::uint64_t>(), joined.size());
-    EXPECT_EQ(part.facts.at("size").get<std::uint64_t>(), text.size());
-    if (joined.size() >= text.size()) break;
-    args = {{"name", kName}, {"from", part.facts.at("next")}, {"stamp", part.facts.at("stamp")}};
   }
   EXPECT_EQ(joined, text);
-  EXPECT_EQ(sizes, (std::vector<std::size_t>{kMebibyte - 1, kMebibyte, 5}));
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{kMebibyte + 2, kMebibyte - 2, 4}));
 }
 
 TEST_F(StoreCommands, APartAskedOfAReplacedFileIsRefused) {
   ASSERT_TRUE(run("store_write", {{"name", kName}, {"contents", std::string(3 << 20, 'x')}}, resolver()).resolved);
-  Answer answer = run("store_read", {{"name", kName}, {"from", 0}}, resolver());
+  Answer answer = run("store_read", {{"name", kName}, {"part", 0}}, resolver());
   ASSERT_TRUE(answer.resolved) << answer.code;
   Part first = part_of(answer);
   ASSERT_TRUE(run("store_write", {{"name", kName}, {"contents", std::string(3 << 20, 'y')}}, resolver()).resolved);
-  Answer second =
-      run("store_read", {{"name", kName}, {"from", first.facts.at("next")}, {"stamp", first.facts.at("stamp")}}, resolver());
+  Answer second = run("store_read", {{"name", kName}, {"part", 1}, {"stamp", first.facts.at("stamp")}}, resolver());
   EXPECT_EQ(second.code, "store_changed");
 }
 
 TEST_F(StoreCommands, PartsOfAMissingFileOrUnderABadName) {
-  Answer missing = run("store_read", {{"name", kName}, {"from", 0}}, resolver());
+  Answer missing = run("store_read", {{"name", kName}, {"part", 0}}, resolver());
   ASSERT_TRUE(missing.resolved) << missing.code;
   EXPECT_TRUE(missing.value.is_null());
-  Answer gone = run("store_read", {{"name", kName}, {"from", 0}, {"stamp", "1:2:3:4.5:6.7"}}, resolver());
+  Answer gone = run("store_read", {{"name", kName}, {"part", 0}, {"stamp", "1:2:3:4.5:6.7"}}, resolver());
   EXPECT_EQ(gone.code, "store_changed");
-  Answer bad = run("store_read", {{"name", "../lumeno-desk-0123abcd-89ef4567.json"}, {"from", 0}}, resolver());
+  Answer bad = run("store_read", {{"name", "../lumeno-desk-0123abcd-89ef4567.json"}, {"part", 0}}, resolver());
   EXPECT_EQ(bad.code, "store_bad_name");
   EXPECT_EQ(lookups_.load(), 2);
 }
