@@ -220,12 +220,17 @@ describe("writes", () => {
     (record.contentJson.content[0] as { content: { text: string }[] }).content[0]!.text = "changed outside";
     const [listed] = await storage.listDocuments();
     const found = await storage.findByServerId(7);
-    for (const handed of [listed!, found!]) {
+    const read = await createLibraryFiles(fileWith({ owner: OWNER, documents: { "local-0001": doc("local-0001", { id: 7 }) } })).openLibrary(OWNER);
+    const [listedAsRead] = await read.listDocuments();
+    for (const handed of [listed!, found!, listedAsRead!]) {
       expect(() => {
         (handed as { title: string }).title = "changed in a listing";
       }).toThrow(TypeError);
       expect(() => {
         (handed.contentJson.content as unknown[]).push({ type: "paragraph" });
+      }).toThrow(TypeError);
+      expect(() => {
+        (handed.contentJson.content[0] as { content: { text: string }[] }).content[0]!.text = "changed deep in a listing";
       }).toThrow(TypeError);
     }
     expect(await storage.getDocument("local-0001")).toEqual(doc("local-0001", { id: 7 }));

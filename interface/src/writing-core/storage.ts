@@ -72,10 +72,16 @@ function* sectionEntries(file: JsonFile, key: string): Generator<[string, unknow
 export const LOAD_SLICE_RECORDS = 64;
 
 /// Freezes a stored record and everything inside it, so a listing can hand it out as it is.
+/// Walked by index and by key rather than through a list of values: a large library holds about a
+/// million nodes, and a list made for each one doubled the time of an open's validation.
 function deepFreeze<T>(value: T): T {
-  if (typeof value === "object" && value !== null && !Object.isFrozen(value)) {
-    Object.freeze(value);
-    for (const inner of Object.values(value)) deepFreeze(inner);
+  if (typeof value !== "object" || value === null || Object.isFrozen(value)) return value;
+  Object.freeze(value);
+  if (Array.isArray(value)) {
+    for (let i = 0; i < value.length; i += 1) deepFreeze(value[i]);
+  } else {
+    const fields = value as Record<string, unknown>;
+    for (const key in fields) deepFreeze(fields[key]);
   }
   return value;
 }
