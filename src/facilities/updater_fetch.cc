@@ -88,11 +88,14 @@ class FetchJob : public std::enable_shared_from_this<FetchJob> {
   void piece_arrived(Result<nlohmann::json> piece) {
     if (!done_) return;
     if (!piece) return finish(piece.error());
+    // The last piece of a reply that has ended comes with its end.
+    if (piece->contains("data")) {
+      auto bytes = decode_base64((*piece)["data"].get<std::string>());
+      if (!bytes) return finish(fail("network", "body piece"));
+      if (body_.bytes.size() + bytes->size() > request_.max_bytes) return finish(fail("too_large"));
+      body_.bytes += *bytes;
+    }
     if ((*piece)["done"] == true) return finish(std::move(body_));
-    auto bytes = decode_base64((*piece)["data"].get<std::string>());
-    if (!bytes) return finish(fail("network", "body piece"));
-    if (body_.bytes.size() + bytes->size() > request_.max_bytes) return finish(fail("too_large"));
-    body_.bytes += *bytes;
     transfer_->read_body(channel(&FetchJob::piece_arrived));
   }
 
