@@ -9,8 +9,10 @@
 ///   the longest gap between two ticks of a 10 ms timer (the longest task: the web view also
 ///   draws no frames for a while as the window is set up, busy page or not).
 /// - typing: 20 s of real keys at 10 a second into the largest draft, with commits persisting;
-///   the longest gap between two frames and the p95 of key press → next frame; baseline: the
-///   same draft typed into in a library of ten drafts.
+///   the longest gap between two frames, the p95 of key press → next frame, and the time the
+///   page's main thread worked meanwhile (steady on a busy machine, where the other two are
+///   mostly waits for a processor); baseline: the same draft typed into in a library of ten
+///   drafts.
 /// - edit → durable: an edit handed to the engine until it is stored (offline, so no send
 ///   queues behind it), median of nine; baseline: a plain write + fsync + rename + directory
 ///   fsync of the same file from this process.
@@ -206,8 +208,21 @@ async function settled(session: Session): Promise<void> {
     (await session.execute<boolean>("const e = window.__lumenoTest.engine(); return e.lastPullAt !== null && !e.refreshing;")) ? true : undefined, SLOW_MS);
 }
 
+/// Milliseconds the page's web process has spent on its main thread, where every script, style,
+/// layout and paint of the page runs. On a busy machine the time keys wait is mostly the wait
+/// for a processor; this time is the page's own work.
+function pageThreadMs(): number {
+  for (const pid of groupMembers(liveDriver!.process.pid)) {
+    // The kernel keeps fifteen characters of a command's name.
+    if ((readProcFile(pid, "comm") ?? "").trim() !== "WebKitWebProces") continue;
+    const stat = readProcFile(pid, `task/${pid}/schedstat`);
+    if (stat !== null) return Number(stat.split(" ")[0]) / 1e6;
+  }
+  throw new Error("the page's web process was not found");
+}
+
 /// Clicks into the open draft's first line and types at 10 keys a second for 20 s.
-async function typeIntoDraft(session: Session, desktop: Desktop): Promise<{ longestGap: number; keyP95: number }> {
+async function typeIntoDraft(session: Session, desktop: Desktop): Promise<{ longestGap: number; keyP95: number; pageMs: number }> {
   const window = await theWindowTitled(desktop, "Lumeno");
   const centre = await elementCentre(session, ".ProseMirror p", await windowOrigin(desktop, window));
   // A pointer already where it is sent never reports moving, and a synced move would wait for
@@ -217,12 +232,14 @@ async function typeIntoDraft(session: Session, desktop: Desktop): Promise<{ long
   await clickAt(desktop, centre.x, centre.y);
   await callHook(session, "takeKeyToFrame");
   const from = (await callHook<PageClock>(session, "pageClock")).now;
+  const pageBefore = pageThreadMs();
   const typed = spawnSync("xdotool", ["type", "--delay", String(KEY_DELAY_MS), "--", TYPED], { env: desktop.env });
   if (typed.status !== 0) throw new Error(`xdotool type failed (${typed.status})`);
+  const pageMs = pageThreadMs() - pageBefore;
   const to = (await callHook<PageClock>(session, "pageClock")).now;
   const keys = await callHook<number[]>(session, "takeKeyToFrame");
   step(`${keys.length} of ${TYPING_KEYS} key presses reached the page in ${((to - from) / 1000).toFixed(1)} s`);
-  return { longestGap: await callHook<number>(session, "longestFrameGap", from, to), keyP95: keys.length > 0 ? p95(keys) : Number.NaN };
+  return { longestGap: await callHook<number>(session, "longestFrameGap", from, to), keyP95: keys.length > 0 ? p95(keys) : Number.NaN, pageMs };
 }
 
 /// Median time from an edit handed to the engine until it is stored.
@@ -438,6 +455,7 @@ async function main(): Promise<void> {
           (fileBytes.length / 2 ** 20).toFixed(1).padStart(6),
           ms(open.shown), ms(openBase), ratio(open.shown, openBase), ms(open.longestGap),
           ms(typing.longestGap), ms(smallTyping.longestGap), ms(typing.keyP95), ms(smallTyping.keyP95), ratio(typing.keyP95, smallTyping.keyP95),
+          ms(typing.pageMs), ms(smallTyping.pageMs), ratio(typing.pageMs, smallTyping.pageMs),
           ms(edit), ms(plain), ratio(edit, plain),
           imported === null ? "unfinished" : `${ms(imported)} ${ms(fetched)} ${ratio(imported, fetched)}`,
           String(writes.length).padStart(6), (written / 2 ** 20).toFixed(1).padStart(7), ratio(written, finalBytes),
@@ -447,7 +465,7 @@ async function main(): Promise<void> {
     }
 
     console.log("all times in ms; each measure beside its baseline from this run, then their ratio");
-    console.log("drafts    MiB | open→caret  base  ratio  gap | typing gap  base  key→frame p95  base  ratio | edit→durable  plain  ratio | import  fetch  ratio | writes  MiB  ×file");
+    console.log("drafts    MiB | open→caret  base  ratio  gap | typing gap  base  key→frame p95  base  ratio  page CPU  base  ratio | edit→durable  plain  ratio | import  fetch  ratio | writes  MiB  ×file");
     for (const row of rows) console.log(row);
     console.log();
     console.log(`first screen signed out ${signedOut.shown.toFixed(0)} ms, bare shell ${signedOut.bareShell.toFixed(0)} ms, ratio ${(signedOut.shown / signedOut.bareShell).toFixed(2)}`);
