@@ -41,7 +41,7 @@ function List({ total, step }: { total: number; step: number }) {
   const rows = useRowsNearView(total, box, rest, step);
   return (
     <div ref={box} data-testid="box">
-      <ul onFocus={rows.onFocus}>
+      <ul>
         {Array.from({ length: rows.shown }, (_, at) => (
           <li key={at}>
             <button type="button">{`row ${at}`}</button>
@@ -83,9 +83,9 @@ describe("useRowsNearView", () => {
   it("renders more when focus comes near the last rendered rows, not before", () => {
     heldObservers();
     render(<List total={200} step={50} />);
-    fireEvent.focus(screen.getByRole("button", { name: "row 10" }));
+    fireEvent.focusIn(screen.getByRole("button", { name: "row 10" }));
     expect(rendered()).toBe(50);
-    fireEvent.focus(screen.getByRole("button", { name: "row 45" }));
+    fireEvent.focusIn(screen.getByRole("button", { name: "row 45" }));
     expect(rendered()).toBe(100);
   });
 

@@ -4,7 +4,7 @@
 /// library of a thousand drafts kept whole in the sidebar made each key press in the open
 /// draft slower; rows far below the view are left out until they are wanted.
 
-import { useEffect, useLayoutEffect, useState, type FocusEvent, type RefObject } from "react";
+import { useEffect, useLayoutEffect, useState, type RefObject } from "react";
 
 /// Rows added at a time.
 export const ROWS_PER_STEP = 100;
@@ -18,12 +18,12 @@ export interface RowsNearView {
   /// The height, in CSS pixels, that stands in for the rows not rendered, so the scroll bar
   /// tells how long the list is.
   readonly restHeight: number;
-  /// For the list element: focus coming near its last rendered rows renders more.
-  readonly onFocus: (event: FocusEvent<HTMLElement>) => void;
 }
 
 /// `scroller` is the element that scrolls the list; `rest` the element standing in for the rows
-/// not rendered, placed right after the last rendered row (rendered while `shown < total`).
+/// not rendered, placed right after the last rendered row (rendered while `shown < total`). Focus
+/// coming into one of the last rendered rows of the list renders more, so a writer moving
+/// through the rows with the keyboard never runs out of them.
 export function useRowsNearView(
   total: number,
   scroller: RefObject<HTMLElement | null>,
@@ -33,8 +33,6 @@ export function useRowsNearView(
   const [count, setCount] = useState(step);
   const [rowHeight, setRowHeight] = useState(ROW_HEIGHT_GUESS);
   const shown = Math.min(count, total);
-  const grow = () => setCount((current) => Math.max(current, shown) + step);
-
   useLayoutEffect(() => {
     const list = rest.current?.parentElement;
     if (!rest.current || !list || shown === 0) return;
@@ -62,13 +60,19 @@ export function useRowsNearView(
     return () => observer.disconnect();
   }, [shown, total, step, scroller, rest]);
 
-  const onFocus = (event: FocusEvent<HTMLElement>) => {
-    if (shown >= total) return;
-    const row = (event.target as Element).closest("li");
-    const rows = Array.from(event.currentTarget.children);
-    const at = row === null ? -1 : rows.indexOf(row);
-    if (at >= 0 && at >= shown - FOCUS_MARGIN_ROWS) grow();
-  };
+  useEffect(() => {
+    const list = rest.current?.parentElement;
+    if (shown >= total || !list) return;
+    const onFocusIn = (event: FocusEvent) => {
+      const rows = Array.from(list.children);
+      const row = rows.find((child) => child.contains(event.target as Node));
+      if (row !== undefined && rows.indexOf(row) >= shown - FOCUS_MARGIN_ROWS) {
+        setCount((current) => Math.max(current, shown + step));
+      }
+    };
+    list.addEventListener("focusin", onFocusIn);
+    return () => list.removeEventListener("focusin", onFocusIn);
+  }, [shown, total, step, rest]);
 
-  return { shown, restHeight: Math.round((total - shown) * rowHeight), onFocus };
+  return { shown, restHeight: Math.round((total - shown) * rowHeight) };
 }

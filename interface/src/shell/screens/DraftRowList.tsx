@@ -1,9 +1,11 @@
 /// The rows of one list of drafts in the sidebar, in blocks: each block is rendered again only
 /// when one of its own drafts (or what every row shares) changed, so an edit of one draft in a
-/// library of thousands costs React the rows of one block, not a row of every draft.
+/// library of thousands costs React the rows of one block, not a row of every draft. Only the
+/// rows near the sidebar's view are rendered (see useRowsNearView.ts).
 
-import { memo } from "react";
+import { memo, useRef, type RefObject } from "react";
 import { TRASH_TEXT } from "../common";
+import { useRowsNearView } from "../common/useRowsNearView";
 import { hasUnsentWork, isGoneOnServer, type LocalDocument } from "../../writing-core";
 import { DraftRow, type DraftRowActions } from "./DraftRow";
 
@@ -23,6 +25,8 @@ export interface DraftListActions {
 
 export interface DraftRowListProps {
   readonly drafts: readonly LocalDocument[];
+  /// The element the list scrolls in.
+  readonly scroller: RefObject<HTMLElement | null>;
   readonly activeLocalId: string | null;
   /// The list of drafts in Trash: each row is marked as not yet sent and has the Trash menu.
   readonly trashed?: boolean;
@@ -73,10 +77,13 @@ const DraftRowBlock = memo(function DraftRowBlock({ drafts, activeLocalId, trash
   );
 }, sameBlock);
 
-/// The list's rows, without the list element: the caller's `ul` holds them.
-export function DraftRowList({ drafts, activeLocalId, trashed = false, actions, menuInputs }: DraftRowListProps) {
+/// The list's rows, without the list element: the caller's `ul` holds them, and an empty item
+/// after them stands in for the rows not rendered yet.
+export function DraftRowList({ drafts, scroller, activeLocalId, trashed = false, actions, menuInputs }: DraftRowListProps) {
+  const rest = useRef<HTMLLIElement>(null);
+  const { shown, restHeight } = useRowsNearView(drafts.length, scroller, rest);
   const blocks: LocalDocument[][] = [];
-  for (let start = 0; start < drafts.length; start += ROWS_PER_BLOCK) blocks.push(drafts.slice(start, start + ROWS_PER_BLOCK));
+  for (let start = 0; start < shown; start += ROWS_PER_BLOCK) blocks.push(drafts.slice(start, Math.min(shown, start + ROWS_PER_BLOCK)));
   return (
     <>
       {blocks.map((block, at) => (
@@ -89,6 +96,7 @@ export function DraftRowList({ drafts, activeLocalId, trashed = false, actions, 
           menuInputs={menuInputs}
         />
       ))}
+      {shown < drafts.length ? <li ref={rest} className="sidebar__rest" aria-hidden="true" style={{ height: restHeight }} /> : null}
     </>
   );
 }

@@ -374,7 +374,10 @@ describe("Sidebar rendering after a change", () => {
     expect(rows.looked.length).toBeLessThanOrEqual(ROWS_PER_BLOCK);
   });
 
-  it("renders the loose drafts near the view, not every draft of a long library", () => {
+  it.each([
+    ["loose drafts", "Loose drafts", null],
+    ["an expanded book's pieces", "Books", 40],
+  ] as const)("renders the %s near the view, not every draft of a long library", (_name, heading, projectId) => {
     vi.stubGlobal(
       "IntersectionObserver",
       class {
@@ -384,12 +387,16 @@ describe("Sidebar rendering after a change", () => {
     );
     try {
       const world = makeWorld();
-      const many = Array.from({ length: 1_000 }, (_, i) => localDoc({ id: 1_000 + i, localId: `many-${i}`, title: `Many ${i}`, editedAt: at(i % 60) }));
+      const many = Array.from({ length: 1_000 }, (_, i) =>
+        localDoc({ id: 1_000 + i, localId: `many-${i}`, title: `Many ${i}`, editedAt: at(i % 60), projectId }),
+      );
       world.engine = makeEngine({ documents: many });
+      world.projects = { ...world.projects, active: [BOOK], ensurePositions: vi.fn(async () => undefined) };
+      world.prefs = makePrefs({ expandedProjectIds: [40] });
       drawSidebar(world);
-      const list = screen.getByText("Loose drafts").parentElement!.querySelector("ul")!;
-      expect(list.querySelectorAll(".draft-row")).toHaveLength(ROWS_PER_STEP);
-      expect(list.lastElementChild!.getAttribute("aria-hidden")).toBe("true");
+      const section = screen.getByText(heading).parentElement!;
+      expect(section.querySelectorAll(".draft-row")).toHaveLength(ROWS_PER_STEP);
+      expect(section.querySelector(".sidebar__rest")!.getAttribute("aria-hidden")).toBe("true");
     } finally {
       vi.unstubAllGlobals();
     }

@@ -20,7 +20,6 @@ import {
   type LibraryEntry,
   type MenuConditions,
 } from "../common";
-import { useRowsNearView } from "../common/useRowsNearView";
 import type { HandOver } from "../library";
 import { useProjects, useTrash } from "../library";
 import { BookRow } from "./BookRow";
@@ -83,8 +82,6 @@ export function Sidebar(props: SidebarProps) {
     [engine.documents, projectsCapability, projects.active, projects.archived, projects.positions],
   );
   const libraryBox = useRef<HTMLDivElement>(null);
-  const looseRest = useRef<HTMLLIElement>(null);
-  const loose = useRowsNearView(groups.loose.length, libraryBox, looseRest);
   const expandedIds = prefs.expandedProjectIds;
   const { ensurePositions } = projects;
 
@@ -208,6 +205,7 @@ export function Sidebar(props: SidebarProps) {
   const draftRows = (entries: readonly LibraryEntry[], trashed = false) => (
     <DraftRowList
       drafts={entries.map((entry) => entry.doc)}
+      scroller={libraryBox}
       activeLocalId={activeLocalId}
       trashed={trashed}
       actions={rowActions}
@@ -272,12 +270,7 @@ export function Sidebar(props: SidebarProps) {
         {groups.loose.length > 0 || groups.looseAlways ? (
           <section className="sidebar__group">
             <h2 className="label">Loose drafts</h2>
-            <ul className="sidebar__rows" onFocus={loose.onFocus}>
-              {draftRows(groups.loose.slice(0, loose.shown))}
-              {loose.shown < groups.loose.length ? (
-                <li ref={looseRest} className="sidebar__rest" aria-hidden="true" style={{ height: loose.restHeight }} />
-              ) : null}
-            </ul>
+            <ul className="sidebar__rows">{draftRows(groups.loose)}</ul>
           </section>
         ) : null}
 
