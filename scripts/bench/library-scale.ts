@@ -403,17 +403,21 @@ async function main(): Promise<void> {
       return;
     }
 
-    // Typing's baseline: the same largest draft in a small library.
+    // Typing's baseline: the same largest draft in a small library, typed into twice. The first
+    // typing of a run is slowed by whatever the machine has not loaded yet, so the second is kept.
     step("typing in a small library");
     let library = writeLibrary(desk, desktop, libraryName, owner, SMALL_LIBRARY);
-    const smallTyping = await attempt(driver, async () => {
-      ({ session, launchedAt } = await launch(driver));
-      await screenTimes(session, launchedAt, "editor", library.largest);
-      await settled(session);
-      const typing = await typeIntoDraft(session, desktop!);
-      await quit(driver, session);
-      return typing;
-    });
+    const typeInSmall = () =>
+      attempt(driver, async () => {
+        ({ session, launchedAt } = await launch(driver));
+        await screenTimes(session, launchedAt, "editor", library.largest);
+        await settled(session);
+        const typing = await typeIntoDraft(session, desktop!);
+        await quit(driver, session);
+        return typing;
+      });
+    await typeInSmall();
+    const smallTyping = await typeInSmall();
 
     const rows: string[] = [];
     for (const size of SIZES) {
