@@ -7,7 +7,7 @@ import { createFileParser, type ReadEntry, type ReadMember } from "./parseInTurn
 /// replaces the file with its pieces joined in order and settles once the host reports the file
 /// durably replaced. A piece the file keeps from one write to the next is the same string each
 /// time, so a channel can tell what it already handed over. Host refusals ("store_bad_name",
-/// "store_no_dir", "store_io") are passed on unchanged.
+/// "store_no_dir", "store_io", "store_changed") are passed on unchanged.
 export interface StoreIo {
   read(name: string): Promise<string | null>;
   /// Where the channel can, the text as it arrives: `reader` takes it part by part, and starts
