@@ -1,9 +1,12 @@
 import { chmodSync, existsSync, mkdirSync, statSync } from "node:fs";
+import { join } from "node:path";
 import { createServer, type Server } from "node:net";
 import { afterEach, describe, expect, it } from "vitest";
 import { run, startDesktop, type Desktop } from "./harness/desktop";
 import { SOCKET_DIR, socketPath } from "./harness/display";
 import { alive, start, stopEverything, waitFor } from "./harness/processes";
+
+const WITH_DESKTOP = join(__dirname, "..", "scripts", "with-desktop.sh");
 
 let desktop: Desktop | null = null;
 afterEach(async () => {
@@ -53,5 +56,28 @@ describe("the journeys' private desktop", () => {
     } finally {
       foreign.close();
     }
+  });
+});
+
+describe("the host tests' desktop script", () => {
+  it("stops what its command left writing in its folders, removes them and keeps the command's status", async () => {
+    // A web process that outlives the application a test killed keeps writing its caches; the
+    // script's own clean-up must neither race it nor leave it running.
+    const script = [
+      'mkdir -p "$XDG_CACHE_HOME/shaders"',
+      'setsid bash -c \'while :; do touch "$XDG_CACHE_HOME/shaders/$RANDOM"; done\' </dev/null >/dev/null 2>&1 &',
+      'echo "left $! $XDG_CACHE_HOME"',
+      "sleep 0.3",
+    ].join("\n");
+    const run = start("with-desktop", "bash", [WITH_DESKTOP, "bash", "-c", script]);
+    const exit = await run.exitWithin(60_000);
+    const [, pid, cache] = /left (\d+) (\S+)/.exec(run.stdout) ?? [];
+    expect(pid, run.stdout + run.stderr).toBeDefined();
+    const leftRunning = alive(Number(pid));
+    // The writer left its process group: only this test can stop it if the script did not.
+    if (leftRunning) process.kill(Number(pid), "SIGKILL");
+    expect(leftRunning).toBe(false);
+    expect(exit.code, run.stderr).toBe(0);
+    expect(existsSync(cache!)).toBe(false);
   });
 });

@@ -10,7 +10,34 @@ chmod 700 "$scratch/runtime"
 
 xvfb_pid=""
 display=""
+# Processes the command left running (a web process outliving the application a test killed)
+# go on writing into the scratch folders, and removing those under them fails. They are known
+# by the cache folder in the environment they were started with; this script's own process was
+# started before it set that folder, and the scan runs with the folder unset, so neither matches.
+leftovers() {
+  env -u XDG_CACHE_HOME grep -lsxzF "XDG_CACHE_HOME=$scratch/cache" /proc/[0-9]*/environ 2>/dev/null |
+    env -u XDG_CACHE_HOME cut -d/ -f3 || true
+}
+stop_leftovers() {
+  local pids
+  pids=$(leftovers)
+  [ -n "$pids" ] || return 0
+  echo "with-desktop: stopping what the command left running: $(echo $pids)" >&2
+  kill -TERM $pids 2>/dev/null || true
+  for _ in $(seq 50); do
+    [ -z "$(leftovers)" ] && return 0
+    sleep 0.1
+  done
+  kill -KILL $(leftovers) 2>/dev/null || true
+  for _ in $(seq 50); do
+    [ -z "$(leftovers)" ] && return 0
+    sleep 0.1
+  done
+  echo "with-desktop: processes still running after being killed: $(leftovers)" >&2
+}
 cleanup() {
+  unset XDG_CACHE_HOME
+  stop_leftovers
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
