@@ -6,18 +6,7 @@ import { textToDoc } from "../../dev/desk-service/src/contract";
 import type { DeskService } from "../../dev/desk-service/src/service";
 import { createDraft } from "../../dev/desk-service/src/state";
 import type { Desktop } from "../../e2e/harness/desktop";
-
-/// mulberry32: the same drafts on every run.
-export function seeded(seed: number): () => number {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
+import { seededRandom } from "../../interface/src/testing/seededRandom";
 
 const WORDS = (
   "harbour lamp gull mooring rope tide ferry quay evening salt window kettle letter winter orchard " +
@@ -44,7 +33,7 @@ function draftText(random: () => number, i: number): { kind: "poem" | "story"; t
 
 /// The draft every library holds and the writer reopens: a long story.
 function largestText(): string {
-  const random = seeded(7);
+  const random = seededRandom(7);
   return Array.from({ length: 160 }, () => `${sentence(random, 18)}. ${sentence(random, 22)}.`).join("\n");
 }
 
@@ -69,7 +58,7 @@ export function writeLibrary(desk: DeskService, desktop: Desktop, fileName: stri
   desk.control.reset();
   const state = desk.control.state;
   for (const draft of [...state.drafts.values()]) state.drafts.delete(draft.id);
-  const random = seeded(size);
+  const random = seededRandom(size);
   const documents: Record<string, unknown> = {};
   const base = Date.UTC(2026, 0, 1);
   const ids: string[] = [];

@@ -4,6 +4,7 @@
 
 import { afterEach, describe, expect, it } from "vitest";
 
+import { seededRandom } from "../testing/seededRandom";
 import { createLibraryFiles } from "../writing-core/library";
 import type { LibraryStorage } from "../writing-core/storage";
 import { createOp, localDoc } from "../writing-core/testing/fixtures";
@@ -181,14 +182,7 @@ describe("library writes through staged pieces", () => {
   });
 
   it.each([1, 2, 3])("keeps the host's file equal to a full serialisation through random changes and faults (seed %i)", async (seed) => {
-    let state = seed * 2654435761;
-    const random = () => {
-      state = (state + 0x6d2b79f5) >>> 0;
-      let t = state;
-      t = Math.imul(t ^ (t >>> 15), t | 1);
-      t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-      return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-    };
+    const random = seededRandom(seed * 2654435761);
     const pick = (n: number) => Math.floor(random() * n);
     const { host, viaHost, memory, whole } = await twoLibraries();
     // Each change is drawn once and made to both libraries alike.

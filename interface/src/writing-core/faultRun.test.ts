@@ -12,6 +12,7 @@
 
 import { afterAll, describe, expect, it } from "vitest";
 import { docToText } from "../contract";
+import { seededRandom } from "../testing/seededRandom";
 import { createEngine, type Engine } from "./engine";
 import { createLibraryFiles, type LibraryFiles } from "./library";
 import type { StoreIo } from "./jsonFile";
@@ -28,17 +29,6 @@ import type { SyncTransport } from "./transport";
 const SEEDS = process.env.SEED ? [Number(process.env.SEED)] : Array.from({ length: 50 }, (_, i) => i * 7919 + 1);
 const DRAFTS = 8;
 const STEPS = 160;
-
-function mulberry32(seed: number): () => number {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 /// What a run did, summed over the seeds and printed.
 interface Counts {
@@ -133,7 +123,7 @@ interface RunFigures extends Counts {
 }
 
 async function faultRun(seed: number): Promise<RunFigures> {
-  const rng = mulberry32(seed);
+  const rng = seededRandom(seed);
   const pick = <T>(items: readonly T[]): T => items[Math.floor(rng() * items.length)] as T;
   const scheduler = createManualScheduler();
   const disk = createMemoryStoreIo();

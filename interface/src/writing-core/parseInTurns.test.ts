@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { seededRandom } from "../testing/seededRandom";
 import { StoreUnreadableError } from "./errors";
 import { createFileParser, PARSE_TURN_CHARS, parseInTurns, type ReadMember } from "./parseInTurns";
 
@@ -112,15 +113,7 @@ describe("parsing a file in turns", () => {
   });
 
   it("agrees with JSON.parse on seeded damage anywhere in a library", async () => {
-    // mulberry32, so a failure names a case that runs again the same way.
-    let seed = 19;
-    const random = () => {
-      seed = (seed + 0x6d2b79f5) >>> 0;
-      let t = seed;
-      t = Math.imul(t ^ (t >>> 15), t | 1);
-      t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-      return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-    };
+    const random = seededRandom(19);
     const pieces = ['"', "\\", "{", "}", "[", "]", ",", ":", " ", "1", "e", "-", ".", "t", "u", "\\u0041", '\\"'];
     for (let round = 0; round < 600; round++) {
       const at = Math.floor(random() * library.length);

@@ -571,6 +571,18 @@ describe("loading the drafts a listing brings", () => {
   const listedDrafts = (count: number) =>
     Array.from({ length: count }, (_, i) => serverDoc({ id: 300 + i, title: `Draft ${i}`, contentJson: words(`draft ${i}`), body: `draft ${i}` }));
 
+  /// A library of three import batches' worth of listed drafts, recovered, whose every file write
+  /// waits until the test lets it land (in the order they were asked for).
+  async function importWithHeldWrites() {
+    const drafts = listedDrafts(IMPORT_BATCH_MIN * 3);
+    const h = await world({ service: drafts });
+    await h.engine.recover();
+    const write = h.io.write;
+    const heldWrites: Array<() => void> = [];
+    h.io.write = (name, contents) => new Promise<void>((land) => heldWrites.push(land)).then(() => write(name, contents));
+    return { drafts, h, heldWrites };
+  }
+
   it("keeps a few loads of drafts to import under way at once, and stores them all in listing order", async () => {
     const drafts = listedDrafts(IMPORT_LOADS_IN_FLIGHT + 6);
     const h = recordCalls(await world({ records: [localDoc({ id: 7 })], service: [serverDoc({ rev: 3 }), ...drafts] }));
@@ -588,12 +600,7 @@ describe("loading the drafts a listing brings", () => {
   });
 
   it("goes on loading while a batch of imports is being written, and the batches keep listing order", async () => {
-    const drafts = listedDrafts(IMPORT_BATCH_MIN * 3);
-    const h = await world({ service: drafts });
-    await h.engine.recover();
-    const write = h.io.write;
-    const heldWrites: Array<() => void> = [];
-    h.io.write = (name, contents) => new Promise<void>((land) => heldWrites.push(land)).then(() => write(name, contents));
+    const { drafts, h, heldWrites } = await importWithHeldWrites();
     const pulling = h.engine.pullAll();
     const loaded = new Set<number>();
     for (let i = 0; i < 200 && loaded.size < drafts.length; i += 1) {
@@ -615,12 +622,7 @@ describe("loading the drafts a listing brings", () => {
   });
 
   it("ends a pull that lost its session only once the batch it was writing has landed", async () => {
-    const drafts = listedDrafts(IMPORT_BATCH_MIN * 3);
-    const h = await world({ service: drafts });
-    await h.engine.recover();
-    const write = h.io.write;
-    const heldWrites: Array<() => void> = [];
-    h.io.write = (name, contents) => new Promise<void>((land) => heldWrites.push(land)).then(() => write(name, contents));
+    const { drafts, h, heldWrites } = await importWithHeldWrites();
     let ended = false;
     const pulling = h.engine.pullAll().finally(() => (ended = true));
     pulling.catch(() => undefined);
