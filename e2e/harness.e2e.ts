@@ -5,6 +5,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { run, startDesktop, type Desktop } from "./harness/desktop";
 import { SOCKET_DIR, socketPath } from "./harness/display";
 import { alive, start, stopEverything, waitFor } from "./harness/processes";
+import { Driver, Session } from "./harness/webdriver";
 
 const WITH_DESKTOP = join(__dirname, "..", "scripts", "with-desktop.sh");
 
@@ -79,5 +80,31 @@ describe("the host tests' desktop script", () => {
     expect(leftRunning).toBe(false);
     expect(exit.code, run.stderr).toBe(0);
     expect(existsSync(cache!)).toBe(false);
+  });
+});
+
+describe("the journeys' waits", () => {
+  it("give up at once on a driver session that has ended, saying so, instead of polling out their time", async () => {
+    desktop = await startDesktop();
+    const driver = await Driver.start(desktop);
+    // What a window's session is once its application has gone: the driver no longer knows it.
+    const ended = new Session(driver.base, "0f6c6d1e-ended");
+    let polls = 0;
+    const waited = waitFor("the page to answer", async () => {
+      polls += 1;
+      return (await ended.execute<boolean>("return true;")) ? true : undefined;
+    }, 60_000, 50);
+    await expect(waited).rejects.toThrow(/^gave up waiting for the page to answer: invalid session id/);
+    expect(polls).toBe(1);
+  });
+
+  it("keep polling through errors that a later attempt can get past", async () => {
+    let polls = 0;
+    const value = await waitFor("the third poll", async () => {
+      polls += 1;
+      if (polls < 3) throw new Error("not yet");
+      return polls;
+    }, 10_000, 10);
+    expect(value).toBe(3);
   });
 });

@@ -161,7 +161,19 @@ export async function withTimeout<T>(promise: Promise<T>, ms: number, message: s
   }
 }
 
-/// Polls `probe` until it gives a value other than undefined, failing after `ms`.
+/// An error after which no later attempt can succeed (what was polled is gone for good, such as
+/// a window's ended driver session): a wait stops at it instead of polling out its time and
+/// then reporting only the last, least telling, error.
+export interface FinalError extends Error {
+  readonly final: boolean;
+}
+
+function isFinal(error: unknown): error is FinalError {
+  return error instanceof Error && (error as Partial<FinalError>).final === true;
+}
+
+/// Polls `probe` until it gives a value other than undefined, failing after `ms`, or at once
+/// when the probe fails with a final error.
 export async function waitFor<T>(what: string, probe: () => Promise<T | undefined>, ms = 30_000, everyMs = 200): Promise<T> {
   const until = Date.now() + ms;
   let lastError: unknown;
@@ -170,6 +182,7 @@ export async function waitFor<T>(what: string, probe: () => Promise<T | undefine
       const value = await probe();
       if (value !== undefined) return value;
     } catch (error) {
+      if (isFinal(error)) throw new Error(`gave up waiting for ${what}: ${error.message}`, { cause: error });
       lastError = error;
     }
     if (Date.now() > until) {

@@ -2,15 +2,20 @@
 /// driver of this WebKitGTK build sends no input, so there is nothing here for input.
 import { createServer } from "node:net";
 import type { Desktop } from "./desktop";
-import { start, waitFor, type Started } from "./processes";
+import { start, waitFor, type FinalError, type Started } from "./processes";
 
-export class WebDriverError extends Error {
+export class WebDriverError extends Error implements FinalError {
+  /// The session has ended (its browser went, or the driver gave the page up as crashed or
+  /// hung): nothing sent to it will ever be answered.
+  readonly final: boolean;
+
   constructor(
     readonly error: string,
     message: string,
   ) {
     super(`${error}: ${message}`);
     this.name = "WebDriverError";
+    this.final = error === "invalid session id";
   }
 }
 
