@@ -210,7 +210,8 @@ TEST(NativeStoreCommands, WriteAndReadInTheApplicationDataDirectory) {
 
 TEST(NativeStoreCommands, StagedPiecesWriteTheFileInTheApplicationDataDirectory) {
   const fs::path dir = *platform::app_data_dir();
-  const std::string name = "lumeno-desk-f00dcafe-0000beef.json";
+  // A name of its own: the tests run side by side in one data directory.
+  const std::string name = "lumeno-desk-f00dcafe-0000face.json";
   std::vector<nlohmann::json> ids;
   for (const char* text : {"{\"t\":\"", "caf\xC3\xA9", "\"}"}) {
     auto staged = call("store_stage", {{"name", name}, {"text", text}});
