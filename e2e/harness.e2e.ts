@@ -60,6 +60,32 @@ describe("the journeys' private desktop", () => {
   });
 });
 
+/// Sets a property on the root window, leaves, and reads it back as a new client: a server that
+/// reset when its last client left has lost it (and refused connections while resetting).
+const ROOT_PROPERTY_PROBE = "xprop -root -f LUMENO_PROBE 8s -set LUMENO_PROBE kept && xprop -root LUMENO_PROBE";
+
+describe("a desktop's display between clients", () => {
+  it.each([
+    {
+      name: "the journeys' desktop",
+      probe: async () => {
+        desktop = await startDesktop();
+        return (await run(desktop, "bash", ["-c", ROOT_PROPERTY_PROBE])).stdout;
+      },
+    },
+    {
+      name: "the host tests' desktop script",
+      probe: async () => {
+        const probe = start("with-desktop", "bash", [WITH_DESKTOP, "bash", "-c", ROOT_PROPERTY_PROBE]);
+        await probe.exitWithin(60_000);
+        return probe.stdout;
+      },
+    },
+  ])("$name keeps serving, unchanged, after its last client leaves", async ({ probe }) => {
+    expect(await probe()).toContain('"kept"');
+  });
+});
+
 describe("the host tests' desktop script", () => {
   it("stops what its command left writing in its folders, removes them and keeps the command's status", async () => {
     // A web process that outlives the application a test killed keeps writing its caches; the

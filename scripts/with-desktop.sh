@@ -69,13 +69,15 @@ claim_display() {
 }
 
 # A server that cannot listen on the claimed number (another namespace's server holds it) ends
-# at once; the next number is tried.
+# at once; the next number is tried. -noreset: by default the server resets whenever its last
+# client leaves, and a test connecting during that reset fails with "cannot open display" —
+# parallel tests come and go often enough to hit it.
 next=10
 for _ in $(seq 10); do
   display=$(claim_display "$next") || { echo "with-desktop: no free X display" >&2; exit 1; }
   next=$(( display + 1 ))
   : >"$scratch/display"
-  Xvfb ":$display" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+  Xvfb ":$display" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$scratch/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 200); do
     [ -s "$scratch/display" ] && break

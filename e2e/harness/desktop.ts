@@ -61,7 +61,8 @@ function firstLine(started: Started, stream: NodeJS.ReadableStream, what: string
 
 /// Starts Xvfb on a claimed display; -displayfd tells when it is ready. A server that cannot
 /// listen on the number (another namespace's server holds its abstract socket) ends at once,
-/// and the next number is tried.
+/// and the next number is tried. It never resets when its last client leaves (-noreset): an
+/// application started again meanwhile would find the display refusing connections.
 async function startXvfb(started: Started[]): Promise<ClaimedDisplay> {
   const attempts = 10;
   let after = 0;
@@ -69,7 +70,7 @@ async function startXvfb(started: Started[]): Promise<ClaimedDisplay> {
   for (let attempt = 0; attempt < attempts; attempt += 1) {
     const claimed = claimDisplay(after);
     after = claimed.number + 1;
-    const xvfb = start("Xvfb", "Xvfb", [`:${claimed.number}`, "-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"], {
+    const xvfb = start("Xvfb", "Xvfb", [`:${claimed.number}`, "-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"], {
       stdio: ["ignore", "ignore", "pipe", "pipe"],
     });
     try {
