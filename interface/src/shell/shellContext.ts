@@ -74,6 +74,9 @@ export interface ShellContext {
   reportTrimming: (localId: string, trimming: boolean) => void;
   reportTitleField: (localId: string, field: TitleFieldReport | null) => void;
   openNew: (anchor?: HTMLElement | null) => void;
+  /// The shell may still take the writer to the last open draft (it waits for the library, or
+  /// is on its way there): the home draws no list meanwhile.
+  reopening: boolean;
 }
 
 export interface TitleField extends TitleFieldReport {

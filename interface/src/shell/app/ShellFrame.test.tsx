@@ -12,7 +12,7 @@ import { ARC_READY_ELSEWHERE, ArcContext, UNPROVIDED_ARC, type ArcState } from "
 import { fullReport } from "../../progress/arc/testing/arcRecords";
 import { AccountContext, DeskApiContext, type AccountValue } from "../../session/accountContext";
 import type { CapabilityState } from "../../session/accountState";
-import { EngineContext, type EngineContextValue } from "../../writing-core/provider/engineContext";
+import { EngineContext, type EngineContextValue, type EngineStatus } from "../../writing-core/provider/engineContext";
 import type { LocalDocument } from "../../writing-core/records";
 import { localDoc, serverDoc, T0, T1 } from "../../writing-core/testing/fixtures";
 import { HandOverRegistry } from "../library";
@@ -72,6 +72,8 @@ const conflicted = (localId: string) =>
 
 interface World {
   documents: LocalDocument[];
+  status?: EngineStatus;
+  prefsReady?: boolean;
   prefs: Partial<Prefs>;
   caps?: Record<string, CapabilityState>;
   path?: string;
@@ -85,13 +87,13 @@ const manualTimers: SentenceTimers = { setTimeout: () => 0, clearTimeout: () => 
 function mount(world: World) {
   Object.defineProperty(window, "innerWidth", { configurable: true, value: world.width ?? 1024 });
   const trace: string[] = [];
-  const seen: { context: ShellContext | null; prefs: Prefs | null } = { context: null, prefs: null };
+  const seen: { context: ShellContext | null; prefs: Prefs | null; homeReopening: boolean[] } = { context: null, prefs: null, homeReopening: [] };
   const bus = new CommandBus();
   const desk = makeFakeDeskClient(trace);
   const registry = new HandOverRegistry();
 
   const engine = {
-    status: "ready",
+    status: world.status ?? "ready",
     error: null,
     documents: world.documents,
     online: true,
@@ -120,7 +122,7 @@ function mount(world: World) {
     const [prefs, setState] = useState<Prefs>({ ...DEFAULT_PREFS, ...world.prefs });
     seen.prefs = prefs;
     const value = useMemo(
-      () => ({ prefs, ready: true, setPrefs: (changes: Partial<Prefs>) => setState((p) => ({ ...p, ...changes })), flush: async () => undefined }),
+      () => ({ prefs, ready: world.prefsReady ?? true, setPrefs: (changes: Partial<Prefs>) => setState((p) => ({ ...p, ...changes })), flush: async () => undefined }),
       [prefs],
     );
     return <PrefsContext.Provider value={value}>{children}</PrefsContext.Provider>;
@@ -136,7 +138,16 @@ function mount(world: World) {
 
   function Page({ name }: { name: string }) {
     seen.context = useShellContext();
+    if (name === "home") seen.homeReopening.push(seen.context.reopening);
     return <p>page {name}</p>;
+  }
+
+  let setStatus: (status: EngineStatus) => void = () => undefined;
+  function Engine({ children }: { children: ReactNode }) {
+    const [status, set] = useState(engine.status);
+    setStatus = set;
+    const value = useMemo(() => ({ ...engine, status }), [status]);
+    return <EngineContext.Provider value={value}>{children}</EngineContext.Provider>;
   }
 
   const router = createMemoryRouter(
@@ -155,17 +166,17 @@ function mount(world: World) {
   render(
     <DeskApiContext.Provider value={desk.client}>
       <AccountContext.Provider value={account}>
-        <EngineContext.Provider value={engine}>
+        <Engine>
           <ArcContext.Provider value={{ ...UNPROVIDED_ARC, ...world.arc }}>
             <Prefs>
               <RouterProvider router={router} />
             </Prefs>
           </ArcContext.Provider>
-        </EngineContext.Provider>
+        </Engine>
       </AccountContext.Provider>
     </DeskApiContext.Provider>,
   );
-  return { bus, router, trace, seen, desk };
+  return { bus, router, trace, seen, desk, setStatus: (status: EngineStatus) => act(() => setStatus(status)) };
 }
 
 describe("the app shell's frame", () => {
@@ -175,6 +186,29 @@ describe("the app shell's frame", () => {
     expect(app.router.state.historyAction).toBe("REPLACE");
     await act(() => app.router.navigate("/"));
     expect(app.router.state.location.pathname).toBe("/");
+  });
+
+  it("tells the home it may yet be left for the last open draft until the desk is the route", async () => {
+    const app = mount({ documents: [localDoc({ localId: "d1" })], prefs: { lastOpenLocalId: "d1" }, status: "starting" });
+    expect(app.seen.context?.reopening).toBe(true);
+    app.setStatus("ready");
+    expect(app.router.state.location.pathname).toBe("/desk/d1");
+    expect(app.seen.homeReopening.length).toBeGreaterThan(0);
+    expect(app.seen.homeReopening.every((reopening) => reopening)).toBe(true);
+    expect(app.seen.context?.reopening).toBe(false);
+    await act(() => app.router.navigate("/"));
+    expect(app.seen.context?.reopening).toBe(false);
+  });
+
+  it.each<{ name: string; world: World; reopening: boolean }>([
+    { name: "preferences not read yet", world: { documents: [], prefs: {}, status: "starting", prefsReady: false }, reopening: true },
+    { name: "no draft was open", world: { documents: [localDoc({ localId: "d1" })], prefs: {}, status: "starting" }, reopening: false },
+    { name: "a desk is already open", world: { documents: [localDoc({ localId: "d1" })], prefs: { lastOpenLocalId: "d1" }, status: "starting", path: "/desk/d1" }, reopening: false },
+    { name: "the library could not be opened", world: { documents: [], prefs: { lastOpenLocalId: "d1" }, status: "unavailable" }, reopening: false },
+    { name: "the draft is no longer on the desk", world: { documents: [localDoc({ localId: "d2" })], prefs: { lastOpenLocalId: "d1" } }, reopening: false },
+  ])("tells the home whether it may yet be left: $name", ({ world, reopening }) => {
+    const app = mount(world);
+    expect(app.seen.context?.reopening).toBe(reopening);
   });
 
   it("stays home when the last open draft is no longer on the desk", () => {

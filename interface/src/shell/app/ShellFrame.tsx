@@ -329,8 +329,9 @@ export function ShellFrame({ bus, registry, route, open, views, timers, runExpor
     installAppMenu(bus, menuState);
   }, [bus, menuState]);
 
-  useReopenLastDraft({
-    ready: prefsReady && engine.status === "ready",
+  const reopening = useReopenLastDraft({
+    prefsReady,
+    engineStatus: engine.status,
     lastOpenLocalId: prefs.lastOpenLocalId,
     routeLocalId: route.localId,
     documents: engine.documents,
@@ -422,8 +423,9 @@ export function ShellFrame({ bus, registry, route, open, views, timers, runExpor
       reportTrimming,
       reportTitleField,
       openNew,
+      reopening,
     }),
-    [bus, titleFocusRequest, requestTitleFocus, editorFocusRequest, saySentence, sentence, regionFocus, arc.pending, arcRefusal, askArc, flows, registry, reportTrimming, reportTitleField, openNew],
+    [bus, titleFocusRequest, requestTitleFocus, editorFocusRequest, saySentence, sentence, regionFocus, arc.pending, arcRefusal, askArc, flows, registry, reportTrimming, reportTitleField, openNew, reopening],
   );
 
   const chooseInspectorTab = useCallback((tab: InspectorTabId) => setPrefs({ inspectorTab: tab }), [setPrefs]);

@@ -1,10 +1,11 @@
 // @vitest-environment jsdom
-import { fireEvent, screen, within } from "@testing-library/react";
+import { act, fireEvent, screen, within } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import { ArcContext, UNPROVIDED_ARC, type ArcState } from "../../progress/arc";
 import { overview } from "../../progress/arc/testing/arcRecords";
 import { textToDoc } from "../../contract";
 import { localDoc } from "../../writing-core/testing/fixtures";
+import { ROWS_PER_STEP } from "../common/useRowsNearView";
 import { LibraryHome, homeLists } from "./LibraryHome";
 import { here, makeEngine, makeShell, makeWorld, renderScreen } from "./testing/world";
 
@@ -121,6 +122,45 @@ describe("LibraryHome", () => {
     world.shell = makeShell({ gone: { ...world.shell.gone } });
     view.rerender();
     expect(labelled.sort()).toEqual([changed.editedAt, arrived.editedAt].sort());
+  });
+
+  it("draws the rows near the view of a long library, and more as focus moves into its last rows", async () => {
+    vi.stubGlobal(
+      "IntersectionObserver",
+      class {
+        observe() {}
+        disconnect() {}
+      },
+    );
+    try {
+      const world = makeWorld();
+      world.engine = makeEngine({ documents: Array.from({ length: 1_000 }, (_, i) => localDoc({ localId: `d-${i}`, title: `Draft ${i}` })) });
+      renderScreen(world, <LibraryHome />);
+      const list = () => screen.getByRole("list");
+      const rows = () => list().querySelectorAll(".home-row").length;
+      // Frames go by; nothing near the view asked for more.
+      await act(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      expect(rows()).toBe(ROWS_PER_STEP);
+      expect(list().lastElementChild!.getAttribute("aria-hidden")).toBe("true");
+      fireEvent.focusIn(screen.getByRole("button", { name: /^Draft 95\b/ }));
+      expect(rows()).toBe(2 * ROWS_PER_STEP);
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+
+  it("holds its lists back while the shell is about to reopen the last draft", () => {
+    const world = makeWorld();
+    world.engine = makeEngine({ documents: [localDoc({ localId: "a", title: "Harbour" }), localDoc({ localId: "s", title: "Old", archivedAt: GONE_AT })] });
+    world.shell = makeShell({ reopening: true });
+    const view = renderScreen(world, <LibraryHome />);
+    expect(screen.queryByRole("button", { name: /^Harbour/ })).toBeNull();
+    expect(screen.queryByRole("button", { name: "Archived · 1" })).toBeNull();
+    expect(screen.queryByText("Nothing here yet.")).toBeNull();
+    world.shell = makeShell({ reopening: false });
+    view.rerender();
+    expect(screen.getByRole("button", { name: /^Harbour/ })).toBeTruthy();
+    expect(screen.getByRole("button", { name: "Archived · 1" })).toBeTruthy();
   });
 
   it("passes the shell's sentence to its status line", () => {

@@ -1,7 +1,7 @@
 /// The library home (`/`): the drafts on this desk, the progress region, the set-aside drafts
 /// behind a toggle, and the writer's-arc region.
 
-import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from "react";
 import { useNavigate } from "react-router-dom";
 import { firstLinePreview, shortcutLabel } from "../../contract";
 import { ProgressRegion, progressRegionView, useProgress } from "../../progress";
@@ -9,7 +9,7 @@ import { arcInertReason, ArcRegion, arcView, useArc } from "../../progress/arc";
 import { displaySyncState, isGoneOnServer, type LocalDocument } from "../../writing-core";
 import { useEngine } from "../../writing-core/provider";
 import { SyncChip, displayTitle, editTimeLabel, writerText } from "../common";
-import { useGrowingCount } from "../common/useGrowingCount";
+import { useRowsNearView } from "../common/useRowsNearView";
 import { useShellContext, type ShellGone } from "../shellContext";
 import { StatusLine } from "../status";
 import { deskPath } from "./paths";
@@ -40,6 +40,10 @@ export function LibraryHome() {
   });
   const focus = shell.regionFocus;
   const navigate = useNavigate();
+  const body = useRef<HTMLDivElement>(null);
+  // The writer is about to be taken to the last open draft: drawing the library now would
+  // only hold the page up on the way there.
+  const listed = !shell.reopening;
 
   // The arc's overview follows the engine's pulls while the home is shown.
   const { refresh: refreshArc } = arc;
@@ -62,7 +66,7 @@ export function LibraryHome() {
           New
         </button>
       </header>
-      <div className="library-home__body">
+      <div className="library-home__body" ref={body}>
         {engine.error ? (
           <p className="banner banner--error" role="alert">
             {engine.error}
@@ -75,7 +79,7 @@ export function LibraryHome() {
           onSay={shell.saySentence}
           focusToken={focus?.region === "progress" ? focus.token : null}
         />
-        {ready && lists.main.length === 0 && lists.archived.length === 0 ? (
+        {listed && ready && lists.main.length === 0 && lists.archived.length === 0 ? (
           <div className="library-home__empty">
             <p>Nothing here yet.</p>
             <p className="meta">
@@ -84,8 +88,8 @@ export function LibraryHome() {
             </p>
           </div>
         ) : null}
-        <HomeList drafts={lists.main} gone={shell.gone} />
-        {lists.archived.length > 0 ? (
+        {listed ? <HomeList drafts={lists.main} gone={shell.gone} scroller={body} /> : null}
+        {listed && lists.archived.length > 0 ? (
           <section className="library-home__archived">
             <button
               type="button"
@@ -95,7 +99,7 @@ export function LibraryHome() {
             >
               {`Archived · ${lists.archived.length}`}
             </button>
-            {archivedOpen ? <HomeList drafts={lists.archived} gone={shell.gone} label="Archived" /> : null}
+            {archivedOpen ? <HomeList drafts={lists.archived} gone={shell.gone} scroller={body} label="Archived" /> : null}
           </section>
         ) : null}
         <ArcRegion
@@ -114,13 +118,14 @@ export function LibraryHome() {
   );
 }
 
-/// Rows are drawn again only when their draft's record changes (a stored record is never
-/// changed in place, so a changed draft is a new object): a library of a thousand drafts that
-/// gains a few costs a few rows, not a thousand. The shell's gone flows and the router's
-/// navigation change with every change of the library, so rows reach them through handles
-/// that stay the same.
-function HomeList({ drafts, gone, label }: { drafts: readonly LocalDocument[]; gone: ShellGone; label?: string }) {
-  const shown = useGrowingCount(drafts.length);
+/// Only the rows near the view are drawn (see useRowsNearView.ts), and a row is drawn again only
+/// when its draft's record changes (a stored record is never changed in place, so a changed
+/// draft is a new object): a library of a thousand drafts that gains a few costs a few rows,
+/// not a thousand. The shell's gone flows and the router's navigation change with every change
+/// of the library, so rows reach them through handles that stay the same.
+function HomeList({ drafts, gone, scroller, label }: { drafts: readonly LocalDocument[]; gone: ShellGone; scroller: RefObject<HTMLElement | null>; label?: string }) {
+  const rest = useRef<HTMLLIElement>(null);
+  const { shown, restHeight } = useRowsNearView(drafts.length, scroller, rest);
   const navigate = useNavigate();
   const latest = useRef({ gone, navigate });
   useLayoutEffect(() => {
@@ -135,6 +140,7 @@ function HomeList({ drafts, gone, label }: { drafts: readonly LocalDocument[]; g
       {drafts.slice(0, shown).map((draft) => (
         <HomeRow key={draft.localId} draft={draft} goneBusy={gone.busy} open={open} keep={keep} remove={remove} />
       ))}
+      {shown < drafts.length ? <li ref={rest} className="home-list__rest" aria-hidden="true" style={{ height: restHeight }} /> : null}
     </ul>
   );
 }

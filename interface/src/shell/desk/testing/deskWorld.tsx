@@ -98,6 +98,7 @@ export function deskWorld(options: DeskWorldOptions = {}) {
     reportTrimming: (localId, trimming) => trace.push(`trimming:${localId}:${trimming}`),
     reportTitleField: (localId, field) => titleFields.set(localId, field),
     openNew: () => undefined,
+    reopening: false,
   };
 
   const accountOf = (capabilities: Record<string, CapabilityState>): AccountValue => ({

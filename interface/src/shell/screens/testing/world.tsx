@@ -120,6 +120,7 @@ export function makeShell(over: Partial<ShellContext> = {}): ShellContext {
     reportTrimming: vi.fn(),
     reportTitleField: vi.fn(),
     openNew: vi.fn(),
+    reopening: false,
     ...over,
   };
 }
