@@ -215,17 +215,22 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
   for (const key of [...quarantine.keys(), ...documents.keys()]) documentTexts.loaded(key, sections.documentTexts.get(key));
   for (const key of pendingOps.keys()) opTexts.loaded(key, sections.opTexts.get(key));
 
-  /// Sections changed since the file was last handed a snapshot. The drafts, when the file holds
-  /// a section of them, count as changed from the start, so that the first write already hands
-  /// over their groups' pieces, which later writes share, rather than one text of the section.
+  /// Sections changed since the file was last handed a snapshot.
   const changed = new Set<SectionKey>();
-  if (isPlainObject(file.get("documents"))) changed.add("documents");
+  /// The drafts, when the file holds a section of them, go out with the first write whatever it
+  /// changed: as their groups' pieces, which later writes share, rather than as one text of the
+  /// section. A start that changes nothing writes nothing.
+  let documentsAsRead = file.entriesAsRead("documents") !== undefined;
   /// Open transactions; while any is open, changes wait for its end to be written.
   let depth = 0;
 
   async function commit(): Promise<void> {
     if (changed.size === 0) return;
     if (retired) throw new StorageRetiredError();
+    if (documentsAsRead) {
+      changed.add("documents");
+      documentsAsRead = false;
+    }
     for (const key of changed) {
       if (key === "documents") file.setText(key, documentTexts.pieces());
       else if (key === "pendingOps") file.setText(key, opTexts.pieces());

@@ -6,7 +6,8 @@ import { describe, expect, it } from "vitest";
 import type { ServerDocument } from "../contract";
 import { FakeDeskService } from "./testing/fakeService";
 import { createOp, localDoc, saveOp, serverDoc, T1 } from "./testing/fixtures";
-import { FILE, makeHarness, words } from "./testing/harness";
+import { FILE, makeHarness, OWNER, words } from "./testing/harness";
+import { createMemoryStoreIo } from "./testing/memoryStoreIo";
 import { settle } from "./testing/settle";
 
 type Harness = Awaited<ReturnType<typeof makeHarness>>;
@@ -61,6 +62,30 @@ describe("one whole-file write per committed change", () => {
     const doc = await h.engine.createDocument({ kind: "poem", title: "Tide", contentJson: words("one") });
     expect(await writesOf(h, () => h.engine.sendDocument(doc.localId))).toBe(2);
     expect(await h.engine.getDocument(doc.localId)).toMatchObject({ syncState: "synced", dirty: false });
+  });
+});
+
+describe("a start with nothing to recover", () => {
+  it("writes nothing, and the next change writes the whole library as a full serialisation would", async () => {
+    const records = [
+      localDoc(),
+      localDoc({ id: 8, localId: "local-0002", archivedAt: T1 }),
+      localDoc({ id: 9, localId: "local-0003", deletedAt: T1 }),
+      localDoc({ id: 10, localId: "local-0004", serverGoneAt: T1 }),
+    ];
+    const file = { owner: OWNER, documents: Object.fromEntries(records.map((doc) => [doc.localId, doc])), pendingOps: {}, meta: { seq: "4" } };
+    const h = await makeHarness({ io: createMemoryStoreIo({ [FILE]: JSON.stringify(file) }) });
+    h.engine.setOnline(false);
+
+    expect(await h.engine.recover()).toEqual({ replayed: 0, reminted: 0, setAside: [], skipped: [] });
+    expect(h.io.writes).toEqual([]);
+
+    await h.engine.edit("local-0001", { contentJson: words("after the start") });
+    expect(h.io.writes).toHaveLength(1);
+    const written = h.io.json(FILE) as typeof file;
+    expect(Object.keys(written.documents)).toEqual(records.map((doc) => doc.localId));
+    expect(written.documents["local-0002"]).toEqual(records[1]);
+    expect(written.documents["local-0001"]).toMatchObject({ contentJson: words("after the start"), dirty: true });
   });
 });
 
