@@ -97,6 +97,22 @@ describe("starting the engine", () => {
     expect(appErrors(world)).toEqual([{ name: want, fatal: false, area: "storage" }]);
   });
 
+  it("shows the library, its counts and ready in one change, so its views render the library once at start", async () => {
+    const records = [localDoc(), localDoc({ id: 8, localId: "local-0002", dirty: true, syncState: "pending" })];
+    const file = { owner: { origin: ORIGIN, userId: "writer-1" }, documents: Object.fromEntries(records.map((doc) => [doc.localId, doc])) };
+    const world = makeWorld({ files: { [FILE]: JSON.stringify(file) } });
+    const seen: string[] = [];
+    function Watcher() {
+      const { status, documents, queueDepth, waitingToSend } = useEngine();
+      const shown = `${status} ${documents.length} drafts, ${queueDepth} queued, ${waitingToSend} waiting`;
+      if (seen[seen.length - 1] !== shown) seen.push(shown);
+      return null;
+    }
+    world.mount(<Watcher />);
+    await world.flushAll();
+    expect(seen).toEqual(["starting 0 drafts, 0 queued, 0 waiting", "ready 2 drafts, 1 queued, 1 waiting"]);
+  });
+
   it("keeps one live engine when mounted twice in a row, as strict mode does", async () => {
     const world = makeWorld();
     world.mount(null, StrictMode);

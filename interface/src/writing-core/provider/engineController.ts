@@ -67,6 +67,10 @@ export class EngineController implements EngineOperations {
   #pullQueued: Promise<void> | null = null;
   /// The pull in flight began offline or went offline on the way, so it may have done nothing.
   #pullMissedOnline = false;
+  /// From the start of a mount until its library is first shown.
+  #starting = false;
+  /// The library changed while the start read what it shows.
+  #changedWhileStarting = false;
 
   /// `prefsFlush` is read at close time, so it always reaches the current preferences.
   constructor(services: EngineServices, session: EngineSession, prefsFlush: () => Promise<unknown>) {
@@ -107,6 +111,7 @@ export class EngineController implements EngineOperations {
   async start(): Promise<void> {
     const mount: Mount = { live: true, removals: [], abort: new AbortController() };
     this.#mount = mount;
+    this.#starting = true;
     const services = this.#services;
     this.#set({ ...INITIAL_ENGINE_STATE, online: services.platform.onlineFlag() ?? true });
     services.telemetry.setSignedIn(true);
@@ -144,24 +149,29 @@ export class EngineController implements EngineOperations {
     this.#transport = transport;
     mount.removals.push(engine.subscribe((event) => this.#onEvent(event)));
 
+    let shown: Pick<EngineState, "documents" | "queueDepth" | "waitingToSend">;
     try {
       // The engine records "sync_recovered" itself through the sink above; recording it here
       // again would count every start twice.
       await engine.recover();
-      if (!mount.live) return;
-      const documents = sortLibraryDocuments(await engine.listDocuments());
-      const queueDepth = await engine.queueDepth();
-      if (!mount.live) return;
-      this.#set({ documents, queueDepth });
-      await this.#recount();
+      // Views render the whole library whenever the list changes, so recovery's changes are not
+      // shown one by one: the list and counts read after it hold them. A change that lands while
+      // they are read makes them be read again.
+      do {
+        this.#changedWhileStarting = false;
+        const documents = sortLibraryDocuments(await engine.listDocuments());
+        const queueDepth = await engine.queueDepth();
+        shown = { documents, queueDepth, waitingToSend: await this.#waitingCount(engine) };
+        if (!mount.live) return;
+      } while (this.#changedWhileStarting);
     } catch (failure) {
       if (mount.live) this.#fail(failure);
       return;
     }
-    if (!mount.live) return;
 
     const online = services.platform.onlineFlag() ?? true;
-    this.#set({ online, status: "ready" });
+    this.#starting = false;
+    this.#set({ ...shown, online, status: "ready" });
     this.#record({ event: "app_open", coldStart: true });
 
     mount.removals.push(
@@ -243,6 +253,10 @@ export class EngineController implements EngineOperations {
   }
 
   #onEvent(event: EngineEvent): void {
+    if (this.#starting && (event.type === "document" || event.type === "removed" || event.type === "queue")) {
+      this.#changedWhileStarting = true;
+      return;
+    }
     switch (event.type) {
       case "document":
         this.#putDocument(event.doc, true);
@@ -275,10 +289,15 @@ export class EngineController implements EngineOperations {
   async #recount(): Promise<void> {
     const engine = this.#engine;
     if (engine === null) return;
+    this.#set({ waitingToSend: await this.#waitingCount(engine) });
+  }
+
+  async #waitingCount(engine: ProviderEngine): Promise<number> {
     try {
-      this.#set({ waitingToSend: await engine.waitingToSend() });
+      return await engine.waitingToSend();
     } catch {
       // The count is a hint on the status line; a read that fails leaves the last one showing.
+      return this.#state.waitingToSend;
     }
   }
 
