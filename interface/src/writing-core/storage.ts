@@ -8,6 +8,7 @@
 import { StorageCorruptError, StorageRetiredError, UnsupportedDocumentError } from "./errors";
 import type { JsonFile } from "./jsonFile";
 import { nextTurn, type YieldToPage } from "./pageTurn";
+import { checkDocumentRecord } from "./recordCheck";
 import { LocalDocument, PendingOp } from "./records";
 
 export interface LibraryStorage {
@@ -73,17 +74,18 @@ export const LOAD_SLICE_RECORDS = 64;
 
 /// Freezes a stored record and everything inside it, so a listing can hand it out as it is.
 /// Walked by index and by key rather than through a list of values: a large library holds about a
-/// million nodes, and a list made for each one doubled the time of an open's validation.
+/// million nodes, and a list made for each one doubled the time of an open's validation. Each
+/// node is frozen after what it holds: the web view walks the keys of a frozen object at about
+/// twice the cost, and freezing first made the freeze most of an open's validation.
 function deepFreeze<T>(value: T): T {
   if (typeof value !== "object" || value === null || Object.isFrozen(value)) return value;
-  Object.freeze(value);
   if (Array.isArray(value)) {
     for (let i = 0; i < value.length; i += 1) deepFreeze(value[i]);
   } else {
     const fields = value as Record<string, unknown>;
     for (const key in fields) deepFreeze(fields[key]);
   }
-  return value;
+  return Object.freeze(value);
 }
 
 /// Validates every entry of the three sections. Bad documents are kept verbatim in quarantine
@@ -96,7 +98,7 @@ export async function loadSections(file: JsonFile, yieldToPage: YieldToPage = ne
   const documentTexts = new Map<string, string>();
   let validated = 0;
   for (const [key, raw, text] of sectionEntries(file, "documents")) {
-    const parsed = LocalDocument.safeParse(raw);
+    const parsed = checkDocumentRecord(raw);
     if (parsed.success && parsed.data.localId === key) documents.set(key, deepFreeze(parsed.data));
     else quarantine.set(key, raw);
     if (text !== undefined) documentTexts.set(key, text);

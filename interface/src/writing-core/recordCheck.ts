@@ -1,0 +1,83 @@
+/// The check of a draft's record as the library reads or stores it, with the verdict and the
+/// record of `LocalDocument.safeParse`. A record of the shape this program writes (known fields
+/// only, no conflict, no last error) is checked field by field and handed back as it is, with
+/// no copy; anything else, every damaged record among it, goes to the schema, whose verdict and
+/// reasons stand. A large library is almost all such plain records, and the schema's copy of each
+/// was most of what validating it cost.
+
+import { DOC_ROOT_MAX_ENTRIES } from "../contract/docJson";
+import { isTimestamp } from "../contract/time";
+import { LocalDocument } from "./records";
+
+const INT32_MAX = 2_147_483_647;
+
+type Check = (value: unknown) => boolean;
+
+const integerIn = (min: number, max: number): Check => (value) =>
+  typeof value === "number" && Number.isSafeInteger(value) && value >= min && value <= max;
+const stringOf = (min: number, max: number): Check => (value) =>
+  typeof value === "string" && value.length >= min && value.length <= max;
+const nullable = (check: Check): Check => (value) => value === null || check(value);
+const oneOf = (...allowed: string[]): Check => (value) => typeof value === "string" && allowed.includes(value);
+
+const serverId = integerIn(1, INT32_MAX);
+const rev = integerIn(0, INT32_MAX);
+const localId = stringOf(1, 64);
+const timestamp: Check = (value) => typeof value === "string" && isTimestamp(value);
+const anyString: Check = (value) => typeof value === "string";
+
+function isDocRoot(value: unknown): boolean {
+  if (typeof value !== "object" || value === null || Array.isArray(value)) return false;
+  const root = value as { type?: unknown; content?: unknown };
+  return root.type === "doc" && Array.isArray(root.content) && root.content.length <= DOC_ROOT_MAX_ENTRIES;
+}
+
+/// Every field of a plain record with its check; `required` fields must be present.
+const FIELDS: Readonly<Record<string, { check: Check; required: boolean }>> = {
+  id: { check: nullable(serverId), required: true },
+  localId: { check: localId, required: true },
+  kind: { check: oneOf("poem", "story"), required: true },
+  title: { check: stringOf(0, 200), required: true },
+  contentJson: { check: isDocRoot, required: true },
+  body: { check: anyString, required: true },
+  serverRev: { check: nullable(rev), required: true },
+  dirty: { check: (value) => typeof value === "boolean", required: true },
+  syncState: { check: oneOf("synced", "pending", "syncing", "conflict", "error"), required: true },
+  // A conflict or a last error is rare and deep: the schema checks those records.
+  conflict: { check: (value) => value === null, required: true },
+  projectId: { check: nullable(serverId), required: true },
+  formSlug: { check: nullable(stringOf(0, 64)), required: true },
+  archivedAt: { check: nullable(timestamp), required: true },
+  deletedAt: { check: nullable(timestamp), required: false },
+  filingUpdatedAt: { check: nullable(timestamp), required: false },
+  serverGoneAt: { check: nullable(timestamp), required: false },
+  keptAs: { check: nullable(localId), required: false },
+  adoptedRev: { check: nullable(rev), required: false },
+  serverCreatedAt: { check: timestamp, required: false },
+  clientId: { check: localId, required: false },
+  pendingBaseRev: { check: nullable(rev), required: false },
+  editedAt: { check: timestamp, required: true },
+  updatedAt: { check: timestamp, required: true },
+  lastError: { check: (value) => value === null, required: true },
+};
+const REQUIRED = Object.keys(FIELDS).filter((key) => FIELDS[key]!.required);
+
+/// True when `value` is a record of the plain shape that passes every field's check.
+function isPlainRecord(value: unknown): value is LocalDocument {
+  if (typeof value !== "object" || value === null || Array.isArray(value)) return false;
+  const record = value as Record<string, unknown>;
+  for (const key of REQUIRED) if (!Object.hasOwn(record, key)) return false;
+  for (const key of Object.keys(record)) {
+    const field = Object.hasOwn(FIELDS, key) ? FIELDS[key] : undefined;
+    if (field === undefined || !field.check(record[key])) return false;
+  }
+  return true;
+}
+
+export type RecordCheck = { success: true; data: LocalDocument } | { success: false; error: unknown };
+
+/// `LocalDocument.safeParse(value)`'s verdict and record; a plain record is handed back itself.
+export function checkDocumentRecord(value: unknown): RecordCheck {
+  if (isPlainRecord(value)) return { success: true, data: value };
+  return LocalDocument.safeParse(value);
+}
