@@ -24,12 +24,16 @@
 /// Then the first screen of a signed-out writer beside the bare shell, and the sizes of the
 /// production bundle's script modules. Prints figures; asserts nothing.
 ///
+/// With `type` first, only the typing is measured, and beside the frame gaps the longest gap
+/// between two ticks of a 10 ms timer while typing (the longest task), for each size and for the
+/// small library.
+///
 /// With `open` first, only the open is measured, and beside it where an open's time goes once
 /// the page is idle: the file read through the host in one reply and as the store reads it (each
 /// with the longest frame gap while it arrives), `JSON.parse` of the text, and the first edit
 /// after the open until it is stored, with its longest frame gap.
 ///
-///   unshare --net bash -c 'ip link set lo up; ip route add default dev lo; LUMENO_APP=/abs/build/test/lumeno npx tsx scripts/bench/library-scale.ts [open] [sizes...]'
+///   unshare --net bash -c 'ip link set lo up; ip route add default dev lo; LUMENO_APP=/abs/build/test/lumeno npx tsx scripts/bench/library-scale.ts [open|type] [sizes...]'
 ///
 /// It holds the stand-in's fixed port, so run it in a network namespace of its own.
 import { spawnSync } from "node:child_process";
@@ -50,14 +54,16 @@ import { appBinary } from "../../e2e/harness/app";
 import { durableWrite } from "./durable-write";
 import { dataDir, writeLibrary, writePrefs } from "./seeded-library";
 
-/// `open` first measures only the open, with where its time goes.
+/// `open` first measures only the open, with where its time goes; `type` only the typing.
 const OPEN_ONLY = process.argv[2] === "open";
-const SIZE_ARGS = process.argv.slice(OPEN_ONLY ? 3 : 2);
+const TYPE_ONLY = process.argv[2] === "type";
+const SIZE_ARGS = process.argv.slice(OPEN_ONLY || TYPE_ONLY ? 3 : 2);
 const SIZES = SIZE_ARGS.length > 0 ? SIZE_ARGS.map(Number) : [100, 1_000, 5_000];
 const SMALL_LIBRARY = 10;
 const EDIT_ROUNDS = 9;
 const TYPING_KEYS = 200;
-const KEY_DELAY_MS = 100;
+/// One key press every this many milliseconds: 10 keys a second.
+const KEY_EVERY_MS = 100;
 const SLOW_MS = 600_000;
 /// How long an import may take before the row reports it unfinished.
 const IMPORT_MS = 180_000;
@@ -222,7 +228,7 @@ function pageThreadMs(): number {
 }
 
 /// Clicks into the open draft's first line and types at 10 keys a second for 20 s.
-async function typeIntoDraft(session: Session, desktop: Desktop): Promise<{ longestGap: number; keyP95: number; pageMs: number }> {
+async function typeIntoDraft(session: Session, desktop: Desktop): Promise<{ longestGap: number; longestTask: number; keyP95: number; pageMs: number }> {
   const window = await theWindowTitled(desktop, "Lumeno");
   const centre = await elementCentre(session, ".ProseMirror p", await windowOrigin(desktop, window));
   // A pointer already where it is sent never reports moving, and a synced move would wait for
@@ -233,13 +239,20 @@ async function typeIntoDraft(session: Session, desktop: Desktop): Promise<{ long
   await callHook(session, "takeKeyToFrame");
   const from = (await callHook<PageClock>(session, "pageClock")).now;
   const pageBefore = pageThreadMs();
-  const typed = spawnSync("xdotool", ["type", "--delay", String(KEY_DELAY_MS), "--", TYPED], { env: desktop.env });
+  // xdotool waits half its delay after pressing a key and half after releasing it, so a key
+  // every KEY_EVERY_MS asks for twice that.
+  const typed = spawnSync("xdotool", ["type", "--delay", String(2 * KEY_EVERY_MS), "--", TYPED], { env: desktop.env });
   if (typed.status !== 0) throw new Error(`xdotool type failed (${typed.status})`);
   const pageMs = pageThreadMs() - pageBefore;
   const to = (await callHook<PageClock>(session, "pageClock")).now;
   const keys = await callHook<number[]>(session, "takeKeyToFrame");
   step(`${keys.length} of ${TYPING_KEYS} key presses reached the page in ${((to - from) / 1000).toFixed(1)} s`);
-  return { longestGap: await callHook<number>(session, "longestFrameGap", from, to), keyP95: keys.length > 0 ? p95(keys) : Number.NaN, pageMs };
+  return {
+    longestGap: await callHook<number>(session, "longestFrameGap", from, to),
+    longestTask: await callHook<number>(session, "longestTickGap", from, to),
+    keyP95: keys.length > 0 ? p95(keys) : Number.NaN,
+    pageMs,
+  };
 }
 
 /// Median time from an edit handed to the engine until it is stored.
@@ -375,6 +388,43 @@ async function openOnly(driver: Driver, desk: DeskService, desktop: Desktop, own
   for (const row of rows) console.log(row);
 }
 
+/// Typing alone: the small library typed twice (the second kept), then each size, each typed
+/// once into the same largest draft.
+async function typeOnly(driver: Driver, desk: DeskService, desktop: Desktop, owner: unknown): Promise<void> {
+  const typeIn = (size: number) =>
+    attempt(driver, async () => {
+      const library = writeLibrary(desk, desktop, libraryName, owner, size);
+      const { session, launchedAt } = await launch(driver);
+      await screenTimes(session, launchedAt, "editor", library.largest);
+      await settled(session);
+      const typing = await typeIntoDraft(session, desktop);
+      await waitFor("the typed words to be stored", async () =>
+        (await session.execute<boolean>(
+          "const d = window.__lumenoTest.engine().documents.find((doc) => doc.localId === arguments[0]); return JSON.stringify(d.contentJson).includes(arguments[1]);",
+          [library.largest, TYPED.slice(-12)],
+        )) ? true : undefined, SLOW_MS);
+      await quit(driver, session);
+      return { bytes: library.bytes, ...typing };
+    });
+  step("typing in a small library");
+  await typeIn(SMALL_LIBRARY);
+  const small = await typeIn(SMALL_LIBRARY);
+  const rows: string[] = [];
+  for (const size of SIZES) {
+    step(`${size} drafts: typing`);
+    const row = await typeIn(size).then((typing) => [
+      String(size).padStart(6), (typing.bytes / 2 ** 20).toFixed(1).padStart(6),
+      ms(typing.longestGap), ms(small.longestGap), ms(typing.longestTask), ms(small.longestTask),
+      ms(typing.keyP95), ms(small.keyP95), ratio(typing.keyP95, small.keyP95),
+      ms(typing.pageMs), ms(small.pageMs), ratio(typing.pageMs, small.pageMs),
+    ].join(" ")).catch((failure: unknown) => `${String(size).padStart(6)}  failed: ${String(failure)}`);
+    rows.push(row);
+  }
+  console.log(`all times in ms; each beside the same draft typed into in a library of ${SMALL_LIBRARY} drafts`);
+  console.log("drafts    MiB | frame gap  base | task  base | key→frame p95  base  ratio | page CPU  base  ratio");
+  for (const row of rows) console.log(row);
+}
+
 async function main(): Promise<void> {
   const desk = await startStandIn();
   let desktop: Desktop | null = null;
@@ -400,6 +450,10 @@ async function main(): Promise<void> {
 
     if (OPEN_ONLY) {
       await openOnly(driver, desk, desktop, owner);
+      return;
+    }
+    if (TYPE_ONLY) {
+      await typeOnly(driver, desk, desktop, owner);
       return;
     }
 
