@@ -142,12 +142,12 @@ describe("local writes and coalescing", () => {
     const h = await makeHarness();
     const doc = await h.engine.createDocument({ kind: "poem", title: "Tide" });
     expect(h.events.map((e) => e.type)).toEqual(["document", "queue"]);
-    expect(h.events[1]).toEqual({ type: "queue", depth: 1 });
+    expect(h.events[1]).toEqual({ type: "queue", depth: 1, waiting: 1 });
     expect(h.telemetry.map((t) => t.event)).toEqual(["sync_queue_depth"]);
     expect(await h.engine.forgetDocument(doc.localId, { onlyIfSent: true })).toBe(false);
     expect(await h.engine.forgetDocument("unknown-01")).toBe(false);
     expect(await h.engine.forgetDocument(doc.localId)).toBe(true);
-    expect(h.events.slice(-2)).toEqual([{ type: "removed", localId: doc.localId }, { type: "queue", depth: 0 }]);
+    expect(h.events.slice(-2)).toEqual([{ type: "removed", localId: doc.localId }, { type: "queue", depth: 0, waiting: 0 }]);
   });
 });
 
@@ -682,7 +682,7 @@ describe("recover", () => {
     if (doc) expect(r.docs[0]).toMatchObject(doc);
     else expect(r.docs).toEqual([]);
     expect(r.ops).toHaveLength(opCount);
-    expect(r.h.events.filter((e) => e.type === "queue").at(-1)).toEqual({ type: "queue", depth: opCount });
+    expect(r.h.events.filter((e) => e.type === "queue").at(-1)).toEqual({ type: "queue", depth: opCount, waiting: opCount });
   });
 
   it("re-mints a refused create in place with the stored words, ahead of the set-aside behind it", async () => {

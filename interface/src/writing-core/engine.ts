@@ -6,7 +6,7 @@
 
 import { createEngineCore } from "./engineCore";
 import type { Engine, EngineOptions } from "./engineApi";
-import { countWaitingToSend, isListedDocument } from "./listing";
+import { isListedDocument } from "./listing";
 import { createKeeping } from "./keeping";
 import { createLocalWrites } from "./localWrites";
 import { createPulling } from "./pulling";
@@ -60,10 +60,7 @@ export function createEngine(options: EngineOptions): Engine {
   }
 
   async function waitingToSend(): Promise<number> {
-    const ops = await storage.listPendingOps();
-    const gone = state.goneIds;
-    if (gone === null) return countWaitingToSend(ops, await storage.listDocuments());
-    return ops.filter((op) => !gone.has(op.localId)).length;
+    return core.waitingAmong(await storage.listPendingOps());
   }
 
   function registerOpen(localId: string): void {

@@ -10,7 +10,9 @@ export type EngineEvent =
   | { type: "document"; doc: LocalDocument }
   | { type: "removed"; localId: string }
   | { type: "kept"; from: string; to: string }
-  | { type: "queue"; depth: number }
+  /// `waiting`: the operations of the queue that wait to send (not those of drafts gone from
+  /// the service), counted with the depth so a view shows both from one event.
+  | { type: "queue"; depth: number; waiting: number }
   | { type: "online"; online: boolean };
 
 export type EngineTelemetryEvent = { event: string; ts: string } & Record<string, unknown>;

@@ -6,7 +6,7 @@ import { hasForbiddenKey } from "../session/telemetryContract";
 import type { SyncTransport } from "./transport";
 import type { EngineEvent, EngineOptions, EngineTelemetryEvent } from "./engineApi";
 import { StorageCorruptError } from "./errors";
-import { isGoneOnServer } from "./listing";
+import { countWaitingToSend, isGoneOnServer } from "./listing";
 import { nextSeqValue, planEnqueue, writeOpFor } from "./queue";
 import type { LocalDocument, PendingOp } from "./records";
 import { DEFAULT_RETRY_DELAYS_MS, retryDelayMs } from "./retry";
@@ -60,6 +60,8 @@ export interface EngineCore {
   /// Reads which drafts are gone from the service from the whole library; inside a task.
   indexGone(): Promise<void>;
   announceQueue(): Promise<void>;
+  /// How many of `ops` wait to send: those of drafts the service still has.
+  waitingAmong(ops: readonly PendingOp[]): Promise<number>;
   nextSeq(): Promise<number>;
   opsOf(localId: string): Promise<PendingOp[]>;
   requireDocument(localId: string): Promise<LocalDocument>;
@@ -191,11 +193,17 @@ export function createEngineCore(options: EngineOptions): EngineCore {
     state.goneIds = new Set(records.filter(isGoneOnServer).map((doc) => doc.localId));
   }
 
+  async function waitingAmong(ops: readonly PendingOp[]): Promise<number> {
+    const gone = state.goneIds;
+    if (gone === null) return countWaitingToSend(ops, await storage.listDocuments());
+    return ops.filter((op) => !gone.has(op.localId)).length;
+  }
+
   async function announceQueue(): Promise<void> {
     const ops = await storage.listPendingOps();
     if (ops.length === state.lastDepth) return;
     state.lastDepth = ops.length;
-    emit({ type: "queue", depth: state.lastDepth });
+    emit({ type: "queue", depth: state.lastDepth, waiting: await waitingAmong(ops) });
     const ages = ops.map((op) => timeOf(op.createdAt)).filter((t): t is number => t !== null);
     const oldestPendingMs = ages.length === 0 ? 0 : Math.max(0, Math.round(now().getTime() - Math.min(...ages)));
     record({ event: "sync_queue_depth", depth: state.lastDepth, oldestPendingMs });
@@ -314,6 +322,7 @@ export function createEngineCore(options: EngineOptions): EngineCore {
     removeDocument,
     indexGone,
     announceQueue,
+    waitingAmong,
     nextSeq,
     opsOf,
     requireDocument,

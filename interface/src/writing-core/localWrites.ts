@@ -166,9 +166,9 @@ export function createLocalWrites(core: EngineCore): LocalWrites {
     });
     if (forgotten) {
       emit({ type: "removed", localId });
-      const depth = (await storage.listPendingOps()).length;
-      state.lastDepth = depth;
-      emit({ type: "queue", depth });
+      const ops = await storage.listPendingOps();
+      state.lastDepth = ops.length;
+      emit({ type: "queue", depth: ops.length, waiting: await core.waitingAmong(ops) });
     }
     return forgotten;
   }

@@ -206,8 +206,8 @@ describe("signals and refresh", () => {
     await world.inject({ type: "removed", localId: "a-000001" });
     expect(world.value().documents).toEqual([]);
     await world.inject({ type: "online", online: false });
-    await world.inject({ type: "queue", depth: 7 });
-    expect(world.value()).toMatchObject({ online: false, queueDepth: 7 });
+    await world.inject({ type: "queue", depth: 7, waiting: 5 });
+    expect(world.value()).toMatchObject({ online: false, queueDepth: 7, waitingToSend: 5 });
   });
 
   it("renders its views again only for an event that changed what they read", async () => {
@@ -222,12 +222,33 @@ describe("signals and refresh", () => {
     await world.flushAll();
     const { queueDepth, waitingToSend } = world.value();
     const before = renders;
-    // A queue event of the depth already shown, and the recount it starts, change nothing.
-    await world.inject({ type: "queue", depth: queueDepth });
+    // A queue event of the depth and count already shown changes nothing.
+    await world.inject({ type: "queue", depth: queueDepth, waiting: waitingToSend });
     await world.flushAll();
     expect({ renders: renders - before, waitingToSend: world.value().waitingToSend }).toEqual({ renders: 0, waitingToSend });
     await world.inject({ type: "online", online: false });
     expect(renders - before).toBe(1);
+  });
+
+  it("renders its views once for an edit: the draft, the queue and the count waiting to send come together", async () => {
+    const file = { owner: { origin: ORIGIN, userId: "writer-1" }, documents: { "sent-0001": localDoc({ localId: "sent-0001", id: 1 }) } };
+    const world = makeWorld({ files: { [FILE]: JSON.stringify(file) }, online: false });
+    let renders = 0;
+    function Counter() {
+      useEngine();
+      renders += 1;
+      return null;
+    }
+    world.mount(<Counter />);
+    await world.flushAll();
+    const before = renders;
+    await act(() => world.value().edit("sent-0001", { contentJson: textToDoc("a second line") }));
+    await world.flushAll();
+    expect({ renders: renders - before, queueDepth: world.value().queueDepth, waitingToSend: world.value().waitingToSend }).toEqual({
+      renders: 1,
+      queueDepth: 1,
+      waitingToSend: 1,
+    });
   });
 
   it("shares one pull between overlapping refreshes, and a failed pull goes no further", async () => {

@@ -273,8 +273,7 @@ export class EngineController implements EngineOperations {
         this.#registry.noteKept(event.from, event.to);
         return;
       case "queue":
-        this.#set({ queueDepth: event.depth });
-        void this.#recount();
+        this.#set({ queueDepth: event.depth, waitingToSend: event.waiting });
         return;
     }
   }
