@@ -13,6 +13,7 @@ import { deferred } from "../../testing/deferred";
 import { countWaitingToSend } from "../listing";
 import { httpError, type HeldCall } from "../testing/fakeTransport";
 import { sortLibraryDocuments } from "./sortLibraryDocuments";
+import { START_PULL_WAIT_MS } from "./engineController";
 
 const FILE = libraryFileName({ origin: ORIGIN, userId: "writer-1" });
 
@@ -111,6 +112,50 @@ describe("starting the engine", () => {
     world.mount(<Watcher />);
     await world.flushAll();
     expect(seen).toEqual(["starting 0 drafts, 0 queued, 0 waiting", "ready 2 drafts, 1 queued, 1 waiting"]);
+  });
+
+  describe("the start's pull and the draft the shell reopens", () => {
+    const file = JSON.stringify({ owner: { origin: ORIGIN, userId: "writer-1" }, documents: { "local-0001": localDoc() } });
+    const pulls = (world: ReturnType<typeof makeWorld>) => world.log.filter((step) => step === "pullAll").length;
+
+    it("waits until a view has opened a draft and the page has painted it", async () => {
+      const paints: Array<() => void> = [];
+      const world = makeWorld({ files: { [FILE]: file }, lastOpenLocalId: "local-0001", paints });
+      world.mount();
+      await world.flushAll();
+      expect(world.value().status).toBe("ready");
+      expect(world.log).toEqual(["setOnline:true", "flush"]);
+
+      const lease = world.value().openLease("local-0001");
+      await world.flushAll();
+      expect(pulls(world)).toBe(0);
+      await act(async () => paints.splice(0).forEach((paint) => paint()));
+      await world.flushAll();
+      expect(pulls(world)).toBe(1);
+      expect(world.value().lastPullAt).not.toBeNull();
+      lease.release();
+    });
+
+    it("goes ahead after its wait when no view opens a draft", async () => {
+      const world = makeWorld({ files: { [FILE]: file }, lastOpenLocalId: "local-0001", paints: [] });
+      world.mount();
+      await world.flushAll();
+      expect(pulls(world)).toBe(0);
+      const wait = world.budget.find((timer) => timer.ms === START_PULL_WAIT_MS && !timer.cleared)!;
+      await act(async () => wait.fn());
+      await world.flushAll();
+      expect(pulls(world)).toBe(1);
+    });
+
+    it.each([
+      { name: "no draft was open", lastOpenLocalId: undefined },
+      { name: "the last open draft is no longer in the library", lastOpenLocalId: "local-0404" },
+    ])("does not wait when $name", async ({ lastOpenLocalId }) => {
+      const world = makeWorld({ files: { [FILE]: file }, lastOpenLocalId, paints: [] });
+      world.mount();
+      await world.flushAll();
+      expect(pulls(world)).toBe(1);
+    });
   });
 
   it("keeps one live engine when mounted twice in a row, as strict mode does", async () => {

@@ -24,6 +24,11 @@ export function EngineProvider({ services, children }: EngineProviderProps) {
   useEffect(() => {
     prefsFlush.current = prefs ? prefs.flush : async () => undefined;
   }, [prefs]);
+  // Read when the library is ready, which may be before the preferences are.
+  const lastOpen = useRef<string | null>(null);
+  useEffect(() => {
+    lastOpen.current = prefs?.ready ? prefs.prefs.lastOpenLocalId : null;
+  }, [prefs]);
 
   const [controller] = useState(
     () =>
@@ -31,6 +36,7 @@ export function EngineProvider({ services, children }: EngineProviderProps) {
         services,
         { userId: auth.userId, bindSession: () => auth.bindSession() },
         () => prefsFlush.current(),
+        () => lastOpen.current,
       ),
   );
   const subscribe = useCallback((listener: () => void) => controller.subscribe(listener), [controller]);

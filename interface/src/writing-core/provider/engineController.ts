@@ -25,6 +25,12 @@ export interface EngineSession {
   bindSession(): SessionBinding;
 }
 
+/// How long the start's pull waits for the draft the shell reopens to be painted. The pull's own
+/// work (a listing of the whole library, then every draft's reconcile, and what views load after
+/// it) held the editor of a large library back by a few hundred milliseconds; past this wait the
+/// pull goes ahead whatever the page shows (a hidden page paints nothing).
+export const START_PULL_WAIT_MS = 2_000;
+
 export const INITIAL_ENGINE_STATE: EngineState = {
   status: "starting",
   error: null,
@@ -54,6 +60,9 @@ export class EngineController implements EngineOperations {
   readonly #services: EngineServices;
   readonly #session: EngineSession;
   readonly #prefsFlush: () => Promise<unknown>;
+  readonly #lastOpen: () => string | null;
+  /// Called when a view opens a draft while the start's pull waits for it.
+  #onFirstOpen: (() => void) | null = null;
   readonly #registry = new KeepRegistry();
   readonly #hooks: Array<{ hook: BeforeCloseHook }> = [];
   readonly #now: () => number;
@@ -72,11 +81,18 @@ export class EngineController implements EngineOperations {
   /// The library changed while the start read what it shows.
   #changedWhileStarting = false;
 
-  /// `prefsFlush` is read at close time, so it always reaches the current preferences.
-  constructor(services: EngineServices, session: EngineSession, prefsFlush: () => Promise<unknown>) {
+  /// `prefsFlush` is read at close time, so it always reaches the current preferences;
+  /// `lastOpen` names the draft the preferences say was open, once they are read.
+  constructor(
+    services: EngineServices,
+    session: EngineSession,
+    prefsFlush: () => Promise<unknown>,
+    lastOpen: () => string | null = () => null,
+  ) {
     this.#services = services;
     this.#session = session;
     this.#prefsFlush = prefsFlush;
+    this.#lastOpen = lastOpen;
     this.#now = services.now ?? Date.now;
   }
 
@@ -187,10 +203,39 @@ export class EngineController implements EngineOperations {
       }),
     );
     void this.#listenToWindow(engine, mount);
+    const reopened = this.#reopenPainted(shown.documents, mount);
 
-    await startSync(engine, online, () => this.refresh(), () =>
+    const pull = async () => {
+      await reopened;
+      if (mount.live) await this.refresh();
+    };
+    await startSync(engine, online, pull, () =>
       this.#record({ event: "sync_save_failed", errorKind: "network", attempts: 1, willRetry: true }),
     );
+  }
+
+  /// Settles once the draft the shell reopens at start has been opened by a view and painted, or
+  /// after START_PULL_WAIT_MS; at once when there is no such draft.
+  #reopenPainted(documents: readonly LocalDocument[], mount: Mount): Promise<void> {
+    const localId = this.#lastOpen();
+    if (localId === null || !documents.some((doc) => doc.localId === localId)) return Promise.resolve();
+    const timers = this.#services.closeTimers;
+    const afterPaint = this.#services.afterPaint ?? (() => Promise.resolve());
+    return new Promise((resolve) => {
+      const done = () => {
+        if (timers) timers.clearTimeoutImpl(cap);
+        else clearTimeout(cap as ReturnType<typeof setTimeout>);
+        this.#onFirstOpen = null;
+        resolve();
+      };
+      const cap = timers ? timers.setTimeoutImpl(done, START_PULL_WAIT_MS) : setTimeout(done, START_PULL_WAIT_MS);
+      mount.removals.push(done);
+      // Whichever draft a view opens first is what the writer sees first.
+      this.#onFirstOpen = () => {
+        this.#onFirstOpen = null;
+        void afterPaint().then(done);
+      };
+    });
   }
 
   async #listenToWindow(engine: ProviderEngine, mount: Mount): Promise<void> {
@@ -420,7 +465,9 @@ export class EngineController implements EngineOperations {
   }
 
   openLease(localId: string): OpenLease {
-    return openLease(this.#engine, localId);
+    const lease = openLease(this.#engine, localId);
+    this.#onFirstOpen?.();
+    return lease;
   }
 
   keepAsNew(localId: string): Promise<KeepResult | null> {

@@ -51,8 +51,11 @@ export interface EngineServices {
   /// Null where the page runs without the shell's window.
   window: ShellWindow | null;
   isWritable: WritableCheck;
+  /// Settles once the page has painted what it was asked to render; at once without it.
+  afterPaint?: () => Promise<void>;
   now?: () => number;
-  /// The close budget's timer; the page's own timers unless a test hands in its own.
+  /// The timers of the close budget and of the start's wait; the page's own timers unless a test
+  /// hands in its own.
   closeTimers?: CloseTimers;
 }
 

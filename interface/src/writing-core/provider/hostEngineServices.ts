@@ -35,5 +35,7 @@ export function hostEngineServices(): EngineServices {
     platform: pagePlatform(window),
     window: { onFocusChanged, onCloseRequested, destroy },
     isWritable: (contentJson, kind) => isWritableDoc(contentJson, kind, schemaForKind),
+    // The frame after the next one: the next frame paints what was rendered before it was asked.
+    afterPaint: () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve()))),
   };
 }

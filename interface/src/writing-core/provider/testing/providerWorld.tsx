@@ -38,6 +38,10 @@ export interface WorldOptions {
   pullOps?: Partial<Pick<ProviderEngine, "pullAll" | "pull" | "keepAsNew">>;
   isWritable?: (contentJson: unknown) => boolean;
   destroyFails?: boolean;
+  /// The draft the preferences name as last open.
+  lastOpenLocalId?: string;
+  /// Each wait for the page to paint, held until the test lets it go.
+  paints?: Array<() => void>;
 }
 
 export function makeWorld(options: WorldOptions = {}) {
@@ -151,6 +155,7 @@ export function makeWorld(options: WorldOptions = {}) {
             },
           },
     isWritable: options.isWritable ?? (() => true),
+    afterPaint: options.paints === undefined ? undefined : () => new Promise<void>((resolve) => options.paints!.push(resolve)),
     now: () => clock,
     closeTimers: {
       setTimeoutImpl: (fn, ms) => {
@@ -172,7 +177,7 @@ export function makeWorld(options: WorldOptions = {}) {
   } as unknown as AuthValue;
 
   const prefs: PrefsContextValue = {
-    prefs: { ...DEFAULT_PREFS, expandedProjectIds: [] },
+    prefs: { ...DEFAULT_PREFS, expandedProjectIds: [], lastOpenLocalId: options.lastOpenLocalId ?? null },
     ready: true,
     setPrefs: () => undefined,
     flush: async () => {
