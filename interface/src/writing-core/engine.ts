@@ -109,7 +109,10 @@ export function createEngine(options: EngineOptions): Engine {
     registerOpen,
     releaseOpen,
     isListed,
-    getDocument: (localId) => storage.getDocument(localId),
+    getDocument: async (localId) => {
+      const doc = await storage.getDocument(localId);
+      return doc === null ? null : structuredClone(doc);
+    },
     listDocuments,
     queueDepth: async () => (await storage.listPendingOps()).length,
     waitingToSend,

@@ -203,14 +203,33 @@ describe("writes", () => {
     expect(io.json(FILE)).toMatchObject({ documents: { "local-0001": { localId: "local-0001" } }, meta: { seq: "4" } });
   });
 
-  it("gives copies, so a caller cannot change stored state", async () => {
+  it("takes copies and gives the stored record read-only, so a caller cannot change stored state", async () => {
     const storage = await createLibraryFiles(createMemoryStoreIo()).openLibrary(OWNER);
     const record = doc("local-0001");
     await storage.putDocument(record);
     record.title = "changed outside";
     const read = await storage.getDocument("local-0001");
-    if (read) read.title = "changed again";
+    expect(() => {
+      (read as { title: string }).title = "changed again";
+    }).toThrow(TypeError);
+    expect(() => {
+      (read!.contentJson.content as unknown[]).push({ type: "paragraph" });
+    }).toThrow(TypeError);
     expect((await storage.getDocument("local-0001"))?.title).toBe("T");
+  });
+
+  it("keeps the stored words of a change that kept them, and copies words the caller made", async () => {
+    const storage = await createLibraryFiles(createMemoryStoreIo()).openLibrary(OWNER);
+    const first = await storage.putDocument(doc("local-0001"));
+    // A change of the record's other fields, as a sent save's answer makes: the words are the
+    // stored ones, frozen, and are stored as they are.
+    const answered = await storage.putDocument({ ...first, serverRev: 4, syncState: "synced" });
+    expect(answered.contentJson).toBe(first.contentJson);
+    const typed = words("typed");
+    const edited = await storage.putDocument({ ...answered, contentJson: typed });
+    expect(edited.contentJson).not.toBe(typed);
+    (typed.content[0] as { content: { text: string }[] }).content[0]!.text = "changed outside";
+    expect((await storage.getDocument("local-0001"))?.contentJson).toEqual(words("typed"));
   });
 
   it("lists and finds the stored records read-only, so neither can change stored state", async () => {

@@ -1,8 +1,9 @@
 /// The engine's storage interface over one loaded library file. No caller can change stored
-/// state by holding on to an object: every argument is copied in, single records are handed out
-/// as copies, and listings and look-ups by service id hand out the stored records themselves,
-/// frozen, because copying a whole large library for every listing or pull would cost the
-/// writer seconds. Each record's JSON text
+/// state by holding on to an object: every argument is copied in (but for the parts a change kept
+/// from the stored record), and records, listings and look-ups by service id hand out the stored
+/// records themselves, frozen, because copying a whole large library for every listing or pull
+/// would cost the writer seconds, and a long draft's words for every change a task of its own.
+/// Each record's JSON text
 /// is kept beside it, so a write serialises only the records that changed.
 
 import { StorageCorruptError, StorageRetiredError, UnsupportedDocumentError } from "./errors";
@@ -21,7 +22,9 @@ export interface LibraryStorage {
   /// own: what it changed stays in memory, as after a refused write, and goes out with the next
   /// write.
   transaction<T>(work: () => Promise<T>): Promise<T>;
-  getDocument(localId: string): Promise<LocalDocument | null>;
+  /// The stored record, frozen like a listing's: a change spreads it into a new record, and the
+  /// parts it keeps are stored again as they are.
+  getDocument(localId: string): Promise<Readonly<LocalDocument> | null>;
   /// Stores a copy of `doc`; gives the stored record, frozen like a listing's.
   putDocument(doc: LocalDocument): Promise<LocalDocument>;
   deleteDocument(localId: string): Promise<void>;
@@ -252,6 +255,22 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
 
   const copy = <T>(value: T): T => structuredClone(value);
 
+  /// A copy of the checked `record` to store. A part the caller kept from the stored record (the
+  /// words of a change that touched only the draft's state, as a save's answer makes) is stored,
+  /// frozen, as it is: copying a long draft's words for each such change cost the writer a task
+  /// of its own. The check makes new objects of some parts, so what was kept is told by `given`,
+  /// the caller's own record.
+  function storedCopy(record: LocalDocument, given: LocalDocument, previous: LocalDocument | undefined): LocalDocument {
+    if (previous === undefined) return copy(record);
+    const parts: Record<string, unknown> = {};
+    for (const [key, value] of Object.entries(record)) {
+      const field = key as keyof LocalDocument;
+      const kept = typeof value === "object" && value !== null && given[field] === previous[field];
+      parts[key] = kept ? previous[field] : copy(value);
+    }
+    return parts as LocalDocument;
+  }
+
   return {
     quarantined: async () => [...quarantine.keys()],
     droppedOpCount: async () => sections.droppedOps,
@@ -271,8 +290,7 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
     },
     getDocument: async (localId) => {
       if (quarantine.has(localId)) throw new StorageCorruptError(localId);
-      const doc = documents.get(localId);
-      return doc ? copy(doc) : null;
+      return documents.get(localId) ?? null;
     },
     putDocument: async (doc) => {
       // The record is checked against the schema the file is read with, so the library never
@@ -281,7 +299,7 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
       if (!parsed.success) throw new UnsupportedDocumentError(String(doc.localId), { cause: parsed.error });
       quarantine.delete(parsed.data.localId);
       // The parsed record still shares its words with the caller's argument.
-      const stored = deepFreeze(copy(parsed.data));
+      const stored = deepFreeze(storedCopy(parsed.data, doc, documents.get(parsed.data.localId)));
       documents.set(stored.localId, stored);
       documentTexts.put(stored.localId, stored);
       await written("documents");
