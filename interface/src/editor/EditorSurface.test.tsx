@@ -2,7 +2,7 @@
 import { act, cleanup, render } from "@testing-library/react";
 import { TextSelection } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 
 import { DOC_ROOT_MAX_ENTRIES, docToText, textToDoc, type DocJson, type DocumentKind } from "../contract";
 import { EditorSurface } from "./EditorSurface";
@@ -11,7 +11,10 @@ import { replaceDocTransaction } from "./editorTransactions";
 import { applyRhymeTint } from "./rhymeTint";
 import { setSceneBreak } from "./sceneBreak";
 
-afterEach(cleanup);
+afterEach(() => {
+  cleanup();
+  vi.unstubAllGlobals();
+});
 
 function mount(options: { kind?: DocumentKind; content?: DocJson; editable?: boolean; seeding?: boolean } = {}) {
   const trace: string[] = [];
@@ -53,6 +56,21 @@ describe("EditorSurface", () => {
     expect(editable.getAttribute("aria-label")).toBe("Story body");
     expect(editable.getAttribute("spellcheck")).toBe("true");
     expect(mount().body().querySelector("[contenteditable]")!.getAttribute("aria-label")).toBe("Poem body");
+  });
+
+  it("leaves lines far from the view out of the layout of its first frame, and lays out every line after it", () => {
+    const frames: FrameRequestCallback[] = [];
+    vi.stubGlobal("requestAnimationFrame", (frame: FrameRequestCallback) => frames.push(frame));
+    vi.stubGlobal("cancelAnimationFrame", () => undefined);
+    const s = mount({ kind: "story", content: textToDoc(Array.from({ length: 200 }, (_, n) => `Paragraph ${n}.`).join("\n"), "story") });
+    const skipping = () => s.body().classList.contains("writing__body--opening");
+    expect(skipping()).toBe(true);
+    // The frame that first draws the editor.
+    act(() => frames.shift()!(16));
+    expect(skipping()).toBe(true);
+    act(() => frames.shift()!(32));
+    expect(skipping()).toBe(false);
+    expect(frames).toEqual([]);
   });
 
   it("announces the selection, then the whole document, after a change", () => {

@@ -1,7 +1,7 @@
 /// The editor view of an open draft. It hosts one editor for its whole mount and decides which
 /// changes reach its owner.
 
-import { useEffect, useRef } from "react";
+import { useEffect, useRef, useState } from "react";
 import { EditorState, type Transaction } from "prosemirror-state";
 import { EditorView } from "prosemirror-view";
 
@@ -54,6 +54,7 @@ export function EditorSurface(props: EditorSurfaceProps) {
   const editableRef = useRef(props.editable);
   // The editor is not rebuilt for a later kind, so its look keeps the kind it was built for.
   const mountedKind = useRef(props.kind);
+  const opening = useFirstFrame();
 
   useEffect(() => {
     const mount = mountRef.current;
@@ -110,5 +111,20 @@ export function EditorSurface(props: EditorSurfaceProps) {
     propsRef.current.onSelectionChange();
   }, [props.editable]);
 
-  return <div className={`writing__body writing__body--${mountedKind.current}`} ref={mountRef} />;
+  return <div className={`writing__body writing__body--${mountedKind.current}${opening ? " writing__body--opening" : ""}`} ref={mountRef} />;
+}
+
+/// True until the frame after the first one has begun. While it is true the stylesheet leaves
+/// the lines far from the view out of layout, so a long draft shows without waiting for all of
+/// its lines to be laid out; from the next frame on every line is laid out, as the browser's
+/// own caret moves (Ctrl+End, Page Down) and the gutter's measures need.
+function useFirstFrame(): boolean {
+  const [opening, setOpening] = useState(true);
+  useEffect(() => {
+    let frame = requestAnimationFrame(() => {
+      frame = requestAnimationFrame(() => setOpening(false));
+    });
+    return () => cancelAnimationFrame(frame);
+  }, []);
+  return opening;
 }
