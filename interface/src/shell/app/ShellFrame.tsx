@@ -80,6 +80,7 @@ export interface ShellSidebarProps {
   onOpenNew: (anchor: HTMLElement) => void;
   handOverFor: (localId: string) => (() => Promise<void>) | null;
   onOpenedDraft: (localId: string) => void;
+  reopening: boolean;
 }
 
 export interface ShellConflictPanelProps {
@@ -457,6 +458,7 @@ export function ShellFrame({ bus, registry, route, open, views, timers, runExpor
     onOpenNew: openNew,
     handOverFor: (localId) => registry.get(localId),
     onOpenedDraft: focusEditor,
+    reopening,
   };
 
   const { Sidebar, SidebarHandle, ConflictPanel, VersionsPanel, Inspector, InspectorHandle } = views;

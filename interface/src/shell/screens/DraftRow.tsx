@@ -1,6 +1,6 @@
 /// One draft in the sidebar: its title, a second line, its save state, and its menu.
 
-import { memo, useRef, type KeyboardEvent as ReactKeyboardEvent } from "react";
+import { createContext, memo, useContext, useRef, type KeyboardEvent as ReactKeyboardEvent } from "react";
 import { firstLinePreview } from "../../contract";
 import { displaySyncState, type LocalDocument } from "../../writing-core";
 import { ContextMenu, displayTitle, SyncChip, actionsLabel, useRowMenu, writerText, type ContextMenuItem } from "../common";
@@ -17,13 +17,15 @@ export interface DraftRowActions {
   readonly menuItems: (draft: LocalDocument) => readonly ContextMenuItem[];
 }
 
+/// Whatever the rows' menus are built from besides the draft (the account's capabilities, the
+/// books, the connection). A new value draws the open menu again, so it follows; the rows
+/// themselves are not drawn again for it.
+export const RowMenuInputs = createContext<unknown>(null);
+
 export interface DraftRowProps {
   readonly draft: LocalDocument;
   readonly active: boolean;
   readonly actions: DraftRowActions;
-  /// Whatever the menu's items are built from besides the draft; a new value renders the row
-  /// again, so an open menu follows it.
-  readonly menuInputs: unknown;
   /// Shown in place of the preview.
   readonly marker?: string | null;
 }
@@ -76,7 +78,21 @@ export const DraftRow = memo(function DraftRow({ draft, active, actions, marker 
           ⋯
         </button>
       </div>
-      {menu.at === null ? null : <ContextMenu x={menu.at.x} y={menu.at.y} items={actions.menuItems(draft)} onClose={menu.close} />}
+      {menu.at === null ? null : <RowMenu draft={draft} actions={actions} x={menu.at.x} y={menu.at.y} onClose={menu.close} />}
     </li>
   );
 });
+
+interface RowMenuProps {
+  readonly draft: LocalDocument;
+  readonly actions: DraftRowActions;
+  readonly x: number;
+  readonly y: number;
+  readonly onClose: () => void;
+}
+
+function RowMenu({ draft, actions, x, y, onClose }: RowMenuProps) {
+  // Read only to be drawn again when the inputs change: the items read the sidebar's latest state.
+  useContext(RowMenuInputs);
+  return <ContextMenu x={x} y={y} items={actions.menuItems(draft)} onClose={onClose} />;
+}

@@ -7,7 +7,7 @@ import { memo, useRef, type RefObject } from "react";
 import { TRASH_TEXT } from "../common";
 import { useRowsNearView } from "../common/useRowsNearView";
 import { hasUnsentWork, isGoneOnServer, type LocalDocument } from "../../writing-core";
-import { DraftRow, type DraftRowActions } from "./DraftRow";
+import { DraftRow, RowMenuInputs, type DraftRowActions } from "./DraftRow";
 
 /// Rows per block: small enough that a block renders in well under a millisecond, large enough
 /// that a long list is a few dozen blocks.
@@ -32,6 +32,7 @@ export interface DraftRowListProps {
   readonly trashed?: boolean;
   /// Kept for the list's life, so a block is rendered again only for its own drafts.
   readonly actions: DraftListActions;
+  /// What the rows' menus are built from besides the draft (see `RowMenuInputs`).
   readonly menuInputs: unknown;
 }
 
@@ -42,7 +43,6 @@ interface BlockProps {
   readonly activeLocalId: string | null;
   readonly trashed: boolean;
   readonly actions: DraftListActions;
-  readonly menuInputs: unknown;
 }
 
 function sameBlock(before: BlockProps, after: BlockProps): boolean {
@@ -50,13 +50,12 @@ function sameBlock(before: BlockProps, after: BlockProps): boolean {
     before.activeLocalId === after.activeLocalId &&
     before.trashed === after.trashed &&
     before.actions === after.actions &&
-    before.menuInputs === after.menuInputs &&
     before.drafts.length === after.drafts.length &&
     before.drafts.every((draft, at) => draft === after.drafts[at])
   );
 }
 
-const DraftRowBlock = memo(function DraftRowBlock({ drafts, activeLocalId, trashed, actions, menuInputs }: BlockProps) {
+const DraftRowBlock = memo(function DraftRowBlock({ drafts, activeLocalId, trashed, actions }: BlockProps) {
   return (
     <>
       {drafts.map((draft) => {
@@ -68,7 +67,6 @@ const DraftRowBlock = memo(function DraftRowBlock({ drafts, activeLocalId, trash
             draft={draft}
             active={draft.localId === activeLocalId}
             actions={trashed ? actions.trashed : gone ? actions.gone : actions.draft}
-            menuInputs={menuInputs}
             marker={marker}
           />
         );
@@ -81,11 +79,12 @@ const DraftRowBlock = memo(function DraftRowBlock({ drafts, activeLocalId, trash
 /// after them stands in for the rows not rendered yet.
 export function DraftRowList({ drafts, scroller, activeLocalId, trashed = false, actions, menuInputs }: DraftRowListProps) {
   const rest = useRef<HTMLLIElement>(null);
-  const { shown, restHeight } = useRowsNearView(drafts.length, scroller, rest);
+  // A block at a time: a block fills the sidebar's view and a view below it.
+  const { shown, restHeight } = useRowsNearView(drafts.length, scroller, rest, ROWS_PER_BLOCK);
   const blocks: LocalDocument[][] = [];
   for (let start = 0; start < shown; start += ROWS_PER_BLOCK) blocks.push(drafts.slice(start, Math.min(shown, start + ROWS_PER_BLOCK)));
   return (
-    <>
+    <RowMenuInputs.Provider value={menuInputs}>
       {blocks.map((block, at) => (
         <DraftRowBlock
           key={at}
@@ -93,10 +92,9 @@ export function DraftRowList({ drafts, scroller, activeLocalId, trashed = false,
           activeLocalId={block.some((draft) => draft.localId === activeLocalId) ? activeLocalId : null}
           trashed={trashed}
           actions={actions}
-          menuInputs={menuInputs}
         />
       ))}
       {shown < drafts.length ? <li ref={rest} className="sidebar__rest" aria-hidden="true" style={{ height: restHeight }} /> : null}
-    </>
+    </RowMenuInputs.Provider>
   );
 }

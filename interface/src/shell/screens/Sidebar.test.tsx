@@ -5,7 +5,6 @@ import { textToDoc } from "../../contract";
 import type { LocalDocument } from "../../writing-core";
 import { localDoc, T0 } from "../../writing-core/testing/fixtures";
 import { book } from "../library/testing/books";
-import { ROWS_PER_STEP } from "../common/useRowsNearView";
 import { ROWS_PER_BLOCK } from "./DraftRowList";
 import { Sidebar, type SidebarProps } from "./Sidebar";
 import { here, makeEngine, makePrefs, makeWorld, renderScreen, type World } from "./testing/world";
@@ -374,6 +373,21 @@ describe("Sidebar rendering after a change", () => {
     expect(rows.looked.length).toBeLessThanOrEqual(ROWS_PER_BLOCK);
   });
 
+  it("renders no row again when only what the menus are built from changes, and an open menu follows it", () => {
+    const world = makeWorld();
+    world.engine = makeEngine({ documents: library });
+    const view = drawSidebar(world);
+    fireEvent.click(screen.getByRole("button", { name: "Actions for Loose 1" }));
+    expect((screen.getByRole("menuitem", { name: "Move to" }) as HTMLButtonElement).disabled).toBe(true);
+    rows.rendered.length = 0;
+    world.projects = { ...world.projects, active: [BOOK] };
+    world.trash = { ...world.trash, served: true };
+    view.rerender();
+    expect(rows.rendered).toEqual([]);
+    fireEvent.click(screen.getByRole("menuitem", { name: "Move to" }));
+    expect(screen.getByRole("menuitem", { name: "Tides" })).toBeTruthy();
+  });
+
   it.each([
     ["loose drafts", "Loose drafts", null],
     ["an expanded book's pieces", "Books", 40],
@@ -395,9 +409,34 @@ describe("Sidebar rendering after a change", () => {
       world.prefs = makePrefs({ expandedProjectIds: [40] });
       drawSidebar(world);
       const section = screen.getByText(heading).parentElement!;
-      expect(section.querySelectorAll(".draft-row")).toHaveLength(ROWS_PER_STEP);
+      expect(section.querySelectorAll(".draft-row")).toHaveLength(ROWS_PER_BLOCK);
       expect(section.querySelector(".sidebar__rest")!.getAttribute("aria-hidden")).toBe("true");
     } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+
+  it("draws no rows while the shell is about to reopen the last draft, and draws them a turn after the desk's first frame", () => {
+    const frames: FrameRequestCallback[] = [];
+    vi.stubGlobal("requestAnimationFrame", (frame: FrameRequestCallback) => frames.push(frame));
+    vi.stubGlobal("cancelAnimationFrame", () => undefined);
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    try {
+      const world = makeWorld();
+      world.engine = makeEngine({ documents: library });
+      const drawn = () => document.querySelectorAll(".draft-row").length;
+      const view = renderScreen(world, <Sidebar {...sidebarProps({ reopening: true })} />, { routePath: "*", at: "/" });
+      expect(screen.getByText("Loose drafts")).toBeTruthy();
+      expect(drawn()).toBe(0);
+      view.rerender(<Sidebar {...sidebarProps({ reopening: false, activeLocalId: "loose-3" })} />);
+      expect(drawn()).toBe(0);
+      act(() => frames.shift()!(16));
+      expect(drawn()).toBe(0);
+      act(() => vi.runAllTimers());
+      expect(drawn()).toBeGreaterThan(loose.length);
+      expect(screen.getByRole("button", { current: "page" }).textContent).toContain("Loose 3");
+    } finally {
+      vi.useRealTimers();
       vi.unstubAllGlobals();
     }
   });

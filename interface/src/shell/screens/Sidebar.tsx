@@ -20,6 +20,7 @@ import {
   type LibraryEntry,
   type MenuConditions,
 } from "../common";
+import { useDrawnAfterReopen } from "../common/useDrawnAfterReopen";
 import type { HandOver } from "../library";
 import { useProjects, useTrash } from "../library";
 import { BookRow } from "./BookRow";
@@ -45,6 +46,8 @@ export interface SidebarProps {
   readonly handOverFor?: (localId: string) => HandOver | null;
   /// Told after a row opened its draft, so the caret can go into the page.
   readonly onOpenedDraft?: (localId: string) => void;
+  /// The shell is about to take the writer to the last open draft: the rows wait for its desk.
+  readonly reopening?: boolean;
 }
 
 const ARCHIVE_FAILED = "That change could not be saved on this device.";
@@ -69,6 +72,7 @@ export function Sidebar(props: SidebarProps) {
   const [setAsideOpen, setSetAsideOpen] = useState(false);
   const [note, setNote] = useState<string | null>(null);
   const [signOutAsk, setSignOutAsk] = useState<SignOutState | null>(null);
+  const rowsDrawn = useDrawnAfterReopen(props.reopening ?? false);
 
   const groups = useMemo(
     () =>
@@ -202,16 +206,17 @@ export function Sidebar(props: SidebarProps) {
     [projectsCapability, deleteCapability, engine.online, trash.served, projects.active, goneBusy],
   );
 
-  const draftRows = (entries: readonly LibraryEntry[], trashed = false) => (
-    <DraftRowList
-      drafts={entries.map((entry) => entry.doc)}
-      scroller={libraryBox}
-      activeLocalId={activeLocalId}
-      trashed={trashed}
-      actions={rowActions}
-      menuInputs={menuInputs}
-    />
-  );
+  const draftRows = (entries: readonly LibraryEntry[], trashed = false) =>
+    rowsDrawn ? (
+      <DraftRowList
+        drafts={entries.map((entry) => entry.doc)}
+        scroller={libraryBox}
+        activeLocalId={activeLocalId}
+        trashed={trashed}
+        actions={rowActions}
+        menuInputs={menuInputs}
+      />
+    ) : null;
 
   const bookMenu = (book: Project) =>
     bookMenuItems(book, conditions, {

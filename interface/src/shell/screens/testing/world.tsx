@@ -196,13 +196,13 @@ function tree(world: World, routePath: string, element: ReactElement, at: string
   );
 }
 
-/// Renders `element` as the page of `routePath` at address `at`; `rerender` draws it again after
-/// the test changed the world.
+/// Renders `element` as the page of `routePath` at address `at`; `rerender` draws it (or the
+/// element it is given) again after the test changed the world.
 export function renderScreen(world: World, element: ReactElement, options: { routePath?: string; at?: string } = {}) {
   const routePath = options.routePath ?? "/";
   const at = options.at ?? (routePath === "*" ? "/" : routePath);
   const view = render(tree(world, routePath, element, at));
-  return { ...view, rerender: () => view.rerender(tree(world, routePath, element, at)) };
+  return { ...view, rerender: (next: ReactElement = element) => view.rerender(tree(world, routePath, next, at)) };
 }
 
 export function here(world: World): string | undefined {
