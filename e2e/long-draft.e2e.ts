@@ -46,14 +46,17 @@ describe("a long draft in the real web view", () => {
     await waitForPage(session, "the story in the editor", "return document.querySelectorAll('.writing__body .ProseMirror p').length === arguments[0] || null;", [PARAGRAPHS]);
 
     await clickElement(journey.desktop, session, ".writing__body .ProseMirror p");
+    // A window busy drawing takes the click late, and a key could overtake it.
+    await waitForPage(session, "the caret in the first line", "return window.getSelection().anchorNode?.parentElement?.closest('.ProseMirror > p') === document.querySelector('.ProseMirror > p');");
     await pressKey(journey.desktop, "ctrl+End");
     await waitFor("the caret in view", async () => ((await caretInView(session)) ? true : undefined));
-    await typeText(journey.desktop, " Ebb.");
+    // No space first: typed at a line's end, the web view makes it a no-break space.
+    await typeText(journey.desktop, "Ebb.");
     const lastText = await waitForPage<string>(
       session,
       "the typed words in the last line",
-      "const text = document.querySelector('.writing__body .ProseMirror').lastElementChild.textContent; return text.endsWith(' Ebb.') ? text : null;",
+      "const text = document.querySelector('.writing__body .ProseMirror').lastElementChild.textContent; return text.endsWith('Ebb.') ? text : null;",
     );
-    expect(lastText).toBe(`${paragraph(PARAGRAPHS - 1)} Ebb.`);
+    expect(lastText).toBe(`${paragraph(PARAGRAPHS - 1)}Ebb.`);
   });
 });

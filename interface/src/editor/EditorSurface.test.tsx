@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { act, cleanup, render } from "@testing-library/react";
+import { act, cleanup, fireEvent, render } from "@testing-library/react";
 import { TextSelection } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { afterEach, describe, expect, it, vi } from "vitest";
@@ -71,6 +71,19 @@ describe("EditorSurface", () => {
     act(() => frames.shift()!(32));
     expect(skipping()).toBe(false);
     expect(frames).toEqual([]);
+  });
+
+  it("lays out every line before the browser acts on a key pressed during its first frame", () => {
+    vi.stubGlobal("requestAnimationFrame", () => 1);
+    vi.stubGlobal("cancelAnimationFrame", () => undefined);
+    const s = mount({ kind: "story", content: textToDoc(Array.from({ length: 200 }, (_, n) => `Paragraph ${n}.`).join("\n"), "story") });
+    const editable = s.body().querySelector<HTMLElement>("[contenteditable]")!;
+    const skippingAtKey: boolean[] = [];
+    editable.addEventListener("keydown", () => skippingAtKey.push(s.body().classList.contains("writing__body--opening")));
+    expect(s.body().classList.contains("writing__body--opening")).toBe(true);
+    fireEvent.keyDown(editable, { key: "End", ctrlKey: true });
+    expect(skippingAtKey).toEqual([false]);
+    expect(s.body().classList.contains("writing__body--opening")).toBe(false);
   });
 
   it("announces the selection, then the whole document, after a change", () => {

@@ -1,7 +1,7 @@
 /// The editor view of an open draft. It hosts one editor for its whole mount and decides which
 /// changes reach its owner.
 
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useRef, useState, type RefObject } from "react";
 import { EditorState, type Transaction } from "prosemirror-state";
 import { EditorView } from "prosemirror-view";
 
@@ -54,7 +54,7 @@ export function EditorSurface(props: EditorSurfaceProps) {
   const editableRef = useRef(props.editable);
   // The editor is not rebuilt for a later kind, so its look keeps the kind it was built for.
   const mountedKind = useRef(props.kind);
-  const opening = useFirstFrame();
+  const opening = useFirstFrame(mountRef);
 
   useEffect(() => {
     const mount = mountRef.current;
@@ -111,20 +111,38 @@ export function EditorSurface(props: EditorSurfaceProps) {
     propsRef.current.onSelectionChange();
   }, [props.editable]);
 
-  return <div className={`writing__body writing__body--${mountedKind.current}${opening ? " writing__body--opening" : ""}`} ref={mountRef} />;
+  return <div className={`writing__body writing__body--${mountedKind.current}${opening ? ` ${OPENING_CLASS}` : ""}`} ref={mountRef} />;
 }
 
-/// True until the frame after the first one has begun. While it is true the stylesheet leaves
-/// the lines far from the view out of layout, so a long draft shows without waiting for all of
-/// its lines to be laid out; from the next frame on every line is laid out, as the browser's
-/// own caret moves (Ctrl+End, Page Down) and the gutter's measures need.
-function useFirstFrame(): boolean {
+/// While the body has it, the stylesheet leaves the lines far from the view out of layout.
+const OPENING_CLASS = "writing__body--opening";
+
+/// True until the frame after the first one has begun: a long draft shows without waiting for
+/// all of its lines to be laid out. From then on every line is laid out, as the browser's own
+/// caret moves (Ctrl+End, Page Down) and the gutter's measures need; a key pressed or a pointer
+/// pressed on the body before then ends it at once, before the browser acts on it.
+function useFirstFrame(body: RefObject<HTMLElement | null>): boolean {
   const [opening, setOpening] = useState(true);
   useEffect(() => {
-    let frame = requestAnimationFrame(() => {
-      frame = requestAnimationFrame(() => setOpening(false));
+    const element = body.current;
+    let frame = 0;
+    const end = () => {
+      cancelAnimationFrame(frame);
+      element?.removeEventListener("keydown", end, true);
+      element?.removeEventListener("pointerdown", end, true);
+      element?.classList.remove(OPENING_CLASS);
+      setOpening(false);
+    };
+    element?.addEventListener("keydown", end, true);
+    element?.addEventListener("pointerdown", end, true);
+    frame = requestAnimationFrame(() => {
+      frame = requestAnimationFrame(end);
     });
-    return () => cancelAnimationFrame(frame);
-  }, []);
+    return () => {
+      cancelAnimationFrame(frame);
+      element?.removeEventListener("keydown", end, true);
+      element?.removeEventListener("pointerdown", end, true);
+    };
+  }, [body]);
   return opening;
 }
