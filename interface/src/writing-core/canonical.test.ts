@@ -43,4 +43,27 @@ describe("isWritableDoc", () => {
   ])("%s → %s", (_name, value, expected) => {
     expect(isWritableDoc(value, "poem", schemaForKind)).toBe(expected);
   });
+
+  const deepFrozen = <T>(value: T): T => {
+    if (typeof value === "object" && value !== null) {
+      for (const member of Object.values(value)) deepFrozen(member);
+      Object.freeze(value);
+    }
+    return value;
+  };
+  const plain = () => ({ type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text: "hi" }] }] });
+  it.each([
+    { name: "a frozen document asked about twice is judged once", value: deepFrozen(plain()), kinds: ["poem", "poem"], judged: 1, verdict: true },
+    { name: "a refused frozen document is refused again without a second judging", value: deepFrozen({ type: "doc", content: [{ type: "figure" }] }), kinds: ["poem", "poem"], judged: 1, verdict: false },
+    { name: "a frozen document is judged again for another kind", value: deepFrozen(plain()), kinds: ["poem", "story"], judged: 2, verdict: true },
+    { name: "a document that may still change is judged each time", value: plain(), kinds: ["poem", "poem"], judged: 2, verdict: true },
+  ] as const)("$name", ({ value, kinds, judged, verdict }) => {
+    let asked = 0;
+    const counting = () => {
+      asked += 1;
+      return schema;
+    };
+    for (const kind of kinds) expect(isWritableDoc(value, kind, counting)).toBe(verdict);
+    expect(asked).toBe(judged);
+  });
 });

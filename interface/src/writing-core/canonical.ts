@@ -31,10 +31,31 @@ export function canonicalDocJson(value: unknown): string {
 
 export type SchemaForKind = (kind: "poem" | "story") => Schema;
 
+/// Verdicts on frozen documents, by the schemas they were judged with. A frozen document is one
+/// the library stored, frozen through: it cannot change, so neither can its verdict, and a long
+/// draft's words are asked about on every commit and every stored change.
+const verdicts = new WeakMap<SchemaForKind, WeakMap<object, Partial<Record<"poem" | "story", boolean>>>>();
+
 /// Whether the editor of this kind reproduces the document exactly: built through the kind's
 /// schema and serialised back, it must be canonically the same JSON.
 export function isWritableDoc(value: unknown, kind: "poem" | "story", schemaForKind: SchemaForKind): boolean {
   if (!isPlainObject(value)) return false;
+  if (!Object.isFrozen(value)) return judge(value, kind, schemaForKind);
+  let bySchema = verdicts.get(schemaForKind);
+  if (bySchema === undefined) {
+    bySchema = new WeakMap();
+    verdicts.set(schemaForKind, bySchema);
+  }
+  let known = bySchema.get(value);
+  if (known === undefined) {
+    known = {};
+    bySchema.set(value, known);
+  }
+  known[kind] ??= judge(value, kind, schemaForKind);
+  return known[kind];
+}
+
+function judge(value: Record<string, unknown>, kind: "poem" | "story", schemaForKind: SchemaForKind): boolean {
   let rebuilt: unknown;
   try {
     const node = PmNode.fromJSON(schemaForKind(kind), value);

@@ -163,6 +163,25 @@ describe("what views are handed", () => {
     expect(announced[0]).not.toBe(listed);
     expect(announced[0]!.contentJson).toEqual(words("one"));
   });
+
+  it("keeps the words views were handed through a sent save's answer, and a read that only looks gets the stored record", async () => {
+    const h = await makeHarness();
+    const doc = await syncedDraft(h);
+    await h.engine.edit(doc.localId, { contentJson: words("typed") });
+    const lastAnnounced = () => h.events.filter((e) => e.type === "document").at(-1)!.doc;
+    const typed = lastAnnounced();
+    h.scheduler.advance(800);
+    await settle();
+    await h.transport.next().answer();
+    await settle();
+    const answered = lastAnnounced();
+    expect(answered).toMatchObject({ syncState: "synced", dirty: false });
+    expect(answered.contentJson).toBe(typed.contentJson);
+    expect(await h.engine.readDocument(doc.localId)).toBe(answered);
+    const copy = await h.engine.getDocument(doc.localId);
+    expect(copy).not.toBe(answered);
+    expect(copy).toEqual(answered);
+  });
 });
 
 describe("replies", () => {

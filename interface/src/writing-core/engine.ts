@@ -113,6 +113,7 @@ export function createEngine(options: EngineOptions): Engine {
       const doc = await storage.getDocument(localId);
       return doc === null ? null : structuredClone(doc);
     },
+    readDocument: (localId) => storage.getDocument(localId),
     listDocuments,
     queueDepth: async () => (await storage.listPendingOps()).length,
     waitingToSend,

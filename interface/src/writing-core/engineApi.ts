@@ -87,7 +87,11 @@ export interface Engine {
   /// Moves a gone draft's words to a new draft; null when the draft does not exist.
   keepAsNew(localId: string): Promise<KeepResult | null>;
   isListed(doc: LocalDocument, options?: { includeDeleted?: boolean }): boolean;
+  /// A copy of the stored record, the caller's to change.
   getDocument(localId: string): Promise<LocalDocument | null>;
+  /// The stored record itself, frozen, as events hand it to views: for a read that only looks,
+  /// and the same object while the record stays as it is.
+  readDocument(localId: string): Promise<Readonly<LocalDocument> | null>;
   listDocuments(options?: { includeDeleted?: boolean }): Promise<LocalDocument[]>;
   queueDepth(): Promise<number>;
   /// Operations still waiting to go out: those of drafts gone from the service never will, so

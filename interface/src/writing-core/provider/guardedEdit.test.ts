@@ -15,7 +15,7 @@ function fakeEngine(records: LocalDocument[]) {
   const edits: Array<{ localId: string; change: DraftChange; options?: EditOptions }> = [];
   return {
     edits,
-    getDocument: async (localId: string) => store.get(localId) ?? null,
+    readDocument: async (localId: string) => store.get(localId) ?? null,
     edit: async (localId: string, change: DraftChange, ...rest: [EditOptions?]) => {
       const doc = store.get(localId);
       if (!doc) throw new Error(`no draft ${localId}`);

@@ -17,7 +17,7 @@ export interface EditOptions {
 }
 
 export interface GuardedEditEngine {
-  getDocument(localId: string): Promise<LocalDocument | null>;
+  readDocument(localId: string): Promise<Readonly<LocalDocument> | null>;
   edit(localId: string, change: DraftChange, options?: EditOptions): Promise<unknown>;
 }
 
@@ -44,7 +44,8 @@ export function makeGuardedEdit(
           // The stored words are judged, not the new ones: writing over words this editor
           // could not show would destroy what it never displayed. A title alone is always safe.
           if (next.contentJson !== undefined) {
-            const stored = await engine.getDocument(id);
+            // The stored record itself: its words keep their verdict while they stay stored.
+            const stored = await engine.readDocument(id);
             if (stored && !isWritable(stored.contentJson, stored.kind)) {
               onRefused(id);
               throw new UnsupportedDocumentError(id);
@@ -54,7 +55,7 @@ export function makeGuardedEdit(
           if (options !== undefined && id === localId) return engine.edit(id, next, options);
           return engine.edit(id, next);
         },
-        exists: async (id) => (await engine.getDocument(id)) !== null,
+        exists: async (id) => (await engine.readDocument(id)) !== null,
       },
       localId,
       carried,
