@@ -12,6 +12,20 @@ import { BookPage } from "./BookPage";
 import { BookRoute, bookIdOf } from "./BookRoute";
 import { here, makeEngine, makeWorld, renderScreen, type World } from "./testing/world";
 import { deferred } from "../../testing/deferred";
+import { ROWS_PER_STEP } from "../common/useRowsNearView";
+
+/// The drafts whose words a view asked for as text.
+const asText = vi.hoisted(() => [] as string[]);
+vi.mock("../common", async (importOriginal) => {
+  const real = await importOriginal<typeof import("../common")>();
+  return {
+    ...real,
+    writerText: (doc: { localId: string }, ...rest: unknown[]) => {
+      asText.push(doc.localId);
+      return (real.writerText as (...args: unknown[]) => string)(doc, ...rest);
+    },
+  };
+});
 
 const BOOK = book(40, { title: "Tides", description: "Sea poems", pieceCount: 3 });
 const PIECES = [piece(1, 0, { title: "Ebb" }), piece(2, 1, { title: "Flow" }), piece(3, 2, { title: "Slack" })];
@@ -162,6 +176,43 @@ describe("BookPage pieces", () => {
     );
     expect(screen.getByRole("region", { name: "Add a chapter" })).toBeTruthy();
     expect(screen.getByPlaceholderText("What is this story about?")).toBeTruthy();
+  });
+});
+
+describe("BookPage in a long library", () => {
+  it("draws the pieces near the view of a long book, and more as focus moves into its last rows", () => {
+    vi.stubGlobal(
+      "IntersectionObserver",
+      class {
+        observe() {}
+        disconnect() {}
+      },
+    );
+    try {
+      const world = makeWorld();
+      const many = Array.from({ length: 600 }, (_, i) => piece(100 + i, i, { title: `Piece ${i}` }));
+      world.engine = makeEngine({ documents: many.map((p) => localDoc({ id: p.id, localId: `local-${p.id}`, projectId: 40 })) });
+      drawPage(world, undefined, many);
+      const list = () => screen.getByRole("region", { name: "Poems in this collection" }).querySelector("ol")!;
+      const rows = () => list().querySelectorAll(".piece-row").length;
+      expect(rows()).toBe(ROWS_PER_STEP);
+      expect(list().lastElementChild!.getAttribute("aria-hidden")).toBe("true");
+      fireEvent.focusIn(screen.getByRole("button", { name: "96. Piece 95" }));
+      expect(rows()).toBe(2 * ROWS_PER_STEP);
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+
+  it("reads as text only the drafts of the pieces it draws, not the library's", () => {
+    const world = makeWorld();
+    const others = Array.from({ length: 500 }, (_, i) => localDoc({ id: 1_000 + i, localId: `other-${i}` }));
+    const mine = PIECES.map((p) => localDoc({ id: p.id, localId: `local-${p.id}`, projectId: 40, contentJson: textToDoc(`${p.title} words`) }));
+    world.engine = makeEngine({ documents: [...others, ...mine] });
+    asText.length = 0;
+    drawPage(world);
+    expect([...new Set(asText)].sort()).toEqual(mine.map((doc) => doc.localId).sort());
+    expect(screen.getByText("Ebb words")).toBeTruthy();
   });
 });
 

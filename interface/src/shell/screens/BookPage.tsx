@@ -49,6 +49,7 @@ export function BookPage({ book, pieces, onReload }: BookPageProps) {
   const navigate = useNavigate();
   const prose = book.kind === "story";
   const noun = prose ? "chapter" : "poem";
+  const body = useRef<HTMLDivElement>(null);
   const setAside = book.archivedAt !== null;
   const titleField = useRef<HTMLInputElement>(null);
   const ids = { title: useId(), description: useId(), add: useId() };
@@ -209,7 +210,7 @@ export function BookPage({ book, pieces, onReload }: BookPageProps) {
         {setAside ? <span className="meta"> · Archived</span> : null}
       </header>
 
-      <div className="book-page__body">
+      <div className="book-page__body" ref={body}>
         {setAside ? (
           <section className="book-page__aside">
             <p>This book is set aside — its pieces stay readable, and restoring it puts it back on the desk.</p>
@@ -289,6 +290,7 @@ export function BookPage({ book, pieces, onReload }: BookPageProps) {
           heading={prose ? "Chapters" : "Poems in this collection"}
           pieces={shown}
           documents={engine.documents}
+          scroller={body}
           emptySentence={`Nothing filed here yet. Add the first ${noun} below, or move a loose draft in from the desk.`}
           disabled={block !== null || reordering}
           onOpen={openPiece}

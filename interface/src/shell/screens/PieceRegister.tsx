@@ -1,10 +1,12 @@
 /// The ordered register of a book's pieces: open one, or move it by dragging its number, by
-/// its arrow buttons, or with Alt+ArrowUp and Alt+ArrowDown.
+/// its arrow buttons, or with Alt+ArrowUp and Alt+ArrowDown. Only the rows near the view are
+/// drawn (see useRowsNearView.ts), and only their drafts are read for previews.
 
-import { useMemo, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
+import { useMemo, useRef, useState, type KeyboardEvent as ReactKeyboardEvent, type RefObject } from "react";
 import { firstLinePreview, type Piece } from "../../contract";
 import type { LocalDocument } from "../../writing-core";
 import { displayTitle, editTimeLabel, versionsLabel, writerText } from "../common";
+import { useRowsNearView } from "../common/useRowsNearView";
 
 const PREVIEW_WIDTH = 48;
 
@@ -19,17 +21,23 @@ export interface PieceRegisterProps {
   readonly disabled: boolean;
   readonly onOpen: (serverId: number) => void;
   readonly onMove: (from: number, to: number, how: MoveHow) => void;
+  /// The element the register scrolls in; the window's view without it.
+  readonly scroller?: RefObject<HTMLElement | null>;
 }
+
+const NO_SCROLLER: RefObject<HTMLElement | null> = { current: null };
 
 function twoDigits(n: number): string {
   return String(n).padStart(2, "0");
 }
 
-export function PieceRegister({ heading, pieces, documents, emptySentence, disabled, onOpen, onMove }: PieceRegisterProps) {
+export function PieceRegister({ heading, pieces, documents, emptySentence, disabled, onOpen, onMove, scroller = NO_SCROLLER }: PieceRegisterProps) {
   const [dragging, setDragging] = useState<number | null>(null);
-  const bodies = useMemo(() => {
-    const byId = new Map<number, string>();
-    for (const doc of documents) if (doc.id !== null) byId.set(doc.id, writerText(doc));
+  const rest = useRef<HTMLLIElement>(null);
+  const { shown, restHeight } = useRowsNearView(pieces.length, scroller, rest);
+  const drafts = useMemo(() => {
+    const byId = new Map<number, LocalDocument>();
+    for (const doc of documents) if (doc.id !== null) byId.set(doc.id, doc);
     return byId;
   }, [documents]);
 
@@ -47,10 +55,10 @@ export function PieceRegister({ heading, pieces, documents, emptySentence, disab
         <p className="meta">{emptySentence}</p>
       ) : (
         <ol className="piece-register__list">
-          {pieces.map((piece, index) => {
+          {pieces.slice(0, shown).map((piece, index) => {
             const n = index + 1;
             const name = `${n}. ${displayTitle(piece)}`;
-            const body = bodies.get(piece.id);
+            const draft = drafts.get(piece.id);
             return (
               <li
                 key={piece.id}
@@ -83,7 +91,7 @@ export function PieceRegister({ heading, pieces, documents, emptySentence, disab
                 <button type="button" className="piece-row__title" aria-label={name} onClick={() => onOpen(piece.id)}>
                   {displayTitle(piece)}
                 </button>
-                <span className="piece-row__preview meta">{body === undefined ? "" : firstLinePreview(body, PREVIEW_WIDTH)}</span>
+                <span className="piece-row__preview meta">{draft === undefined ? "" : firstLinePreview(writerText(draft), PREVIEW_WIDTH)}</span>
                 <span className="piece-row__date meta">{editTimeLabel(piece.updatedAt)}</span>
                 <span className="piece-row__versions meta">{piece.versionCount > 0 ? versionsLabel(piece.versionCount) : ""}</span>
                 <span className="piece-row__actions">
@@ -112,6 +120,7 @@ export function PieceRegister({ heading, pieces, documents, emptySentence, disab
               </li>
             );
           })}
+          {shown < pieces.length ? <li ref={rest} className="piece-register__rest" aria-hidden="true" style={{ height: restHeight }} /> : null}
         </ol>
       )}
     </section>
