@@ -1,7 +1,7 @@
 /// A library file held whole in memory and written whole through the host.
 
 import { nextTurn, type YieldToPage } from "./pageTurn";
-import { createFileParser, type ReadEntry, type ReadMember } from "./parseInTurns";
+import { createFileParser, type EntryObserver, type ReadEntry, type ReadMember } from "./parseInTurns";
 
 /// The byte channel to the host's store commands. `read` gives null for a missing file; `write`
 /// replaces the file with its pieces joined in order and settles once the host reports the file
@@ -51,13 +51,13 @@ interface Part {
 }
 
 /// The file's top-level members, parsed in turns as its text arrives; null for a missing file.
-async function readMembers(name: string, io: StoreIo, yieldToPage: YieldToPage): Promise<Map<string, ReadMember> | null> {
-  let parser = createFileParser(yieldToPage);
+async function readMembers(name: string, io: StoreIo, yieldToPage: YieldToPage, onEntry?: EntryObserver): Promise<Map<string, ReadMember> | null> {
+  let parser = createFileParser(yieldToPage, onEntry);
   if (io.readInParts !== undefined) {
     const found = await io.readInParts(name, {
       part: (text) => parser.feed(text),
       restart: () => {
-        parser = createFileParser(yieldToPage);
+        parser = createFileParser(yieldToPage, onEntry);
       },
     });
     return found ? parser.end() : null;
@@ -70,10 +70,15 @@ async function readMembers(name: string, io: StoreIo, yieldToPage: YieldToPage):
 
 /// Reads a file into a handle, parsing it a slice at a time with a turn for the page between
 /// slices, while the rest of it is still being read. Text that is not a JSON object fails with
-/// `StoreUnreadableError`.
-export async function readJsonFile(name: string, io: StoreIo, yieldToPage: YieldToPage = nextTurn): Promise<JsonFile> {
+/// `StoreUnreadableError`. `onEntry` hears of each section entry as it is parsed.
+export async function readJsonFile(
+  name: string,
+  io: StoreIo,
+  yieldToPage: YieldToPage = nextTurn,
+  onEntry?: EntryObserver,
+): Promise<JsonFile> {
   const parts = new Map<string, Part>();
-  for (const [key, member] of (await readMembers(name, io, yieldToPage)) ?? []) {
+  for (const [key, member] of (await readMembers(name, io, yieldToPage, onEntry)) ?? []) {
     parts.set(key, "entries" in member ? { entries: member.entries } : { value: member.value, text: [member.text] });
   }
   let previous: Promise<unknown> = Promise.resolve();
@@ -138,13 +143,14 @@ export async function readJsonFile(name: string, io: StoreIo, yieldToPage: Yield
 }
 
 /// One handle per file name for the life of the cache; concurrent and later opens share the
-/// first read, and a read that fails is forgotten so the next open reads again.
+/// first read, and a read that fails is forgotten so the next open reads again. Only an open that
+/// reads the file has its `onEntry` called.
 export function createJsonFileCache(defaultIo: StoreIo) {
   const handles = new Map<string, Promise<JsonFile>>();
-  return function openJsonFile(name: string, io: StoreIo = defaultIo): Promise<JsonFile> {
+  return function openJsonFile(name: string, io: StoreIo = defaultIo, onEntry?: EntryObserver): Promise<JsonFile> {
     const cached = handles.get(name);
     if (cached) return cached;
-    const opening = readJsonFile(name, io);
+    const opening = readJsonFile(name, io, nextTurn, onEntry);
     handles.set(name, opening);
     opening.catch(() => {
       if (handles.get(name) === opening) handles.delete(name);

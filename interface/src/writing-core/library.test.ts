@@ -9,9 +9,9 @@ import {
   storageFailureSentence,
 } from "./errors";
 import { HostCallError } from "../host/bridge";
-import { readJsonFile } from "./jsonFile";
+import { readJsonFile, type StoreIo } from "./jsonFile";
 import { createLibraryFiles } from "./library";
-import { LOAD_SLICE_RECORDS, loadSections } from "./storage";
+import { createEarlyChecks, LOAD_SLICE_RECORDS, loadSections } from "./storage";
 import type { LocalDocument, PendingOp } from "./records";
 import { FILE, OWNER, words } from "./testing/harness";
 import { createMemoryStoreIo } from "./testing/memoryStoreIo";
@@ -151,6 +151,44 @@ describe("quarantine", () => {
     expect([...loaded.quarantine.keys()]).toEqual([...damaged]);
     expect(loaded.quarantine.get(ids[count - 1]!)).toEqual({ ...bad, localId: ids[count - 1] });
     expect([...loaded.documents.keys()]).toEqual(ids.filter((id) => !damaged.has(id)));
+  });
+
+  it("checks each record as its part of the file is read, not again after it, with the verdicts of a check after the read", async () => {
+    const count = 2 * LOAD_SLICE_RECORDS + 5;
+    const ids = Array.from({ length: count }, (_, i) => `local-${String(i).padStart(4, "0")}`);
+    const damaged = new Set([ids[0]!, ids[LOAD_SLICE_RECORDS]!, ids[count - 1]!]);
+    const records = ids.map((id, i) => `${JSON.stringify(id)}:${JSON.stringify(damaged.has(id) ? { ...bad, localId: id } : i === 7 ? misKeyed : doc(id))}`);
+    // The file as it ends: a repeated key whose last record is damaged, and one whose last is sound.
+    const text = `{"owner":${JSON.stringify(OWNER)},"documents":{${records.join(",")},"local-0001":${JSON.stringify(bad)},"local-0000":${JSON.stringify(doc("local-0000"))}}}`;
+    // A read that starts on a version of the file in which every record is sound, is told the
+    // file changed, and reads it again, in parts cut mid-record.
+    const stale = `{"owner":${JSON.stringify(OWNER)},"documents":{${ids.map((id) => `${JSON.stringify(id)}:${JSON.stringify(doc(id))}`).join(",")}}}`;
+    const io: StoreIo = {
+      read: async () => text,
+      readInParts: async (_name, reader) => {
+        await reader.part(stale.slice(0, stale.length - 10));
+        reader.restart();
+        for (let at = 0; at < text.length; at += 997) await reader.part(text.slice(at, at + 997));
+        return true;
+      },
+      write: async () => undefined,
+    };
+    const turns = { early: 0, after: 0 };
+    const early = createEarlyChecks();
+    const read = await readJsonFile(FILE, io, async () => undefined, early.onEntry);
+    const checkedEarly = await loadSections(read, async () => void (turns.early += 1), early);
+    const checkedAfter = await loadSections(await readJsonFile(FILE, io), async () => void (turns.after += 1));
+
+    expect(turns).toEqual({ early: 0, after: 2 });
+    const verdicts = (loaded: Awaited<ReturnType<typeof loadSections>>) => ({
+      documents: [...loaded.documents],
+      quarantine: [...loaded.quarantine],
+      texts: [...loaded.documentTexts],
+    });
+    expect(verdicts(checkedEarly)).toEqual(verdicts(checkedAfter));
+    expect([...checkedEarly.quarantine.keys()]).toEqual([ids[1], ids[7], ids[LOAD_SLICE_RECORDS], ids[count - 1]]);
+    expect(checkedEarly.documents.get("local-0000")).toEqual(doc("local-0000"));
+    expect(Object.isFrozen(checkedEarly.documents.get("local-0002")!.contentJson.content)).toBe(true);
   });
 
   it("lifts the quarantine when a valid record of that localId is stored", async () => {

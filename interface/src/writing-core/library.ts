@@ -4,8 +4,9 @@
 import { StoreOwnerMismatchError } from "./errors";
 import { libraryFileName } from "./fileName";
 import { createJsonFileCache, type JsonFile, type StoreIo } from "./jsonFile";
+import type { EntryObserver } from "./parseInTurns";
 import { LibraryOwner } from "./records";
-import { createLibraryStorage, loadSections, type LibraryStorage } from "./storage";
+import { createEarlyChecks, createLibraryStorage, loadSections, type LibraryStorage } from "./storage";
 
 const DATA_SECTIONS = ["documents", "pendingOps", "meta"] as const;
 
@@ -35,7 +36,7 @@ interface OpenEntry {
 }
 
 export interface LibraryFiles {
-  openJsonFile(name: string, io?: StoreIo): Promise<JsonFile>;
+  openJsonFile(name: string, io?: StoreIo, onEntry?: EntryObserver): Promise<JsonFile>;
   /// Opens the owner's library; an earlier storage of the same file stops writing.
   openLibrary(owner: LibraryOwner): Promise<LibraryStorage>;
 }
@@ -55,9 +56,10 @@ export function createLibraryFiles(io: StoreIo): LibraryFiles {
     }
     const entry: OpenEntry = { storage: null, overtaken: false };
     entries.set(name, entry);
-    const file = await openJsonFile(name);
+    const early = createEarlyChecks();
+    const file = await openJsonFile(name, undefined, early.onEntry);
     await checkOwner(file, owner);
-    const storage = createLibraryStorage(file, await loadSections(file));
+    const storage = createLibraryStorage(file, await loadSections(file, undefined, early));
     entry.storage = storage;
     if (entry.overtaken) storage.retire();
     return storage;

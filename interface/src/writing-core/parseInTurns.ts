@@ -20,6 +20,10 @@ export interface ReadEntry {
 /// its entries.
 export type ReadMember = { readonly text: string; readonly value: unknown } | { readonly entries: ReadonlyMap<string, ReadEntry> };
 
+/// Hears of each entry of a section as soon as it is parsed, while the rest of the text may still
+/// be on its way; a repeated key is heard again with its new entry.
+export type EntryObserver = (member: string, key: string, entry: ReadEntry) => void;
+
 /// Characters parsed between two turns of the page: a few milliseconds of work.
 export const PARSE_TURN_CHARS = 256 * 1024;
 
@@ -43,7 +47,7 @@ function unreadable(cause: unknown): unknown {
   return cause instanceof SyntaxError || cause instanceof MemberTextError ? new StoreUnreadableError({ cause }) : cause;
 }
 
-export function createFileParser(yieldToPage: YieldToPage = nextTurn): FileParser {
+export function createFileParser(yieldToPage: YieldToPage = nextTurn, onEntry?: EntryObserver): FileParser {
   const members = new Map<string, ReadMember>();
   let place: Place = { kind: "start" };
   // The text not yet read, and how far into it the reading has come.
@@ -91,7 +95,9 @@ export function createFileParser(yieldToPage: YieldToPage = nextTurn): FileParse
           return;
         }
         const end = valueEnd(text, head.valueStart);
-        place.entries.set(head.key, { value: JSON.parse(text.slice(head.valueStart, end)), text: text.slice(head.keyStart, end) });
+        const entry = { value: JSON.parse(text.slice(head.valueStart, end)), text: text.slice(head.keyStart, end) };
+        place.entries.set(head.key, entry);
+        onEntry?.(place.key, head.key, entry);
         sinceTurn += end - at;
         at = end;
         place.first = false;

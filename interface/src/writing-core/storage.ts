@@ -9,6 +9,7 @@
 import { StorageCorruptError, StorageRetiredError, UnsupportedDocumentError } from "./errors";
 import type { JsonFile } from "./jsonFile";
 import { nextTurn, type YieldToPage } from "./pageTurn";
+import type { EntryObserver, ReadEntry } from "./parseInTurns";
 import { checkDocumentRecord } from "./recordCheck";
 import { LocalDocument, PendingOp } from "./records";
 
@@ -58,12 +59,12 @@ function isPlainObject(value: unknown): value is Record<string, unknown> {
   return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
-/// A section's entries, each with its text as read when the file held the section as an object
+/// A section's entries, each with its entry as read when the file held the section as an object
 /// when it was read; otherwise the section's current value, if it is an object.
-function* sectionEntries(file: JsonFile, key: string): Generator<[string, unknown, string | undefined]> {
+function* sectionEntries(file: JsonFile, key: string): Generator<[string, unknown, ReadEntry | undefined]> {
   const read = file.entriesAsRead(key);
   if (read !== undefined) {
-    for (const [entryKey, entry] of read) yield [entryKey, entry.value, entry.text];
+    for (const [entryKey, entry] of read) yield [entryKey, entry.value, entry];
     return;
   }
   const value = file.get(key);
@@ -91,31 +92,61 @@ function deepFreeze<T>(value: T): T {
   return Object.freeze(value);
 }
 
+/// A draft's record as stored, frozen, or null when it fails its check.
+function storedRecord(raw: unknown): LocalDocument | null {
+  const parsed = checkDocumentRecord(raw);
+  return parsed.success ? deepFreeze(parsed.data) : null;
+}
+
+/// Draft records checked while the file is still being read: each as its part of the file
+/// arrives, in the page's waits for the next part, rather than all of them once the last part
+/// is in. Kept by the entry itself, so an entry the read replaced (a repeated key, a file that
+/// changed under the read) is never taken for the one the file ended with.
+export interface EarlyChecks {
+  /// The read's observer of parsed entries.
+  readonly onEntry: EntryObserver;
+  /// The record an entry was checked into (null for one that failed), or undefined when it was
+  /// not checked while reading.
+  take(entry: ReadEntry): LocalDocument | null | undefined;
+}
+
+export function createEarlyChecks(): EarlyChecks {
+  const checked = new WeakMap<ReadEntry, LocalDocument | null>();
+  return {
+    onEntry: (member, _key, entry) => {
+      if (member === "documents") checked.set(entry, storedRecord(entry.value));
+    },
+    take: (entry) => checked.get(entry),
+  };
+}
+
 /// Validates every entry of the three sections. Bad documents are kept verbatim in quarantine
 /// (the writer's words are never dropped); bad operations are dropped and counted, because an
-/// operation that cannot be read cannot be sent either. Between slices of records it lets the
-/// page take its turn.
-export async function loadSections(file: JsonFile, yieldToPage: YieldToPage = nextTurn): Promise<LoadedSections> {
+/// operation that cannot be read cannot be sent either. Records `early` checked while the file
+/// was read are taken as checked; between slices of the others it lets the page take its turn.
+export async function loadSections(file: JsonFile, yieldToPage: YieldToPage = nextTurn, early?: EarlyChecks): Promise<LoadedSections> {
   const documents = new Map<string, LocalDocument>();
   const quarantine = new Map<string, unknown>();
   const documentTexts = new Map<string, string>();
   let validated = 0;
-  for (const [key, raw, text] of sectionEntries(file, "documents")) {
-    const parsed = checkDocumentRecord(raw);
-    if (parsed.success && parsed.data.localId === key) documents.set(key, deepFreeze(parsed.data));
+  for (const [key, raw, entry] of sectionEntries(file, "documents")) {
+    const checked = entry === undefined ? undefined : early?.take(entry);
+    const record = checked === undefined ? storedRecord(raw) : checked;
+    if (record !== null && record.localId === key) documents.set(key, record);
     else quarantine.set(key, raw);
-    if (text !== undefined) documentTexts.set(key, text);
+    if (entry !== undefined) documentTexts.set(key, entry.text);
+    if (checked !== undefined) continue;
     validated += 1;
     if (validated % LOAD_SLICE_RECORDS === 0) await yieldToPage();
   }
   const pendingOps = new Map<string, PendingOp>();
   const opTexts = new Map<string, string>();
   let droppedOps = 0;
-  for (const [key, raw, text] of sectionEntries(file, "pendingOps")) {
+  for (const [key, raw, entry] of sectionEntries(file, "pendingOps")) {
     const parsed = PendingOp.safeParse(raw);
     if (parsed.success && parsed.data.opId === key) {
       pendingOps.set(key, parsed.data);
-      if (text !== undefined) opTexts.set(key, text);
+      if (entry !== undefined) opTexts.set(key, entry.text);
     } else {
       droppedOps += 1;
     }
