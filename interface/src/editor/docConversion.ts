@@ -20,7 +20,37 @@ export function docFromJson(schema: Schema, json: unknown): ProseNode | null {
   }
 }
 
-/// The stored form of an editor document.
+/// The stored form of each top-level node made so far. Editor nodes never change, and a change
+/// of the document keeps every node it did not touch, so a line is converted once, not on every
+/// keystroke anywhere in a long draft.
+const lineJson = new WeakMap<ProseNode, unknown>();
+
+function deepFreeze<T>(value: T): T {
+  if (typeof value !== "object" || value === null) return value;
+  for (const member of Object.values(value)) deepFreeze(member);
+  return Object.freeze(value);
+}
+
+function lineToJson(line: ProseNode): unknown {
+  let json = lineJson.get(line);
+  if (json === undefined) {
+    // Frozen, because the same object goes into the stored form of every later document that
+    // keeps this line.
+    json = deepFreeze(line.toJSON());
+    lineJson.set(line, json);
+  }
+  return json;
+}
+
+/// The stored form of an editor document: equal to the node's own `toJSON`, with each top-level
+/// node's part made once for that node and shared, frozen, by every document that keeps it.
 export function docToJson(doc: ProseNode): DocJson {
-  return doc.toJSON() as DocJson;
+  const json: Record<string, unknown> = { type: doc.type.name };
+  if (Object.keys(doc.attrs).length > 0) json.attrs = doc.attrs;
+  if (doc.childCount > 0) {
+    const content: unknown[] = [];
+    doc.forEach((line) => content.push(lineToJson(line)));
+    json.content = content;
+  }
+  return json as DocJson;
 }
