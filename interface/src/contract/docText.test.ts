@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { DocJson, type DocNode } from "./docJson";
-import { docToText, textToDoc } from "./docText";
+import { countDocWords, docToText, textToDoc } from "./docText";
+import { countWords } from "./text";
 
 const text = (t: string): DocNode => ({ type: "text", text: t });
 const p = (...content: DocNode[]): DocNode => (content.length === 0 ? { type: "paragraph" } : { type: "paragraph", content });
@@ -45,6 +46,35 @@ describe("docToText", () => {
 
   it("survives nesting far beyond the limit", () => {
     expect(docToText(doc(nested(100_000, text("x"))))).toBe("");
+  });
+});
+
+describe("countDocWords", () => {
+  it.each([
+    ["no document", null],
+    ["an empty paragraph", doc(p())],
+    ["words over lines, blank lines and spaces", doc(p(text("  one two ")), p(), p(text("three\tfour")))],
+    ["a hard break between two words", doc(p(text("a"), hardBreak, text("b")))],
+    ["a scene break", doc(p(text("a")), sceneBreak)],
+  ])("counts the words of the document's text: %s", (_, value) => {
+    expect(countDocWords(value)).toBe(countWords(docToText(value)));
+  });
+
+  it("reads a frozen line once, however many documents hold it and whatever is asked of it", () => {
+    let reads = 0;
+    const line = Object.freeze({ type: "paragraph", content: Object.freeze([Object.freeze(text("two words"))]) });
+    const watched = new Proxy(line, {
+      get(target, key, receiver) {
+        reads += 1;
+        return Reflect.get(target, key, receiver) as unknown;
+      },
+    });
+    const typedInto = doc(watched, p(text("one")));
+    const later = doc(watched, p(text("one more")));
+    expect(docToText(typedInto)).toBe("two words\none");
+    const firstReading = reads;
+    expect([countDocWords(typedInto), docToText(later), countDocWords(later)]).toEqual([3, "two words\none more", 4]);
+    expect(reads).toBe(firstReading);
   });
 });
 

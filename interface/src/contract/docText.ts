@@ -1,7 +1,9 @@
-/// Turning a document into plain text and back. Pure: no state, no input or output.
+/// Turning a document into plain text and back, and counting its words. Pure: no input or
+/// output, and no state but what frozen lines were read as.
 
 import type { DocJson, DocNode } from "./docJson";
 import type { DocumentKind } from "./scalars";
+import { countWords } from "./text";
 
 /// The text a scene break reads as, on its own line.
 export const SCENE_BREAK_TEXT = "* * *";
@@ -34,8 +36,45 @@ function nodeText(node: unknown, depth: number): string {
 /// The plain text of a document: one line per top-level node, hard breaks as line feeds, scene
 /// breaks as "* * *". Anything that is not a document reads as the empty text.
 export function docToText(doc: unknown): string {
-  if (!isRecord(doc) || doc.type !== "doc" || !Array.isArray(doc.content)) return "";
-  return doc.content.map((node) => nodeText(node, 0)).join("\n");
+  return linesOf(doc).map(lineText).join("\n");
+}
+
+/// The number of words of `docToText(doc)`, counted line by line: no word runs from one line
+/// into the next.
+export function countDocWords(doc: unknown): number {
+  let words = 0;
+  for (const line of linesOf(doc)) words += lineWords(line);
+  return words;
+}
+
+function linesOf(doc: unknown): readonly unknown[] {
+  return isRecord(doc) && doc.type === "doc" && Array.isArray(doc.content) ? doc.content : [];
+}
+
+/// What each frozen top-level node was read as. A frozen line cannot change, and the editor and
+/// the library hand on the same frozen lines from one version of a draft to the next, so a
+/// keystroke reads only the line it changed rather than the whole of a long draft.
+const readLines = new WeakMap<object, { text: string; words?: number }>();
+
+function readLine(line: unknown): { text: string; words?: number } | null {
+  if (!isRecord(line) || !Object.isFrozen(line)) return null;
+  let read = readLines.get(line);
+  if (read === undefined) {
+    read = { text: nodeText(line, 0) };
+    readLines.set(line, read);
+  }
+  return read;
+}
+
+function lineText(line: unknown): string {
+  return readLine(line)?.text ?? nodeText(line, 0);
+}
+
+function lineWords(line: unknown): number {
+  const read = readLine(line);
+  if (read === null) return countWords(nodeText(line, 0));
+  read.words ??= countWords(read.text);
+  return read.words;
 }
 
 /// A document holding `text`, one paragraph per line. For a story a line that is exactly

@@ -7,7 +7,7 @@ import { useNavigate } from "react-router-dom";
 import { Selection, TextSelection } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 
-import { bodyLimitFor, docToText, sceneBreaksAllowed, truncateTitle, type DocJson, type DocumentKind } from "../../contract";
+import { bodyLimitFor, countDocWords, docToText, sceneBreaksAllowed, truncateTitle, type DocJson, type DocumentKind } from "../../contract";
 import { usePrefs } from "../../desktop/usePrefs";
 import {
   docToJson,
@@ -67,6 +67,13 @@ export function unsupportedSentence(host: string): string {
 /// made. Both come from the `books` capability, which may arrive after the page opened.
 function kitKey(kind: DocumentKind, books: CapabilityState): string {
   return `${bodyLimitFor(kind, books)}|${sceneBreaksAllowed(kind, books)}`;
+}
+
+/// The text on screen and its word count. Both are read line by line from the editor's lines,
+/// which keep their stored form from one keystroke to the next, so a keystroke in a long draft
+/// reads only the line it changed.
+function screenOf(body: DocJson): { text: string; words: number } {
+  return { text: docToText(body), words: countDocWords(body) };
 }
 
 /// Mounted per draft: the route keys it by localId, so another draft gets a fresh page.
@@ -130,7 +137,8 @@ function DeskPageMount({ doc, shell, books, carried, kitOutdated, remount }: Des
   const [initialBody] = useState(() => carried?.contentJson ?? doc.contentJson);
   const supported = useMemo(() => isWritableDoc(doc.contentJson, kind, schemaForKind), [doc.contentJson, kind]);
   const storedLength = useMemo(() => docToText(doc.contentJson).length, [doc.contentJson]);
-  const [screenText, setScreenText] = useState(() => docToText(initialBody));
+  const [screen, setScreen] = useState(() => screenOf(initialBody));
+  const screenText = screen.text;
   const flags = deskFlags({ supported, syncState: doc.syncState, bodyLimit, screenLength: screenText.length, storedLength });
   const gone = Boolean(doc.serverGoneAt);
 
@@ -275,14 +283,14 @@ function DeskPageMount({ doc, shell, books, carried, kitOutdated, remount }: Des
       knownStore.current = doc.contentJson;
       desk.typedOnRev.current = doc.serverRev;
       controller.seed({ title: doc.title, contentJson: doc.contentJson });
-      setScreenText(docToText(doc.contentJson));
+      setScreen(screenOf(doc.contentJson));
     };
     switch (plan.action) {
       case "hold":
         return;
       case "seed":
         controller.seed({ title: doc.title, contentJson: doc.contentJson });
-        setScreenText(docToText(doc.contentJson));
+        setScreen(screenOf(doc.contentJson));
         return;
       case "already-known":
         controller.seed({ title: doc.title });
@@ -433,7 +441,7 @@ function DeskPageMount({ doc, shell, books, carried, kitOutdated, remount }: Des
   const onChange = useCallback(
     (json: DocJson) => {
       setRefused(null);
-      setScreenText(docToText(json));
+      setScreen(screenOf(json));
       desk.bodyChanged();
       controller.typedBody(json);
     },
@@ -561,6 +569,7 @@ function DeskPageMount({ doc, shell, books, carried, kitOutdated, remount }: Des
         doc={doc}
         bodyLimit={bodyLimit}
         text={screenText}
+        words={screen.words}
         online={engine.online}
         queueDepth={engine.waitingToSend}
         unsentKeystrokes={pending}

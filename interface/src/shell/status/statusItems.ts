@@ -24,6 +24,8 @@ export interface StatusProject {
 export interface StatusItemsInput {
   readonly doc?: LocalDocument | null;
   readonly text?: string;
+  /// The number of words of `text`, where the page already counted them.
+  readonly words?: number;
   readonly online?: boolean;
   readonly queueDepth?: number;
   readonly unsentKeystrokes?: boolean;
@@ -105,7 +107,7 @@ export function statusItems(input: StatusItemsInput, now: number = Date.now(), f
       poem !== null && poem.gutterOn && !poem.overCap && poem.totalSyllables !== null
         ? countedNoun(poem.totalSyllables, "syllable")
         : null,
-    words: doc === null ? null : countedNoun(countWords(text), "word"),
+    words: doc === null ? null : countedNoun(input.words ?? countWords(text), "word"),
     length: limit === null ? null : `${countText(text.length)} / ${countText(limit)}`,
     edited: editLabel === "" ? null : `Edited ${editLabel}`,
   } satisfies Omit<StatusItems, "warning">;
