@@ -96,7 +96,8 @@ async function twoLibraries() {
   const start = libraryText();
   const host = fakeHost({ [FILE]: start });
   const read = async (name: string) => host.files.get(name) ?? null;
-  const viaHost = await createLibraryFiles({ read, write: createPieceWrites() }).openLibrary(OWNER);
+  const { write, prepare } = createPieceWrites();
+  const viaHost = await createLibraryFiles({ read, write, prepare }).openLibrary(OWNER);
   const memory = createMemoryStoreIo({ [FILE]: start });
   const whole = await createLibraryFiles(memory).openLibrary(OWNER);
   return { host, viaHost, memory, whole, start };
@@ -141,6 +142,19 @@ describe("library writes through staged pieces", () => {
       expect(bytes(staged), name).toBeLessThan(group * 1.5);
       expect(host.files.get(FILE), name).toBe(memory.files.get(FILE));
     }
+  });
+
+  it("hands the host an opened library's pieces ahead of its first write, which then stages only what it changed", async () => {
+    const { host, viaHost, memory, whole, start } = await twoLibraries();
+    const group = (start.length / DRAFTS) * 64;
+
+    await viaHost.prepareWrites();
+    expect(bytes(host.takeStaged())).toBeGreaterThan(start.length * 0.99);
+    expect(host.files.get(FILE)).toBe(start);
+
+    await both(viaHost, whole, (s) => s.putDocument(draft(500, "the first change after the open")));
+    expect(bytes(host.takeStaged())).toBeLessThan(group * 1.5);
+    expect(host.files.get(FILE)).toBe(memory.files.get(FILE));
   });
 
   it("stages everything again once when the host no longer holds the pieces, and the file still ends whole", async () => {
@@ -224,7 +238,7 @@ describe("library writes through staged pieces", () => {
 
   it("cuts a large piece into small stagings at whole characters", async () => {
     const host = fakeHost();
-    const io = { write: createPieceWrites() };
+    const io = { write: createPieceWrites().write };
     const moon = "🌙";
     const big = "a".repeat(STAGE_CHUNK_UNITS - 1) + moon + "é".repeat(STAGE_CHUNK_UNITS) + moon;
     await io.write(FILE, ['{"t":"', big, '"}']);

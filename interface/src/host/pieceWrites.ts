@@ -70,8 +70,8 @@ export function createPieceWrites(commands: PieceCommands = HOST_COMMANDS) {
     return ids;
   }
 
-  async function attempt(name: string, pieces: readonly string[]): Promise<void> {
-    const known = held.get(name) ?? new Map<string, readonly number[]>();
+  /// Stages, once each, the pieces the host does not hold; gives the ids of the pieces staged.
+  async function stageMissing(name: string, pieces: readonly string[], known: HeldPieces): Promise<HeldPieces> {
     // Each piece the host lacks, once, with the range of `chunks` it is cut into.
     const missing = new Map<string, { from: number; to: number }>();
     const chunks: string[] = [];
@@ -89,14 +89,18 @@ export function createPieceWrites(commands: PieceCommands = HOST_COMMANDS) {
       held.delete(name);
       throw error;
     }
+    const fresh: HeldPieces = new Map();
+    for (const [piece, range] of missing) fresh.set(piece, staged.slice(range.from, range.to));
+    return fresh;
+  }
+
+  async function attempt(name: string, pieces: readonly string[]): Promise<void> {
+    const known = held.get(name) ?? new Map<string, readonly number[]>();
+    const fresh = await stageMissing(name, pieces, known);
     const used: HeldPieces = new Map();
     const ids: number[] = [];
     for (const piece of pieces) {
-      let pieceIds = used.get(piece) ?? known.get(piece);
-      if (pieceIds === undefined) {
-        const range = missing.get(piece)!;
-        pieceIds = staged.slice(range.from, range.to);
-      }
+      const pieceIds = used.get(piece) ?? known.get(piece) ?? fresh.get(piece)!;
       used.set(piece, pieceIds);
       ids.push(...pieceIds);
     }
@@ -119,21 +123,32 @@ export function createPieceWrites(commands: PieceCommands = HOST_COMMANDS) {
     }
   }
 
-  /// One write of a file at a time: each write drops the pieces another one staged.
-  return (name: string, pieces: readonly string[]): Promise<void> => {
+  /// Stages the pieces the host lacks without writing: the host keeps them beside the pieces of
+  /// the file's last write until its next write, which then carries only what changed since.
+  async function prepare(name: string, pieces: readonly string[]): Promise<void> {
+    const known = held.get(name) ?? new Map<string, readonly number[]>();
+    const fresh = await stageMissing(name, pieces, known);
+    held.set(name, new Map([...known, ...fresh]));
+  }
+
+  /// One step on a file at a time: each write drops the pieces another one staged.
+  function queued(name: string, step: () => Promise<void>): Promise<void> {
     const previous = queues.get(name) ?? Promise.resolve();
-    const next = previous.then(
-      () => write(name, pieces),
-      () => write(name, pieces),
-    );
+    const next = previous.then(step, step);
     queues.set(name, next);
     return next;
+  }
+
+  return {
+    write: (name: string, pieces: readonly string[]) => queued(name, () => write(name, pieces)),
+    prepare: (name: string, pieces: readonly string[]) => queued(name, () => prepare(name, pieces)),
   };
 }
 
 /// The store commands as the library's byte channel, with writes made from pieces.
 export function createHostStoreIo(commands?: PieceCommands) {
-  return { read: storeRead, readInParts: storeReadInParts, write: createPieceWrites(commands) };
+  const pieces = createPieceWrites(commands);
+  return { read: storeRead, readInParts: storeReadInParts, write: pieces.write, prepare: pieces.prepare };
 }
 
 /// The page's one channel to its library files.

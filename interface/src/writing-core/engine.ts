@@ -116,6 +116,7 @@ export function createEngine(options: EngineOptions): Engine {
     readDocument: (localId) => storage.getDocument(localId),
     listDocuments,
     queueDepth: async () => (await storage.listPendingOps()).length,
+    prepareWrites: () => storage.prepareWrites(),
     waitingToSend,
     subscribe: (listener) => {
       listeners.add(listener);

@@ -94,6 +94,9 @@ export interface Engine {
   readDocument(localId: string): Promise<Readonly<LocalDocument> | null>;
   listDocuments(options?: { includeDeleted?: boolean }): Promise<LocalDocument[]>;
   queueDepth(): Promise<number>;
+  /// Hands the host the library file's pieces ahead of the next write (see
+  /// `LibraryStorage.prepareWrites`).
+  prepareWrites(): Promise<void>;
   /// Operations still waiting to go out: those of drafts gone from the service never will, so
   /// they do not count. Reads the queue, not the whole library.
   waitingToSend(): Promise<number>;

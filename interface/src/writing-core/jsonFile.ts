@@ -14,6 +14,9 @@ export interface StoreIo {
   /// over when the file is replaced meanwhile; settles false for a missing file.
   readInParts?(name: string, reader: PartReader): Promise<boolean>;
   write(name: string, pieces: readonly string[]): Promise<void>;
+  /// Where the channel can, hands it the pieces of a write to come ahead of time, so that write
+  /// carries only what changes before it; writes nothing.
+  prepare?(name: string, pieces: readonly string[]): Promise<void>;
 }
 
 /// Takes a file's text part by part as the channel reads it.
@@ -40,6 +43,8 @@ export interface JsonFile {
   setText(key: string, text: string | readonly string[]): void;
   /// Serialises the whole object now and writes it after this handle's previous save settles.
   save(): Promise<void>;
+  /// Hands the channel the file's pieces as they stand, where it takes them ahead of a write.
+  prepare(): Promise<void>;
 }
 
 /// One top-level key: its value, its JSON text in pieces, or both once either has been asked for;
@@ -127,6 +132,9 @@ export async function readJsonFile(
     },
     setText: (key, text) => {
       parts.set(key, { text: typeof text === "string" ? [text] : text });
+    },
+    prepare: async () => {
+      await io.prepare?.(name, filePieces());
     },
     save: () => {
       const snapshot = filePieces();

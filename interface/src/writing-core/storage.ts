@@ -23,6 +23,9 @@ export interface LibraryStorage {
   /// own: what it changed stays in memory, as after a refused write, and goes out with the next
   /// write.
   transaction<T>(work: () => Promise<T>): Promise<T>;
+  /// Hands the byte channel the file's pieces ahead of the next write, where it takes them, so
+  /// that write carries only what changes before it. Writes nothing.
+  prepareWrites(): Promise<void>;
   /// The stored record, frozen like a listing's: a change spreads it into a new record, and the
   /// parts it keeps are stored again as they are.
   getDocument(localId: string): Promise<Readonly<LocalDocument> | null>;
@@ -318,6 +321,14 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
       }
       if (depth === 0) await commit();
       return result;
+    },
+    prepareWrites: async () => {
+      if (retired) throw new StorageRetiredError();
+      if (documentsAsRead) {
+        file.setText("documents", documentTexts.pieces());
+        documentsAsRead = false;
+      }
+      await file.prepare();
     },
     getDocument: async (localId) => {
       if (quarantine.has(localId)) throw new StorageCorruptError(localId);

@@ -64,7 +64,7 @@ const countedPieceWrites = createPieceWrites({
 
 async function libraryWrite(name: string, pieces: string[]) {
   stagedUnits = 0;
-  return { ...(await outcome(countedPieceWrites(name, pieces))), staged: stagedUnits };
+  return { ...(await outcome(countedPieceWrites.write(name, pieces))), staged: stagedUnits };
 }
 
 let saveNowRuns = 0;

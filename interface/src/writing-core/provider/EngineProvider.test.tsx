@@ -50,7 +50,7 @@ describe("starting the engine", () => {
       "sync_pull_ok",
     ]);
     expect(world.events("app_open")[0]).toMatchObject({ coldStart: true });
-    expect(world.log).toEqual(["setOnline:true", "flush", "pullAll"]);
+    expect(world.log).toEqual(["setOnline:true", "flush", "pullAll", "prepareWrites"]);
   });
 
   it.each([
@@ -198,7 +198,7 @@ describe("signals and refresh", () => {
     const world = makeWorld({ online: false });
     world.mount();
     await world.flushAll();
-    expect(world.log).toEqual(["setOnline:false", "pullAll"]);
+    expect(world.log).toEqual(["setOnline:false", "pullAll", "prepareWrites"]);
     expect(world.value().online).toBe(false);
     const first = world.value().lastPullAt;
     expect(first).not.toBeNull();

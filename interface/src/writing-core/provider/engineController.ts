@@ -212,6 +212,13 @@ export class EngineController implements EngineOperations {
     await startSync(engine, online, pull, () =>
       this.#record({ event: "sync_save_failed", errorKind: "network", attempts: 1, willRetry: true }),
     );
+    if (!mount.live) return;
+    // The host takes the library's pieces now, while the writer reads, so the first change of
+    // a large library carries only itself; the open did not wait for them.
+    engine.prepareWrites().catch((failure: unknown) => {
+      // The next write hands over whatever the host lacks itself.
+      console.warn("handing the library to the host ahead of its writes failed", failure);
+    });
   }
 
   /// Settles once the draft the shell reopens at start has been opened by a view and painted, or

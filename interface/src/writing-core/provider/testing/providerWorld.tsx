@@ -95,6 +95,10 @@ export function makeWorld(options: WorldOptions = {}) {
           log.push(`setOnline:${online}`);
           real.setOnline(online);
         },
+        prepareWrites: () => {
+          log.push("prepareWrites");
+          return real.prepareWrites();
+        },
         flush: () => {
           log.push("flush");
           timeline.push("flush");
