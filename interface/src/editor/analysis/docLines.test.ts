@@ -1,8 +1,8 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 
 import type { ScansionLine } from "../../contract";
 import { builders } from "../testing/docBuilder";
-import { docLines, gutterCells, lineAtPos, totalSyllables } from "./docLines";
+import { caretLineIndex, docLines, gutterCells, lineAtPos, totalSyllables } from "./docLines";
 
 const { doc, p, br, sceneBreak } = builders("poem");
 
@@ -61,5 +61,27 @@ describe("lineAtPos and totalSyllables", () => {
     expect(lineAtPos([], 3)).toBeNull();
     expect(totalSyllables([analysed("a", 3), analysed("b", 8)])).toBe(11);
     expect(totalSyllables([])).toBe(0);
+  });
+});
+
+describe("caretLineIndex", () => {
+  it.each([
+    ["lines with hard breaks, an empty line and a scene break", doc(p("the moon", br(), "is high"), p(), sceneBreak(), p("o sea"))],
+    ["one empty line", doc(p())],
+    ["two breaks in a row", doc(p("a", br(), br(), "b"), p("c"))],
+  ])("finds the line at every position as the whole list of lines does: %s", (_name, d) => {
+    const lines = docLines(d.node);
+    for (let pos = 0; pos <= d.node.content.size; pos++) expect({ pos, line: caretLineIndex(d.node, pos) }).toEqual({ pos, line: lineAtPos(lines, pos) });
+  });
+
+  it("counts the lines of a block once, however many documents keep it", () => {
+    const kept = doc(p("one", br(), "two"), p("three"));
+    expect(caretLineIndex(kept.node, kept.node.content.size)).toBe(2);
+    const block = kept.node.child(0);
+    const reads = vi.spyOn(block, "descendants");
+    const typedInto = kept.node.replace(kept.node.child(0).nodeSize, kept.node.content.size, doc(p("three!")).node.slice(0));
+    expect(typedInto.child(0)).toBe(block);
+    expect(caretLineIndex(typedInto, typedInto.content.size)).toBe(2);
+    expect(reads).not.toHaveBeenCalled();
   });
 });

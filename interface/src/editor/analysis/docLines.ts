@@ -62,6 +62,50 @@ export function lineAtPos(lines: readonly DocLine[], pos: number): number | null
   return found;
 }
 
+/// How many visual lines each top-level block holds: one, and one more after each inline leaf.
+/// Blocks never change and a change of the document keeps the blocks it did not touch, so each
+/// is counted once.
+const linesOfBlock = new WeakMap<ProseNode, number>();
+
+function linesIn(block: ProseNode): number {
+  let lines = linesOfBlock.get(block);
+  if (lines === undefined) {
+    let count = 1;
+    block.descendants((node) => {
+      if (node.isLeaf && !node.isText) count += 1;
+    });
+    lines = count;
+    linesOfBlock.set(block, lines);
+  }
+  return lines;
+}
+
+/// `lineAtPos(docLines(doc), pos)`, without making the lines: it counts the lines of the blocks
+/// before the caret's, each counted once for the life of the block, so a keystroke in a long
+/// draft reads only the block it changed.
+export function caretLineIndex(doc: ProseNode, pos: number): number | null {
+  if (doc.childCount === 0) return null;
+  let block: ProseNode | null = null;
+  let start = 0;
+  let found = 0;
+  let before = 0;
+  let blockPos = 0;
+  for (let index = 0; index < doc.childCount && blockPos + 1 <= pos; index++) {
+    block = doc.child(index);
+    start = blockPos + 1;
+    found = before;
+    before += linesIn(block);
+    blockPos += block.nodeSize;
+  }
+  if (block === null) return 0;
+  // The caret's block: its later lines each start just after an inline leaf.
+  block.descendants((node, at) => {
+    if (node.isLeaf && !node.isText && start + at + 1 <= pos) found += 1;
+    return start + at < pos;
+  });
+  return found;
+}
+
 export function totalSyllables(analysed: readonly ScansionLine[]): number {
   return analysed.reduce((sum, line) => sum + line.syllables, 0);
 }

@@ -7,12 +7,12 @@ import type { EditorView } from "prosemirror-view";
 import type { DocumentKind } from "../../contract";
 import {
   applyRhymeTint,
+  caretLineIndex,
   computeSheetLayout,
   createTintDispatcher,
   docLines,
   gutterCells,
   gutterVisible,
-  lineAtPos,
   rhymeTintSpans,
   sameSheetLayout,
   type CorrectionAnchor,
@@ -197,7 +197,7 @@ export function useDeskGutter(inputs: DeskGutterInputs): DeskGutterState {
       setCaretLine(null);
       return;
     }
-    setCaretLine(lineAtPos(docLines(view.state.doc), view.state.selection.from));
+    setCaretLine(caretLineIndex(view.state.doc, view.state.selection.from));
   }, [inputs.locked]);
 
   const openCorrection = useCallback(
