@@ -3,6 +3,7 @@
 import type { DocJson, DocumentKind } from "../contract";
 import type { LocalDocument } from "./records";
 import type { Scheduler } from "./scheduler";
+import type { YieldToPage } from "./pageTurn";
 import type { LibraryStorage } from "./storage";
 import type { SyncTransport } from "./transport";
 
@@ -26,6 +27,9 @@ export interface EngineOptions {
   retryDelaysMs?: readonly number[];
   autosaveDebounceMs?: number;
   telemetry?: { record(event: EngineTelemetryEvent): void };
+  /// Hands the page a turn in a long pass over the library (a pull's reconcile of a whole
+  /// listing); without it such a pass runs on.
+  yieldToPage?: YieldToPage;
 }
 
 export interface FilingUpdate {

@@ -48,6 +48,8 @@ export interface EngineCore {
   readonly transport: SyncTransport;
   readonly timers: Scheduler;
   readonly state: EngineState;
+  /// A turn for the page between slices of a long pass.
+  yieldToPage(): Promise<void>;
   now(): Date;
   nowIso(): string;
   newId(): string;
@@ -312,6 +314,7 @@ export function createEngineCore(options: EngineOptions): EngineCore {
     transport,
     timers,
     state,
+    yieldToPage: options.yieldToPage ?? (() => Promise.resolve()),
     now,
     nowIso,
     newId: () => newId(),

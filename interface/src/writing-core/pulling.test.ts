@@ -6,7 +6,7 @@ import { httpError, type HeldCall } from "./testing/fakeTransport";
 import { FILE, makeHarness, OWNER, words } from "./testing/harness";
 import { createMemoryStoreIo } from "./testing/memoryStoreIo";
 import { settle } from "./testing/settle";
-import { IMPORT_BATCH_MIN, IMPORT_LOADS_IN_FLIGHT } from "./pulling";
+import { IMPORT_BATCH_MIN, IMPORT_LOADS_IN_FLIGHT, PULL_SLICE_DRAFTS } from "./pulling";
 
 type Harness = Awaited<ReturnType<typeof makeHarness>>;
 type Reply = (call: HeldCall, h: Harness) => Promise<void> | void;
@@ -112,6 +112,20 @@ describe("reconcile with the listing", () => {
     expect(calls(h)).toEqual(expected);
     expect(await h.engine.getDocument(local.localId)).toMatchObject(after);
     expect(events(h, "sync_pull_ok")).toEqual([expect.objectContaining({ documents: 1 })]);
+  });
+
+  it("hands the page a turn after every slice of a long listing's drafts", async () => {
+    let turns = 0;
+    const h = await makeHarness({ options: { yieldToPage: async () => void (turns += 1) } });
+    const count = 2 * PULL_SLICE_DRAFTS + 5;
+    for (let i = 0; i < count; i += 1) {
+      const id = 100 + i;
+      await h.storage.putDocument(localDoc({ id, localId: `local-${String(i).padStart(4, "0")}`, serverRev: 4 }));
+      h.transport.service.drafts.set(id, serverDoc({ id, rev: 4 }));
+    }
+    await driven(h, h.engine.pullAll());
+    expect(turns).toBe(2);
+    expect(events(h, "sync_pull_ok")).toEqual([expect.objectContaining({ documents: count })]);
   });
 
   it("imports a draft from another device under a new localId, but not while a sent create is unanswered", async () => {

@@ -64,6 +64,10 @@ export interface PullingPorts {
 /// whichever side is busy, so a first pull needs this many side by side to keep the line full.
 export const IMPORT_LOADS_IN_FLIGHT = 16;
 
+/// Drafts of a listing reconciled between two turns of the page: a draft the pull leaves as it
+/// is costs no wait at all, so a long listing would otherwise hold the page for its whole pass.
+export const PULL_SLICE_DRAFTS = 64;
+
 /// The smallest batch of a listing pull's imports stored in one write.
 export const IMPORT_BATCH_MIN = 16;
 
@@ -521,8 +525,11 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
       imports = importBatch(snapshot.held, newlyMarked);
       const unknown = snapshot.unacknowledged ? [] : listing.documents.map((s) => s.id).filter((id) => !snapshot.mapped.has(id));
       const load = loadAhead(unknown);
+      let reconciled = 0;
       for (const summary of listing.documents) {
         await reconcile(summary.id, summary, !snapshot.unacknowledged, false, load, newlyMarked, imports);
+        reconciled += 1;
+        if (reconciled % PULL_SLICE_DRAFTS === 0) await core.yieldToPage();
       }
       await imports.flush();
       const purgedEntries = listing.purged ?? [];

@@ -12,6 +12,7 @@ import { getTelemetry } from "../../session/telemetry";
 import { isWritableDoc } from "../canonical";
 import { createEngine } from "../engine";
 import { createLibraryFiles, type LibraryFiles } from "../library";
+import { nextTurn } from "../pageTurn";
 import { createSyncTransport } from "../transport";
 import type { EngineServices } from "./engineServices";
 import { pagePlatform } from "./pagePlatform";
@@ -30,7 +31,7 @@ export function hostEngineServices(): EngineServices {
     serviceOrigin: serviceOriginOf(env),
     openLibrary: (owner) => libraryFiles().openLibrary(owner),
     buildTransport: (binding) => createSyncTransport(binding, { apiBaseUrl: env.apiBaseUrl, fetchImpl: hostFetchImpl }),
-    buildEngine: (parts) => createEngine(parts),
+    buildEngine: (parts) => createEngine({ ...parts, yieldToPage: nextTurn }),
     telemetry: getTelemetry(),
     platform: pagePlatform(window),
     window: { onFocusChanged, onCloseRequested, destroy },
