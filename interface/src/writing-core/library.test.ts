@@ -270,6 +270,24 @@ describe("writes", () => {
     expect((await storage.getDocument("local-0001"))?.contentJson).toEqual(words("typed"));
   });
 
+  it("lists the stored operations themselves, read-only and in order, so a listing copies none of their words", async () => {
+    const storage = await createLibraryFiles(createMemoryStoreIo()).openLibrary(OWNER);
+    const later = op("op-bbbbbbbb", 2);
+    await storage.putPendingOp(later);
+    await storage.putPendingOp(op("op-aaaaaaaa", 1));
+    later.attempts = 5;
+    const first = await storage.listPendingOps();
+    const again = await storage.listPendingOps();
+    expect(first.map((listed) => [listed.opId, listed.attempts])).toEqual([["op-aaaaaaaa", 0], ["op-bbbbbbbb", 0]]);
+    expect(again[1]).toBe(first[1]);
+    expect(() => {
+      (first[1] as { attempts: number }).attempts = 7;
+    }).toThrow(TypeError);
+    expect(() => {
+      (first[1]!.payload as { archived: boolean }).archived = false;
+    }).toThrow(TypeError);
+  });
+
   it("lists and finds the stored records read-only, so neither can change stored state", async () => {
     const storage = await createLibraryFiles(createMemoryStoreIo()).openLibrary(OWNER);
     const record = doc("local-0001", { id: 7 });

@@ -37,7 +37,10 @@ export interface LibraryStorage {
   /// The first valid record of that service id, frozen like a listing's: a pull asks this for
   /// every draft the service lists.
   findByServerId(id: number): Promise<Readonly<LocalDocument> | null>;
+  /// The queue in order: the stored operations themselves, frozen like the records (an edit
+  /// reads the queue several times, and a save holds the draft's whole words).
   listPendingOps(): Promise<PendingOp[]>;
+  /// Stores a frozen copy of `op`.
   putPendingOp(op: PendingOp): Promise<void>;
   deletePendingOp(opId: string): Promise<void>;
   getMeta(key: string): Promise<string | null>;
@@ -252,7 +255,10 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
   const documentTexts = sectionText((key) => (quarantine.has(key) ? quarantine.get(key) : documents.get(key)));
   const opTexts = sectionText((key) => pendingOps.get(key));
   for (const key of [...quarantine.keys(), ...documents.keys()]) documentTexts.loaded(key, sections.documentTexts.get(key));
-  for (const key of pendingOps.keys()) opTexts.loaded(key, sections.opTexts.get(key));
+  for (const [key, op] of pendingOps) {
+    deepFreeze(op);
+    opTexts.loaded(key, sections.opTexts.get(key));
+  }
 
   /// Sections changed since the file was last handed a snapshot.
   const changed = new Set<SectionKey>();
@@ -358,12 +364,13 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
       for (const doc of documents.values()) if (doc.id === id) return doc;
       return null;
     },
-    listPendingOps: async () => [...pendingOps.values()].sort((a, b) => a.seq - b.seq).map(copy),
+    listPendingOps: async () => [...pendingOps.values()].sort((a, b) => a.seq - b.seq),
     putPendingOp: async (op) => {
       const parsed = PendingOp.safeParse(op);
       if (!parsed.success) throw new UnsupportedDocumentError(String(op.localId), { cause: parsed.error });
-      pendingOps.set(parsed.data.opId, parsed.data);
-      opTexts.put(parsed.data.opId, parsed.data);
+      const stored = deepFreeze(copy(parsed.data));
+      pendingOps.set(stored.opId, stored);
+      opTexts.put(stored.opId, stored);
       await written("pendingOps");
     },
     deletePendingOp: async (opId) => {
