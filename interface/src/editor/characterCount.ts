@@ -1,5 +1,5 @@
 /// The character count of an editor document and the limit rule built on it. Pure: reads no
-/// editor or engine state.
+/// editor or engine state (it remembers only what each line counted).
 
 import type { Node as ProseNode } from "prosemirror-model";
 
@@ -26,8 +26,21 @@ function nodeCount(node: ProseNode): number {
 export function countDocCharacters(doc: ProseNode): number {
   let count = Math.max(0, doc.childCount - 1);
   doc.forEach((child) => {
-    count += nodeCount(child);
+    count += lineCount(child);
   });
+  return count;
+}
+
+/// Each top-level node's count. Nodes never change and a change of the document keeps the nodes
+/// it did not touch, so the limit, asked on every keystroke, counts only the line typed into.
+const lineCounts = new WeakMap<ProseNode, number>();
+
+function lineCount(line: ProseNode): number {
+  let count = lineCounts.get(line);
+  if (count === undefined) {
+    count = nodeCount(line);
+    lineCounts.set(line, count);
+  }
   return count;
 }
 

@@ -1,8 +1,9 @@
 import { Fragment, Slice } from "prosemirror-model";
 import { TextSelection } from "prosemirror-state";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 
-import { textToDoc } from "../contract";
+import { docToText, textToDoc } from "../contract";
+import { docToJson } from "./docConversion";
 import { countDocCharacters, limitAllows } from "./characterCount";
 import { replaceDocTransaction } from "./editorTransactions";
 import { editorKitFor } from "./editorKit";
@@ -19,6 +20,22 @@ describe("limitAllows", () => {
     ["over the limit and growing", 30, 31, 20, false],
   ])("%s", (_name, before, after, limit, allowed) => {
     expect(limitAllows(before, after, limit)).toBe(allowed);
+  });
+});
+
+describe("countDocCharacters", () => {
+  const { doc, p, br } = builders("poem");
+
+  it("equals the length of the document's text, and counts a line once however many documents keep it", () => {
+    const kept = doc(p("the moon", br(), "is high"), p(), p("o sea"));
+    expect(countDocCharacters(kept.node)).toBe(docToText(docToJson(kept.node)).length);
+    const line = kept.node.child(0);
+    const reads = vi.spyOn(line, "forEach");
+    const last = kept.node.child(2);
+    const typedInto = kept.node.replace(kept.node.content.size - last.nodeSize, kept.node.content.size, doc(p("o seas")).node.slice(0));
+    expect(typedInto.child(0)).toBe(line);
+    expect(countDocCharacters(typedInto)).toBe(docToText(docToJson(typedInto)).length);
+    expect(reads).not.toHaveBeenCalled();
   });
 });
 
