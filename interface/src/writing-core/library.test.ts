@@ -11,7 +11,7 @@ import {
 import { HostCallError } from "../host/bridge";
 import { readJsonFile, type StoreIo } from "./jsonFile";
 import { createLibraryFiles } from "./library";
-import { createEarlyChecks, LOAD_SLICE_RECORDS, loadSections } from "./storage";
+import { createEarlyChecks, createLibraryStorage, LOAD_SLICE_RECORDS, loadSections } from "./storage";
 import type { LocalDocument, PendingOp } from "./records";
 import { FILE, OWNER, words } from "./testing/harness";
 import { createMemoryStoreIo } from "./testing/memoryStoreIo";
@@ -309,6 +309,43 @@ describe("writes", () => {
       }).toThrow(TypeError);
     }
     expect(await storage.getDocument("local-0001")).toEqual(doc("local-0001", { id: 7 }));
+  });
+
+  it("finds a draft by its service id as the first in library order after every change, walking the library only for an id several drafts hold", async () => {
+    /// Counts the walks over the records.
+    class CountingMap<K, V> extends Map<K, V> {
+      walks = 0;
+      override values() {
+        this.walks += 1;
+        return super.values();
+      }
+    }
+    const file = await readJsonFile(
+      FILE,
+      fileWith({ owner: OWNER, documents: { a: doc("a", { id: 1 }), b: doc("b", { id: 2 }), c: doc("c", { id: 2 }), d: doc("d") } }),
+    );
+    const sections = await loadSections(file);
+    const documents = new CountingMap(sections.documents);
+    const storage = createLibraryStorage(file, { ...sections, documents });
+    const steps: Array<() => Promise<unknown>> = [
+      async () => undefined,
+      () => storage.putDocument(doc("d", { id: 1 })),
+      () => storage.deleteDocument("a"),
+      () => storage.putDocument(doc("b", { id: 3 })),
+      () => storage.putDocument(doc("e", { id: 2 })),
+      () => storage.deleteDocument("c"),
+    ];
+    for (const step of steps) {
+      await step();
+      const listed = await storage.listDocuments();
+      const ids = [1, 2, 3, 99];
+      const expected = ids.map((id) => listed.find((d) => d.id === id)?.localId ?? null);
+      const unique = ids.filter((id) => listed.filter((d) => d.id === id).length <= 1);
+      documents.walks = 0;
+      for (const id of unique) await storage.findByServerId(id);
+      expect(documents.walks).toBe(0);
+      expect(await Promise.all(ids.map(async (id) => (await storage.findByServerId(id))?.localId ?? null))).toEqual(expected);
+    }
   });
 
   it("retires an open that a later open of the same file overtook while it was reading", async () => {

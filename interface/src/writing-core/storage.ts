@@ -259,6 +259,21 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
     deepFreeze(op);
     opTexts.loaded(key, sections.opTexts.get(key));
   }
+  /// The drafts holding each service id: a pull looks up every draft its listing names, and a
+  /// walk of the whole library for each made a pull's cost grow with the square of the library.
+  const withServerId = new Map<number, Set<string>>();
+  function indexServerId(doc: LocalDocument | undefined, held: boolean): void {
+    if (doc === undefined || doc.id === null) return;
+    let localIds = withServerId.get(doc.id);
+    if (held) {
+      if (localIds === undefined) withServerId.set(doc.id, (localIds = new Set()));
+      localIds.add(doc.localId);
+    } else if (localIds !== undefined) {
+      localIds.delete(doc.localId);
+      if (localIds.size === 0) withServerId.delete(doc.id);
+    }
+  }
+  for (const doc of documents.values()) indexServerId(doc, true);
 
   /// Sections changed since the file was last handed a snapshot.
   const changed = new Set<SectionKey>();
@@ -347,20 +362,28 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
       if (!parsed.success) throw new UnsupportedDocumentError(String(doc.localId), { cause: parsed.error });
       quarantine.delete(parsed.data.localId);
       // The parsed record still shares its words with the caller's argument.
-      const stored = deepFreeze(storedCopy(parsed.data, doc, documents.get(parsed.data.localId)));
+      const previous = documents.get(parsed.data.localId);
+      const stored = deepFreeze(storedCopy(parsed.data, doc, previous));
+      indexServerId(previous, false);
       documents.set(stored.localId, stored);
+      indexServerId(stored, true);
       documentTexts.put(stored.localId, stored);
       await written("documents");
       return stored;
     },
     deleteDocument: async (localId) => {
       quarantine.delete(localId);
+      indexServerId(documents.get(localId), false);
       documents.delete(localId);
       documentTexts.remove(localId);
       await written("documents");
     },
     listDocuments: async () => [...documents.values()],
     findByServerId: async (id) => {
+      const localIds = withServerId.get(id);
+      if (localIds === undefined) return null;
+      if (localIds.size === 1) return documents.get(localIds.values().next().value!) ?? null;
+      // Several drafts hold the id (a service that reused one): the first in library order.
       for (const doc of documents.values()) if (doc.id === id) return doc;
       return null;
     },
