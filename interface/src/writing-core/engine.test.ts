@@ -182,6 +182,14 @@ describe("what views are handed", () => {
     expect(copy).not.toBe(answered);
     expect(copy).toEqual(answered);
   });
+
+  it("gives an edit back the stored record itself, frozen, not a copy of its words", async () => {
+    const h = await makeHarness();
+    const doc = await syncedDraft(h);
+    const edited = await h.engine.edit(doc.localId, { contentJson: words("typed") });
+    expect(edited).toBe(await h.engine.readDocument(doc.localId));
+    expect(Object.isFrozen(edited.contentJson)).toBe(true);
+  });
 });
 
 describe("replies", () => {

@@ -68,11 +68,12 @@ export interface Engine {
   setOnline(online: boolean): void;
   isOnline(): boolean;
   createDocument(input: { kind: DocumentKind; title: string; contentJson?: DocJson }): Promise<LocalDocument>;
+  /// Gives the stored record itself, frozen, as `readDocument` does.
   edit(
     localId: string,
     change: { contentJson?: DocJson; title?: string },
     options?: { typedOnRev?: number | null },
-  ): Promise<LocalDocument>;
+  ): Promise<Readonly<LocalDocument>>;
   flush(): Promise<FlushReport>;
   resolveConflict(localId: string, choice: "keep_mine" | "keep_server"): Promise<LocalDocument>;
   forgetDocument(localId: string, options?: { onlyIfSent?: boolean; onlyIfGone?: boolean }): Promise<boolean>;

@@ -17,7 +17,7 @@ export interface LocalWrites {
     localId: string,
     change: { contentJson?: DocJson; title?: string },
     options?: { typedOnRev?: number | null },
-  ): Promise<LocalDocument>;
+  ): Promise<Readonly<LocalDocument>>;
   archive(localId: string, archived: boolean): Promise<LocalDocument>;
   markDeleted(localId: string, deletedAt: string, filingTime?: string): Promise<LocalDocument>;
   markRestored(localId: string, filingTime?: string): Promise<LocalDocument>;
@@ -56,7 +56,7 @@ export function createLocalWrites(core: EngineCore): LocalWrites {
     localId: string,
     change: { contentJson?: DocJson; title?: string },
     editOptions?: { typedOnRev?: number | null },
-  ): Promise<LocalDocument> {
+  ): Promise<Readonly<LocalDocument>> {
     const doc = await run(async () => {
       const current = await requireDocument(localId);
       const at = nowIso();
@@ -76,13 +76,16 @@ export function createLocalWrites(core: EngineCore): LocalWrites {
       if (change.title !== undefined) next.title = clampTitle(change.title);
       if (typed !== null) next.pendingBaseRev = typed;
       await storeDocument(next);
-      if (inConflict) return next;
+      // The stored record itself, frozen, is what the edit gives back: a copy of a long draft's
+      // words on every commit cost the writer a task of its own, and no caller changes it.
+      const stored = (await storage.getDocument(localId))!;
+      if (inConflict) return stored;
       await enqueueWrite(next);
       await announceQueue();
-      return next;
+      return stored;
     });
     if (!doc.conflict) scheduleAutosave(localId);
-    return structuredClone(doc);
+    return doc;
   }
 
   async function archive(localId: string, archived: boolean): Promise<LocalDocument> {
