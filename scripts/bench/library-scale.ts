@@ -228,6 +228,15 @@ function pageThreadMs(): number {
 }
 
 /// Clicks into the open draft's first line and types at 10 keys a second for 20 s.
+/// Waits until the engine holds the last words typed into the draft.
+async function typedWordsStored(session: Session, localId: string): Promise<void> {
+  await waitFor("the typed words to be stored", async () =>
+    (await session.execute<boolean>(
+      "const d = window.__lumenoTest.engine().documents.find((doc) => doc.localId === arguments[0]); return JSON.stringify(d.contentJson).includes(arguments[1]);",
+      [localId, TYPED.slice(-12)],
+    )) ? true : undefined, SLOW_MS);
+}
+
 async function typeIntoDraft(session: Session, desktop: Desktop): Promise<{ longestGap: number; longestTask: number; keyP95: number; pageMs: number }> {
   const window = await theWindowTitled(desktop, "Lumeno");
   const centre = await elementCentre(session, ".ProseMirror p", await windowOrigin(desktop, window));
@@ -398,11 +407,7 @@ async function typeOnly(driver: Driver, desk: DeskService, desktop: Desktop, own
       await screenTimes(session, launchedAt, "editor", library.largest);
       await settled(session);
       const typing = await typeIntoDraft(session, desktop);
-      await waitFor("the typed words to be stored", async () =>
-        (await session.execute<boolean>(
-          "const d = window.__lumenoTest.engine().documents.find((doc) => doc.localId === arguments[0]); return JSON.stringify(d.contentJson).includes(arguments[1]);",
-          [library.largest, TYPED.slice(-12)],
-        )) ? true : undefined, SLOW_MS);
+      await typedWordsStored(session, library.largest);
       await quit(driver, session);
       return { bytes: library.bytes, ...typing };
     });
@@ -485,11 +490,7 @@ async function main(): Promise<void> {
         await settled(session);
         const parse = await pageParseMs(session);
         const typing = await typeIntoDraft(session, desktop);
-        await waitFor("the typed words to be stored", async () =>
-          (await session.execute<boolean>(
-            "const d = window.__lumenoTest.engine().documents.find((doc) => doc.localId === arguments[0]); return JSON.stringify(d.contentJson).includes(arguments[1]);",
-            [library.largest, TYPED.slice(-12)],
-          )) ? true : undefined, SLOW_MS);
+        await typedWordsStored(session, library.largest);
         const saves = desk.control.log().filter((e) => e.method === "PUT");
         step(`saves while typing: ${saves.length}, statuses ${[...new Set(saves.map((e) => e.status))].join(" ")}`);
         await setPageOnline(session, false);

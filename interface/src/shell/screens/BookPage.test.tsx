@@ -13,6 +13,7 @@ import { BookRoute, bookIdOf } from "./BookRoute";
 import { here, makeEngine, makeWorld, renderScreen, type World } from "./testing/world";
 import { deferred } from "../../testing/deferred";
 import { ROWS_PER_STEP } from "../common/useRowsNearView";
+import { stubStillIntersectionObserver } from "../../testing/stillObserver";
 
 /// The drafts whose words a view asked for as text.
 const asText = vi.hoisted(() => [] as string[]);
@@ -181,13 +182,7 @@ describe("BookPage pieces", () => {
 
 describe("BookPage in a long library", () => {
   it("draws the pieces near the view of a long book, and more as focus moves into its last rows", () => {
-    vi.stubGlobal(
-      "IntersectionObserver",
-      class {
-        observe() {}
-        disconnect() {}
-      },
-    );
+    stubStillIntersectionObserver();
     try {
       const world = makeWorld();
       const many = Array.from({ length: 600 }, (_, i) => piece(100 + i, i, { title: `Piece ${i}` }));

@@ -8,6 +8,7 @@ import { localDoc } from "../../writing-core/testing/fixtures";
 import { ROWS_PER_STEP } from "../common/useRowsNearView";
 import { LibraryHome, homeLists } from "./LibraryHome";
 import { here, makeEngine, makeShell, makeWorld, renderScreen } from "./testing/world";
+import { stubStillIntersectionObserver } from "../../testing/stillObserver";
 
 /// The edit times rows asked to be labelled: one per row drawn.
 const labelled = vi.hoisted(() => [] as string[]);
@@ -125,13 +126,7 @@ describe("LibraryHome", () => {
   });
 
   it("draws the rows near the view of a long library, and more as focus moves into its last rows", async () => {
-    vi.stubGlobal(
-      "IntersectionObserver",
-      class {
-        observe() {}
-        disconnect() {}
-      },
-    );
+    stubStillIntersectionObserver();
     try {
       const world = makeWorld();
       world.engine = makeEngine({ documents: Array.from({ length: 1_000 }, (_, i) => localDoc({ localId: `d-${i}`, title: `Draft ${i}` })) });

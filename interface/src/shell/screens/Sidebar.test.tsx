@@ -8,6 +8,7 @@ import { book } from "../library/testing/books";
 import { ROWS_PER_BLOCK } from "./DraftRowList";
 import { Sidebar, type SidebarProps } from "./Sidebar";
 import { here, makeEngine, makePrefs, makeWorld, renderScreen, type World } from "./testing/world";
+import { stubStillIntersectionObserver } from "../../testing/stillObserver";
 
 /// What React did with each draft row, by localId, through a wrapper that passes everything
 /// on: `looked` when it compared a row's new props with its last, `rendered` when it rendered it.
@@ -392,13 +393,7 @@ describe("Sidebar rendering after a change", () => {
     ["loose drafts", "Loose drafts", null],
     ["an expanded book's pieces", "Books", 40],
   ] as const)("renders the %s near the view, not every draft of a long library", (_name, heading, projectId) => {
-    vi.stubGlobal(
-      "IntersectionObserver",
-      class {
-        observe() {}
-        disconnect() {}
-      },
-    );
+    stubStillIntersectionObserver();
     try {
       const world = makeWorld();
       const many = Array.from({ length: 1_000 }, (_, i) =>

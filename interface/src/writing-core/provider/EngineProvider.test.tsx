@@ -23,6 +23,18 @@ function appErrors(world: ReturnType<typeof makeWorld>) {
   return world.events("app_error").map(({ name, fatal, area }) => ({ name, fatal, area }));
 }
 
+/// Mounts a view of the engine that counts its renders; the getter reads the count so far.
+function mountRenderCounter(world: ReturnType<typeof makeWorld>): () => number {
+  let renders = 0;
+  function Counter() {
+    useEngine();
+    renders += 1;
+    return null;
+  }
+  world.mount(<Counter />);
+  return () => renders;
+}
+
 describe("useEngine", () => {
   it("fails outside the provider", () => {
     function Lonely() {
@@ -257,39 +269,27 @@ describe("signals and refresh", () => {
 
   it("renders its views again only for an event that changed what they read", async () => {
     const world = makeWorld();
-    let renders = 0;
-    function Counter() {
-      useEngine();
-      renders += 1;
-      return null;
-    }
-    world.mount(<Counter />);
+    const rendered = mountRenderCounter(world);
     await world.flushAll();
     const { queueDepth, waitingToSend } = world.value();
-    const before = renders;
+    const before = rendered();
     // A queue event of the depth and count already shown changes nothing.
     await world.inject({ type: "queue", depth: queueDepth, waiting: waitingToSend });
     await world.flushAll();
-    expect({ renders: renders - before, waitingToSend: world.value().waitingToSend }).toEqual({ renders: 0, waitingToSend });
+    expect({ renders: rendered() - before, waitingToSend: world.value().waitingToSend }).toEqual({ renders: 0, waitingToSend });
     await world.inject({ type: "online", online: false });
-    expect(renders - before).toBe(1);
+    expect(rendered() - before).toBe(1);
   });
 
   it("renders its views once for an edit: the draft, the queue and the count waiting to send come together", async () => {
     const file = { owner: { origin: ORIGIN, userId: "writer-1" }, documents: { "sent-0001": localDoc({ localId: "sent-0001", id: 1 }) } };
     const world = makeWorld({ files: { [FILE]: JSON.stringify(file) }, online: false });
-    let renders = 0;
-    function Counter() {
-      useEngine();
-      renders += 1;
-      return null;
-    }
-    world.mount(<Counter />);
+    const rendered = mountRenderCounter(world);
     await world.flushAll();
-    const before = renders;
+    const before = rendered();
     await act(() => world.value().edit("sent-0001", { contentJson: textToDoc("a second line") }));
     await world.flushAll();
-    expect({ renders: renders - before, queueDepth: world.value().queueDepth, waitingToSend: world.value().waitingToSend }).toEqual({
+    expect({ renders: rendered() - before, queueDepth: world.value().queueDepth, waitingToSend: world.value().waitingToSend }).toEqual({
       renders: 1,
       queueDepth: 1,
       waitingToSend: 1,
