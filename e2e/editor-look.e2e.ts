@@ -69,6 +69,10 @@ async function openDraft(session: Session, kind: "poem" | "story", contentJson: 
   await session.execute("window.location.hash = '#/desk/' + arguments[0];", [localId]);
   await waitFor(`the ${kind} in the editor`, async () =>
     (await session.execute<boolean>("return document.querySelector(arguments[0]) !== null;", [`.writing__body--${kind} .ProseMirror`])) ? true : undefined);
+  // Until its first frame is drawn the editor leaves lines out of layout, and what reads the
+  // layout (a line's drawn text) finds nothing; a busy machine stretches that frame.
+  await waitFor(`the ${kind}'s lines laid out`, async () =>
+    (await session.execute<boolean>("return document.querySelector('.writing__body--opening') === null;")) ? true : undefined);
 }
 
 const STORY_LOOK: Row[] = [
