@@ -2,7 +2,7 @@
 /// into the stand-in and into the library file of a journey's desktop.
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { textToDoc } from "../../dev/desk-service/src/contract";
+import { textToDoc, type DocJson } from "../../dev/desk-service/src/contract";
 import type { DeskService } from "../../dev/desk-service/src/service";
 import { createDraft } from "../../dev/desk-service/src/state";
 import type { Desktop } from "../../e2e/harness/desktop";
@@ -52,24 +52,42 @@ export function writePrefs(desktop: Desktop, lastOpenLocalId: string | null): vo
   writeFileSync(join(dataDir(desktop), "lumeno-prefs.json"), JSON.stringify({ prefs: { lastOpenLocalId } }), { mode: 0o600 });
 }
 
+/// One seeded draft of a library of `size`: the same on every run.
+export interface SeededDraft {
+  localId: string;
+  kind: "poem" | "story";
+  title: string;
+  contentJson: DocJson;
+  text: string;
+  at: number;
+}
+
+/// The `size` drafts of a seeded library in order, the largest (a long story) last.
+export function seededDrafts(size: number): SeededDraft[] {
+  const random = seededRandom(size);
+  const base = Date.UTC(2026, 0, 1);
+  const drafts: SeededDraft[] = [];
+  for (let i = 0; i < size; i++) {
+    const largest = i === size - 1;
+    const { kind, text } = largest ? { kind: "story" as const, text: largestText() } : draftText(random, i);
+    const localId = `bench-${String(size)}-${String(i).padStart(5, "0")}-${Math.floor(random() * 1e9).toString(16)}`;
+    const title = largest ? "The largest draft" : `Draft ${i}`;
+    drafts.push({ localId, kind, title, contentJson: textToDoc(text, kind), text, at: base + i * 60_000 });
+  }
+  return drafts;
+}
+
 /// Fills the stand-in and the library file with the same `size` drafts (the largest one edited
 /// last, so it sorts first), and names the largest as the last open draft.
 export function writeLibrary(desk: DeskService, desktop: Desktop, fileName: string, owner: unknown, size: number): Library {
   desk.control.reset();
   const state = desk.control.state;
   for (const draft of [...state.drafts.values()]) state.drafts.delete(draft.id);
-  const random = seededRandom(size);
   const documents: Record<string, unknown> = {};
-  const base = Date.UTC(2026, 0, 1);
   const ids: string[] = [];
-  for (let i = 0; i < size; i++) {
-    const largest = i === size - 1;
-    const { kind, text } = largest ? { kind: "story" as const, text: largestText() } : draftText(random, i);
-    const localId = `bench-${String(size)}-${String(i).padStart(5, "0")}-${Math.floor(random() * 1e9).toString(16)}`;
-    const at = base + i * 60_000;
+  for (const { localId, kind, title, contentJson, at } of seededDrafts(size)) {
     const iso = new Date(at).toISOString();
-    const contentJson = textToDoc(text, kind);
-    const draft = createDraft(state, { ownerId: "demo-writer", kind, title: largest ? "The largest draft" : `Draft ${i}`, contentJson, projectId: null, clientId: localId, at });
+    const draft = createDraft(state, { ownerId: "demo-writer", kind, title, contentJson, projectId: null, clientId: localId, at });
     documents[localId] = {
       id: draft.id, localId, kind, title: draft.title, contentJson, body: draft.body, serverRev: draft.rev,
       dirty: false, syncState: "synced", conflict: null, projectId: null, formSlug: null, archivedAt: null,

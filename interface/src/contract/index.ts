@@ -9,6 +9,7 @@ export * from "./docJson";
 export * from "./docText";
 export * from "./drafts";
 export * from "./errors";
+export * from "./frozenJson";
 export * from "./jsonEqual";
 export * from "./nativeAuth";
 export * from "./os";

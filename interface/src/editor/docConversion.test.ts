@@ -2,6 +2,7 @@ import { EditorState, TextSelection, type Transaction } from "prosemirror-state"
 import { describe, expect, it } from "vitest";
 
 import { textToDoc } from "../contract";
+import { isFrozenJson } from "../contract";
 import { docFromJson, docToJson } from "./docConversion";
 import { schemaForKind } from "./schema";
 
@@ -39,5 +40,13 @@ describe("docToJson", () => {
     expect(content.every((line) => Object.isFrozen(line))).toBe(true);
     const made = content.flatMap((line, index) => ((first.content as object[]).includes(line) ? [] : [index]));
     expect(made).toEqual(changed);
+  });
+
+  it("gives one editor document the same stored form every time, frozen JSON through, so the library keeps it as it is", () => {
+    const state = start();
+    const json = docToJson(state.doc);
+    expect(docToJson(state.doc)).toBe(json);
+    expect(isFrozenJson(json)).toBe(true);
+    expect((json.content as object[]).every(isFrozenJson)).toBe(true);
   });
 });

@@ -2,7 +2,7 @@
 
 import type { Node as ProseNode, Schema } from "prosemirror-model";
 
-import type { DocJson } from "../contract";
+import { freezeJson, type DocJson } from "../contract";
 
 /// The editor document for a stored body, or null when the body cannot be held by `schema`
 /// (a node or mark the kind lacks, content in the wrong place, an empty text node). Building
@@ -25,26 +25,27 @@ export function docFromJson(schema: Schema, json: unknown): ProseNode | null {
 /// keystroke anywhere in a long draft.
 const lineJson = new WeakMap<ProseNode, unknown>();
 
-function deepFreeze<T>(value: T): T {
-  if (typeof value !== "object" || value === null) return value;
-  for (const member of Object.values(value)) deepFreeze(member);
-  return Object.freeze(value);
-}
+/// The stored form of each editor document made so far: asked again for a document the writer
+/// has not changed since, the same object, which the library then stores as it is.
+const docJson = new WeakMap<ProseNode, DocJson>();
 
 function lineToJson(line: ProseNode): unknown {
   let json = lineJson.get(line);
   if (json === undefined) {
     // Frozen, because the same object goes into the stored form of every later document that
     // keeps this line.
-    json = deepFreeze(line.toJSON());
+    json = freezeJson(line.toJSON());
     lineJson.set(line, json);
   }
   return json;
 }
 
-/// The stored form of an editor document: equal to the node's own `toJSON`, with each top-level
-/// node's part made once for that node and shared, frozen, by every document that keeps it.
+/// The stored form of an editor document: equal to the node's own `toJSON`, frozen JSON data
+/// through, with each top-level node's part made once for that node and shared by every
+/// document that keeps it.
 export function docToJson(doc: ProseNode): DocJson {
+  const made = docJson.get(doc);
+  if (made !== undefined) return made;
   const json: Record<string, unknown> = { type: doc.type.name };
   if (Object.keys(doc.attrs).length > 0) json.attrs = doc.attrs;
   if (doc.childCount > 0) {
@@ -52,5 +53,7 @@ export function docToJson(doc: ProseNode): DocJson {
     doc.forEach((line) => content.push(lineToJson(line)));
     json.content = content;
   }
-  return json as DocJson;
+  const frozen = freezeJson(json) as DocJson;
+  docJson.set(doc, frozen);
+  return frozen;
 }

@@ -1,5 +1,6 @@
-import { Schema } from "prosemirror-model";
-import { describe, expect, it } from "vitest";
+import { Node as PmNode, Schema } from "prosemirror-model";
+import { describe, expect, it, vi } from "vitest";
+import { freezeJson } from "../contract";
 import { canonicalDocJson, isWritableDoc } from "./canonical";
 
 describe("canonicalDocJson", () => {
@@ -65,5 +66,49 @@ describe("isWritableDoc", () => {
     };
     for (const kind of kinds) expect(isWritableDoc(value, kind, counting)).toBe(verdict);
     expect(asked).toBe(judged);
+  });
+
+  describe("a document over frozen lines", () => {
+    const lined = new Schema({
+      nodes: {
+        doc: { content: "block+" },
+        paragraph: { group: "block", content: "inline*" },
+        heading: { content: "inline*" },
+        figure: { group: "block", attrs: { src: {} } },
+        text: { group: "inline" },
+      },
+    });
+    const forKind = () => lined;
+    const line = (text: string) => freezeJson({ type: "paragraph", content: [{ type: "text", text }] });
+    const docOf = (...lines: unknown[]) => freezeJson({ type: "doc", content: lines });
+    const shared = [line("one"), line("two"), line("three")];
+    /// The editor nodes built while judging `value`.
+    const built = (value: unknown) => {
+      const spy = vi.spyOn(PmNode, "fromJSON");
+      try {
+        const verdict = isWritableDoc(value, "poem", forKind);
+        return { verdict, nodes: spy.mock.calls.map(([, json]) => (json as { type: string }).type) };
+      } finally {
+        spy.mockRestore();
+      }
+    };
+
+    it("judges only the lines it has not judged before", () => {
+      expect(built(docOf(...shared)).verdict).toBe(true);
+      expect(built(docOf(shared[0], line("two, typed on"), shared[2]))).toEqual({ verdict: true, nodes: ["paragraph", "text"] });
+      expect(built(docOf(shared[2], shared[0]))).toEqual({ verdict: true, nodes: [] });
+    });
+
+    it.each<[string, () => unknown]>([
+      ["a line the editor cannot hold", () => docOf(shared[0], freezeJson({ type: "figure" }))],
+      ["a line with a member the editor would drop", () => docOf(shared[0], freezeJson({ type: "paragraph", extra: 1 }))],
+      ["lines the root cannot hold, each fine alone", () => docOf(shared[0], freezeJson({ type: "heading", content: [{ type: "text", text: "h" }] }))],
+      ["no lines at all", () => docOf()],
+      ["a root member the editor would drop", () => freezeJson({ type: "doc", content: [shared[0]], extra: true })],
+    ])("refuses %s, as it refuses the same document unfrozen", (_name, make) => {
+      const value = make();
+      expect(isWritableDoc(value, "poem", forKind)).toBe(false);
+      expect(isWritableDoc(structuredClone(value), "poem", forKind)).toBe(false);
+    });
   });
 });

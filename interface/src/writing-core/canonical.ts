@@ -1,8 +1,9 @@
 /// Canonical JSON of a document, and the check that the editor can write a document without
 /// losing any of it. Pure.
 
-import type { Schema } from "prosemirror-model";
-import { Node as PmNode } from "prosemirror-model";
+import { Fragment, Node as PmNode, type Schema } from "prosemirror-model";
+
+import { isFrozenJson } from "../contract";
 
 function isPlainObject(value: unknown): value is Record<string, unknown> {
   return typeof value === "object" && value !== null && !Array.isArray(value);
@@ -56,9 +57,12 @@ export function isWritableDoc(value: unknown, kind: "poem" | "story", schemaForK
 }
 
 function judge(value: Record<string, unknown>, kind: "poem" | "story", schemaForKind: SchemaForKind): boolean {
+  const schema = schemaForKind(kind);
+  const byLines = judgeByLines(value, schema);
+  if (byLines !== undefined) return byLines;
   let rebuilt: unknown;
   try {
-    const node = PmNode.fromJSON(schemaForKind(kind), value);
+    const node = PmNode.fromJSON(schema, value);
     node.check();
     rebuilt = node.toJSON();
   } catch {
@@ -66,4 +70,52 @@ function judge(value: Record<string, unknown>, kind: "poem" | "story", schemaFor
     return false;
   }
   return canonicalDocJson(rebuilt) === canonicalDocJson(value);
+}
+
+/// Each frozen line's editor node by schema, or null for a line the schema refuses or would
+/// alter. The editor hands on the same frozen lines from one commit to the next, so a long
+/// draft's new words are judged by the lines they changed.
+const lineNodes = new WeakMap<Schema, WeakMap<object, PmNode | null>>();
+
+function lineNode(line: unknown, schema: Schema): PmNode | null {
+  if (!isFrozenJson(line)) return buildLine(line, schema);
+  let bySchema = lineNodes.get(schema);
+  if (bySchema === undefined) {
+    bySchema = new WeakMap();
+    lineNodes.set(schema, bySchema);
+  }
+  let node = bySchema.get(line as object);
+  if (node === undefined) {
+    node = buildLine(line, schema);
+    bySchema.set(line as object, node);
+  }
+  return node;
+}
+
+function buildLine(line: unknown, schema: Schema): PmNode | null {
+  try {
+    const node = PmNode.fromJSON(schema, line);
+    node.check();
+    return canonicalDocJson(node.toJSON()) === canonicalDocJson(line) ? node : null;
+  } catch {
+    return null;
+  }
+}
+
+/// The verdict on a root that holds nothing but its lines, line by line: every line as the
+/// editor would rebuild it, and the lines together as the root may hold them. Undefined for
+/// any other document, which is judged whole.
+function judgeByLines(value: Record<string, unknown>, schema: Schema): boolean | undefined {
+  const top = schema.topNodeType;
+  if (value.type !== top.name || Object.keys(top.spec.attrs ?? {}).length > 0) return undefined;
+  for (const key of Object.keys(value)) if (key !== "type" && key !== "content") return undefined;
+  const lines = value.content ?? [];
+  if (!Array.isArray(lines)) return undefined;
+  const nodes: PmNode[] = [];
+  for (const line of lines) {
+    const node = lineNode(line, schema);
+    if (node === null) return false;
+    nodes.push(node);
+  }
+  return top.validContent(Fragment.from(nodes));
 }

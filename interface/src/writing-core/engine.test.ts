@@ -5,6 +5,7 @@ import { settle } from "./testing/settle";
 import { createMemoryStoreIo } from "./testing/memoryStoreIo";
 import type { LocalDocument, PendingOp } from "./records";
 import { deferred, type Deferred } from "../testing/deferred";
+import { freezeJson } from "../contract";
 
 type Harness = Awaited<ReturnType<typeof makeHarness>>;
 
@@ -189,6 +190,17 @@ describe("what views are handed", () => {
     const edited = await h.engine.edit(doc.localId, { contentJson: words("typed") });
     expect(edited).toBe(await h.engine.readDocument(doc.localId));
     expect(Object.isFrozen(edited.contentJson)).toBe(true);
+  });
+
+  it("stores and queues the very frozen words an edit hands it, with no copy of a long draft", async () => {
+    const h = await makeHarness();
+    const doc = await syncedDraft(h);
+    const typed = freezeJson(words("typed\ninto a long draft"));
+    const edited = await h.engine.edit(doc.localId, { contentJson: typed });
+    expect(edited.contentJson).toBe(typed);
+    const [save] = await ops(h);
+    expect(save).toMatchObject({ type: "save", payload: { type: "save" } });
+    expect((save!.payload as { contentJson: unknown }).contentJson).toBe(typed);
   });
 });
 

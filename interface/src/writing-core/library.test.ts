@@ -9,6 +9,7 @@ import {
   storageFailureSentence,
 } from "./errors";
 import { HostCallError } from "../host/bridge";
+import { freezeJson } from "../contract";
 import { readJsonFile, type StoreIo } from "./jsonFile";
 import { createLibraryFiles } from "./library";
 import { createEarlyChecks, createLibraryStorage, LOAD_SLICE_RECORDS, loadSections } from "./storage";
@@ -268,6 +269,30 @@ describe("writes", () => {
     expect(edited.contentJson).not.toBe(typed);
     (typed.content[0] as { content: { text: string }[] }).content[0]!.text = "changed outside";
     expect((await storage.getDocument("local-0001"))?.contentJson).toEqual(words("typed"));
+  });
+
+  it("keeps words handed to it frozen through as they are, line by line, and copies only what may still change", async () => {
+    const storage = await createLibraryFiles(createMemoryStoreIo()).openLibrary(OWNER);
+    const frozen = freezeJson(words("one\ntwo"));
+    const stored = await storage.putDocument(doc("local-0001", { contentJson: frozen }));
+    expect(stored.contentJson).toBe(frozen);
+    // The editor's words: a new document every commit, over the same frozen lines.
+    const [kept] = frozen.content;
+    const typed = { type: "paragraph", content: [{ type: "text", text: "three" }] };
+    const next = { type: "doc" as const, content: [kept, typed] };
+    const again = await storage.putDocument({ ...stored, contentJson: next });
+    expect(again.contentJson.content[0]).toBe(kept);
+    expect(again.contentJson.content[1]).not.toBe(typed);
+    typed.content[0]!.text = "changed outside";
+    expect((await storage.getDocument("local-0001"))?.contentJson).toEqual(words("one\nthree"));
+    const save: PendingOp = {
+      ...op("op-cccccccc", 3),
+      type: "save",
+      payload: { type: "save", contentJson: again.contentJson, title: "T" },
+    };
+    await storage.putPendingOp(save);
+    const [queued] = await storage.listPendingOps();
+    expect((queued!.payload as { contentJson: unknown }).contentJson).toBe(again.contentJson);
   });
 
   it("lists the stored operations themselves, read-only and in order, so a listing copies none of their words", async () => {

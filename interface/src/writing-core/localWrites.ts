@@ -80,7 +80,8 @@ export function createLocalWrites(core: EngineCore): LocalWrites {
       // words on every commit cost the writer a task of its own, and no caller changes it.
       const stored = (await storage.getDocument(localId))!;
       if (inConflict) return stored;
-      await enqueueWrite(next);
+      // The queued save holds the stored words themselves, not a copy of them.
+      await enqueueWrite(stored);
       await announceQueue();
       return stored;
     });

@@ -1,11 +1,12 @@
 /// The engine's storage interface over one loaded library file. No caller can change stored
-/// state by holding on to an object: every argument is copied in (but for the parts a change kept
-/// from the stored record), and records, listings and look-ups by service id hand out the stored
+/// state by holding on to an object: every argument is copied in, but for the parts a change kept
+/// from the stored record and the parts no one can change (frozen JSON data, as the editor hands
+/// each line of a draft), and records, listings and look-ups by service id hand out the stored
 /// records themselves, frozen, because copying a whole large library for every listing or pull
 /// would cost the writer seconds, and a long draft's words for every change a task of its own.
-/// Each record's JSON text
-/// is kept beside it, so a write serialises only the records that changed.
+/// Each record's JSON text is kept beside it, so a write serialises only the records that changed.
 
+import { frozenJsonCopy, isFrozenJson } from "../contract";
 import { StorageCorruptError, StorageRetiredError, UnsupportedDocumentError } from "./errors";
 import type { JsonFile } from "./jsonFile";
 import { nextTurn, type YieldToPage } from "./pageTurn";
@@ -247,6 +248,10 @@ function sectionText(valueOf: (key: string) => unknown) {
 
 type SectionKey = "documents" | "pendingOps" | "meta";
 
+/// A record's fields in the order the schema gives them, whatever order the caller's record has:
+/// the file holds every record written in one order.
+const RECORD_FIELDS = Object.keys(LocalDocument.shape) as (keyof LocalDocument)[];
+
 /// Builds the storage over loaded sections; it writes through `file` until retired.
 export function createLibraryStorage(file: JsonFile, sections: LoadedSections): LibraryStorage {
   const { documents, quarantine, pendingOps, meta } = sections;
@@ -308,22 +313,30 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
     if (depth === 0) await commit();
   }
 
-  const copy = <T>(value: T): T => structuredClone(value);
-
-  /// A copy of the checked `record` to store. A part the caller kept from the stored record (the
-  /// words of a change that touched only the draft's state, as a save's answer makes) is stored,
-  /// frozen, as it is: copying a long draft's words for each such change cost the writer a task
-  /// of its own. The check makes new objects of some parts, so what was kept is told by `given`,
-  /// the caller's own record.
-  function storedCopy(record: LocalDocument, given: LocalDocument, previous: LocalDocument | undefined): LocalDocument {
-    if (previous === undefined) return copy(record);
+  /// The frozen record to store for the checked `record`. A part the caller kept from the stored
+  /// record (the words of a change that touched only the draft's state, as a save's answer makes)
+  /// is stored as it is, and so is every part already frozen JSON data (the lines the editor
+  /// froze): copying a long draft's words for each change cost the writer a task of its own, and
+  /// new words in new objects made every reader of them read the whole draft again. The check may
+  /// make new objects of some parts, so what was kept is told by `given`, the caller's own record.
+  function storedRecordOf(record: LocalDocument, given: LocalDocument, previous: LocalDocument | undefined): LocalDocument {
     const parts: Record<string, unknown> = {};
-    for (const [key, value] of Object.entries(record)) {
-      const field = key as keyof LocalDocument;
-      const kept = typeof value === "object" && value !== null && given[field] === previous[field];
-      parts[key] = kept ? previous[field] : copy(value);
+    for (const field of RECORD_FIELDS) {
+      if (!Object.hasOwn(record, field)) continue;
+      const value = record[field];
+      const kept = previous !== undefined && typeof value === "object" && value !== null && given[field] === previous[field];
+      parts[field] = kept ? previous[field] : frozenJsonCopy(value);
     }
-    return parts as LocalDocument;
+    return Object.freeze(parts) as LocalDocument;
+  }
+
+  /// The frozen operation to store for the checked `op`. Its words are kept as the caller gave
+  /// them when they are frozen JSON data, as a queued save's words are the stored record's: the
+  /// check passes a document's every member through, so they are the words it checked.
+  function storedOpOf(op: PendingOp, given: PendingOp): PendingOp {
+    const words = "contentJson" in given.payload ? given.payload.contentJson : undefined;
+    if (!isFrozenJson(words) || !("contentJson" in op.payload)) return frozenJsonCopy(op);
+    return frozenJsonCopy({ ...op, payload: { ...op.payload, contentJson: words } }) as PendingOp;
   }
 
   return {
@@ -358,12 +371,11 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
     putDocument: async (doc) => {
       // The record is checked against the schema the file is read with, so the library never
       // stores what it would set aside at the next start (an over-long document, a bad title).
-      const parsed = LocalDocument.safeParse(doc);
+      const parsed = checkDocumentRecord(doc);
       if (!parsed.success) throw new UnsupportedDocumentError(String(doc.localId), { cause: parsed.error });
       quarantine.delete(parsed.data.localId);
-      // The parsed record still shares its words with the caller's argument.
       const previous = documents.get(parsed.data.localId);
-      const stored = deepFreeze(storedCopy(parsed.data, doc, previous));
+      const stored = storedRecordOf(parsed.data, doc, previous);
       indexServerId(previous, false);
       documents.set(stored.localId, stored);
       indexServerId(stored, true);
@@ -391,7 +403,7 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
     putPendingOp: async (op) => {
       const parsed = PendingOp.safeParse(op);
       if (!parsed.success) throw new UnsupportedDocumentError(String(op.localId), { cause: parsed.error });
-      const stored = deepFreeze(copy(parsed.data));
+      const stored = storedOpOf(parsed.data, op);
       pendingOps.set(stored.opId, stored);
       opTexts.put(stored.opId, stored);
       await written("pendingOps");
