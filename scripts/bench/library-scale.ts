@@ -26,7 +26,9 @@
 ///
 /// With `type` first, only the typing is measured, and beside the frame gaps the longest gap
 /// between two ticks of a 10 ms timer while typing (the longest task), for each size and for the
-/// small library.
+/// small library. `--rounds=N` types N rounds, the small library and then each size in every
+/// round, and ends with each size's median over the rounds: a key's wait to the next frame on an
+/// idle machine is one or two frames, so one run's p95 moves by a whole frame with the machine.
 ///
 /// With `open` first, only the open is measured, and beside it where an open's time goes once
 /// the page is idle: the file read through the host in one reply and as the store reads it (each
@@ -57,7 +59,9 @@ import { dataDir, writeLibrary, writePrefs } from "./seeded-library";
 /// `open` first measures only the open, with where its time goes; `type` only the typing.
 const OPEN_ONLY = process.argv[2] === "open";
 const TYPE_ONLY = process.argv[2] === "type";
-const SIZE_ARGS = process.argv.slice(OPEN_ONLY || TYPE_ONLY ? 3 : 2);
+const ROUNDS_FLAG = /^--rounds=(\d+)$/;
+const ROUNDS = Number(process.argv.map((arg) => ROUNDS_FLAG.exec(arg)?.[1]).find((n) => n !== undefined) ?? 1);
+const SIZE_ARGS = process.argv.slice(OPEN_ONLY || TYPE_ONLY ? 3 : 2).filter((arg) => !ROUNDS_FLAG.test(arg));
 const SIZES = SIZE_ARGS.length > 0 ? SIZE_ARGS.map(Number) : [100, 1_000, 5_000];
 const SMALL_LIBRARY = 10;
 const EDIT_ROUNDS = 9;
@@ -397,8 +401,8 @@ async function openOnly(driver: Driver, desk: DeskService, desktop: Desktop, own
   for (const row of rows) console.log(row);
 }
 
-/// Typing alone: the small library typed twice (the second kept), then each size, each typed
-/// once into the same largest draft.
+/// Typing alone: the small library typed once to warm the machine, then ROUNDS rounds of the
+/// small library and each size, each typed once into the same largest draft.
 async function typeOnly(driver: Driver, desk: DeskService, desktop: Desktop, owner: unknown): Promise<void> {
   const typeIn = (size: number) =>
     attempt(driver, async () => {
@@ -413,21 +417,42 @@ async function typeOnly(driver: Driver, desk: DeskService, desktop: Desktop, own
     });
   step("typing in a small library");
   await typeIn(SMALL_LIBRARY);
-  const small = await typeIn(SMALL_LIBRARY);
   const rows: string[] = [];
-  for (const size of SIZES) {
-    step(`${size} drafts: typing`);
-    const row = await typeIn(size).then((typing) => [
-      String(size).padStart(6), (typing.bytes / 2 ** 20).toFixed(1).padStart(6),
-      ms(typing.longestGap), ms(small.longestGap), ms(typing.longestTask), ms(small.longestTask),
-      ms(typing.keyP95), ms(small.keyP95), ratio(typing.keyP95, small.keyP95),
-      ms(typing.pageMs), ms(small.pageMs), ratio(typing.pageMs, small.pageMs),
-    ].join(" ")).catch((failure: unknown) => `${String(size).padStart(6)}  failed: ${String(failure)}`);
-    rows.push(row);
+  const p95Ratios = new Map<number, number[]>(SIZES.map((size) => [size, []]));
+  const tasks = new Map<number, number[]>(SIZES.map((size) => [size, []]));
+  for (let round = 1; round <= ROUNDS; round++) {
+    step(`round ${round} of ${ROUNDS}: typing in a small library`);
+    const small = await typeIn(SMALL_LIBRARY);
+    for (const size of SIZES) {
+      step(`round ${round} of ${ROUNDS}: ${size} drafts: typing`);
+      const row = await typeIn(size).then((typing) => {
+        p95Ratios.get(size)!.push(typing.keyP95 / small.keyP95);
+        tasks.get(size)!.push(typing.longestTask);
+        return [
+          String(size).padStart(6), (typing.bytes / 2 ** 20).toFixed(1).padStart(6),
+          ms(typing.longestGap), ms(small.longestGap), ms(typing.longestTask), ms(small.longestTask),
+          ms(typing.keyP95), ms(small.keyP95), ratio(typing.keyP95, small.keyP95),
+          ms(typing.pageMs), ms(small.pageMs), ratio(typing.pageMs, small.pageMs),
+        ].join(" ");
+      }).catch((failure: unknown) => `${String(size).padStart(6)}  failed: ${String(failure)}`);
+      rows.push(row);
+    }
   }
-  console.log(`all times in ms; each beside the same draft typed into in a library of ${SMALL_LIBRARY} drafts`);
+  console.log(`all times in ms; each beside the same draft typed into in a library of ${SMALL_LIBRARY} drafts in the same round`);
   console.log("drafts    MiB | frame gap  base | task  base | key→frame p95  base  ratio | page CPU  base  ratio");
   for (const row of rows) console.log(row);
+  if (ROUNDS > 1) {
+    console.log(`over ${ROUNDS} rounds: drafts | median p95 ratio | ratios | median task | tasks`);
+    for (const size of SIZES) {
+      const ratios = p95Ratios.get(size)!;
+      const sizeTasks = tasks.get(size)!;
+      if (ratios.length === 0) continue;
+      console.log([
+        String(size).padStart(6), ratio(median(ratios), 1), ratios.map((r) => r.toFixed(2)).join(" "),
+        ms(median(sizeTasks)), sizeTasks.map((t) => t.toFixed(0)).join(" "),
+      ].join(" | "));
+    }
+  }
 }
 
 async function main(): Promise<void> {
