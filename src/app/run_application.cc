@@ -21,6 +21,7 @@
 #include "shell/gobject_ptr.h"
 #include "shell/invoke_key.h"
 #include "shell/shell.h"
+#include "shell/software_gl_raster.h"
 
 namespace lumeno::app {
 namespace {
@@ -86,6 +87,8 @@ int command_line(GApplication* app, GApplicationCommandLine* command_line, gpoin
 }  // namespace
 
 void run_application(int argc, char** argv) {
+  // First, while this is the only thread: it sets a variable the web processes inherit.
+  shell::choose_raster_for_this_machine();
   Run run;
   auto key = shell::make_invoke_key();
   if (!key) fatal("lumeno: no random bytes for the invoke key");
