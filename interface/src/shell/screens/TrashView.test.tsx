@@ -7,6 +7,8 @@ import type { TrashDraftRow, TrashRow } from "../common";
 import { makeEngineWorld } from "../library/testing/engineWorld";
 import { makeFakeDeskClient } from "../library/testing/fakeDeskClient";
 import type { ProviderEngine } from "../../writing-core/provider";
+import { ROWS_PER_STEP } from "../common/useRowsNearView";
+import { stubStillIntersectionObserver } from "../../testing/stillObserver";
 import { TrashView } from "./TrashView";
 import { makeEngine, makeWorld, renderScreen } from "./testing/world";
 
@@ -79,6 +81,39 @@ describe("TrashView listing", () => {
     expect(restore.title).toBe("Needs a connection");
     expect((screen.getByRole("button", { name: "Delete forever: Tide" }) as HTMLButtonElement).disabled).toBe(true);
     expect(screen.getByText("Its book is in Trash. Restore the book first to put this chapter back in it.")).toBeTruthy();
+  });
+});
+
+describe("TrashView with thousands of drafts", () => {
+  it("draws the rows near the view, more as focus moves into its last rows, and a row drawn later acts as any other", async () => {
+    stubStillIntersectionObserver();
+    try {
+      const rows = Array.from({ length: 3_000 }, (_, i) => draftRow({ id: i + 1, title: `Draft ${i}`, rev: 1 }));
+      const { world, desk } = await trashWorld(rows);
+      await draw(world);
+      const list = () => document.querySelector(".trash-list")!;
+      const drawn = () => list().querySelectorAll(".trash-row").length;
+      // Frames go by; nothing near the view asked for more.
+      await act(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      expect(drawn()).toBe(ROWS_PER_STEP);
+      expect(list().lastElementChild!.getAttribute("aria-hidden")).toBe("true");
+
+      const deep = screen.getByRole("button", { name: "Delete forever: Draft 95" });
+      act(() => deep.focus());
+      expect(drawn()).toBe(2 * ROWS_PER_STEP);
+      expect(document.activeElement).toBe(deep);
+
+      fireEvent.click(screen.getByRole("button", { name: "Delete forever: Draft 150" }));
+      expect(screen.getByRole("alertdialog", { name: "Delete this poem forever?" })).toBeTruthy();
+      desk.reply("purgeDraft", { purged: true });
+      await act(async () => {
+        fireEvent.click(screen.getByRole("button", { name: "Delete forever" }));
+      });
+      expect(desk.trace).toContain("purgeDraft(151,1)");
+      expect(notice().textContent).toBe("Deleted forever.");
+    } finally {
+      vi.unstubAllGlobals();
+    }
   });
 });
 

@@ -1,7 +1,7 @@
 /// The Trash (`/trash`): the drafts and books in the service's Trash, each restored or deleted
 /// forever from here.
 
-import { useEffect, useId, useRef, useState } from "react";
+import { useEffect, useId, useRef, useState, type RefObject } from "react";
 import { useDeskApi } from "../../session";
 import { useEngine } from "../../writing-core/provider";
 import {
@@ -16,6 +16,7 @@ import {
   type TrashRow,
 } from "../common";
 import { serviceHostName } from "../common/serviceHost";
+import { useRowsNearView } from "../common/useRowsNearView";
 import { purgeBook, purgeTrashedDraft, restoreBookFromTrash, restoreDraftFromTrash, useProjects, useTrash } from "../library";
 import { useShellContext } from "../shellContext";
 import { StatusLine } from "../status";
@@ -50,6 +51,7 @@ export function TrashView() {
   const projects = useProjects();
   const headingId = useId();
   const noticeRef = useRef<HTMLDivElement>(null);
+  const bodyRef = useRef<HTMLDivElement>(null);
   const serial = useRef(0);
   const [notice, setNotice] = useState<PageNotice | null>(null);
   const [busy, setBusy] = useState(false);
@@ -146,7 +148,7 @@ export function TrashView() {
 
   return (
     <main className="trash-view" aria-labelledby={headingId}>
-      <div className="trash-view__body">
+      <div className="trash-view__body" ref={bodyRef}>
         <h1 id={headingId}>{TRASH_TEXT.title}</h1>
         <p className="meta">{TRASH_TEXT.lead}</p>
         {notice === null ? null : (
@@ -174,39 +176,7 @@ export function TrashView() {
         {trash.rows.length === 0 ? (
           <EmptyTrash status={trash.status} online={online} onRetry={() => void trash.refresh()} />
         ) : (
-          <ul className="trash-list">
-            {trash.rows.map((row) => (
-              <li key={`${row.type}:${row.id}`} className="trash-row">
-                <div className="trash-row__text">
-                  <span className="trash-row__title">{row.title}</span>
-                  <span className="meta">{row.meta}</span>
-                  {row.type === "draft" && row.bookInTrash ? <span className="meta">{TRASH_TEXT.bookInTrashNote(row.word)}</span> : null}
-                </div>
-                <div className="trash-row__actions">
-                  <button
-                    type="button"
-                    className="btn btn--small"
-                    aria-label={TRASH_TEXT.restoreName(row.title)}
-                    disabled={inert}
-                    title={online ? undefined : NEEDS_CONNECTION}
-                    onClick={() => restore(row)}
-                  >
-                    {TRASH_TEXT.restore}
-                  </button>
-                  <button
-                    type="button"
-                    className="text-button"
-                    aria-label={TRASH_TEXT.deleteForeverName(row.title)}
-                    disabled={inert}
-                    title={online ? undefined : NEEDS_CONNECTION}
-                    onClick={() => setPurge({ row, error: null })}
-                  >
-                    {TRASH_TEXT.deleteForever}
-                  </button>
-                </div>
-              </li>
-            ))}
-          </ul>
+          <TrashList rows={trash.rows} scroller={bodyRef} inert={inert} online={online} restore={restore} askPurge={(row) => setPurge({ row, error: null })} />
         )}
       </div>
       <ConfirmDialog
@@ -229,6 +199,59 @@ export function TrashView() {
       </ConfirmDialog>
       <StatusLine sentence={shell.sentence} online={online} />
     </main>
+  );
+}
+
+interface TrashListProps {
+  readonly rows: readonly TrashRow[];
+  /// The element the list scrolls in.
+  readonly scroller: RefObject<HTMLElement | null>;
+  readonly inert: boolean;
+  readonly online: boolean;
+  readonly restore: (row: TrashRow) => void;
+  readonly askPurge: (row: TrashRow) => void;
+}
+
+/// The rows in Trash. A writer who trashed thousands of drafts would otherwise have every row
+/// drawn at once, so only the rows near the view are (see useRowsNearView.ts).
+function TrashList({ rows, scroller, inert, online, restore, askPurge }: TrashListProps) {
+  const rest = useRef<HTMLLIElement>(null);
+  const { shown, restHeight } = useRowsNearView(rows.length, scroller, rest);
+  return (
+    <ul className="trash-list">
+      {rows.slice(0, shown).map((row) => (
+        <li key={`${row.type}:${row.id}`} className="trash-row">
+          <div className="trash-row__text">
+            <span className="trash-row__title">{row.title}</span>
+            <span className="meta">{row.meta}</span>
+            {row.type === "draft" && row.bookInTrash ? <span className="meta">{TRASH_TEXT.bookInTrashNote(row.word)}</span> : null}
+          </div>
+          <div className="trash-row__actions">
+            <button
+              type="button"
+              className="btn btn--small"
+              aria-label={TRASH_TEXT.restoreName(row.title)}
+              disabled={inert}
+              title={online ? undefined : NEEDS_CONNECTION}
+              onClick={() => restore(row)}
+            >
+              {TRASH_TEXT.restore}
+            </button>
+            <button
+              type="button"
+              className="text-button"
+              aria-label={TRASH_TEXT.deleteForeverName(row.title)}
+              disabled={inert}
+              title={online ? undefined : NEEDS_CONNECTION}
+              onClick={() => askPurge(row)}
+            >
+              {TRASH_TEXT.deleteForever}
+            </button>
+          </div>
+        </li>
+      ))}
+      {shown < rows.length ? <li ref={rest} className="trash-list__rest" aria-hidden="true" style={{ height: restHeight }} /> : null}
+    </ul>
   );
 }
 
