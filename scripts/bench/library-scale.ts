@@ -26,9 +26,12 @@
 ///
 /// With `type` first, only the typing is measured, and beside the frame gaps the longest gap
 /// between two ticks of a 10 ms timer while typing (the longest task), for each size and for the
-/// small library. `--rounds=N` types N rounds, the small library and then each size in every
-/// round, and ends with each size's median over the rounds: a key's wait to the next frame on an
-/// idle machine is one or two frames, so one run's p95 moves by a whole frame with the machine.
+/// small library; then all of it again with a long poem of 180 lines reopened instead of the
+/// story, typed into once its syllable gutter shows, with rhyme colours on, beside the same poem
+/// in the small library. `--rounds=N` types N rounds, the small library and then each size in
+/// every round, and ends with each size's medians over the rounds: a key's wait to the next frame
+/// on an idle machine is one or two frames, so one run's p95 moves by a whole frame with the
+/// machine.
 ///
 /// With `open` first, only the open is measured, and beside it where an open's time goes once
 /// the page is idle: the file read through the host in one reply and as the store reads it (each
@@ -54,7 +57,7 @@ import { keychainToken, setPageOnline, signIn, waitForEngine, waitForSession } f
 import { clickAt, theWindowTitled, windowOrigin } from "../../e2e/harness/x11";
 import { appBinary } from "../../e2e/harness/app";
 import { durableWrite } from "./durable-write";
-import { dataDir, writeLibrary, writePrefs } from "./seeded-library";
+import { dataDir, writeLibrary, writePrefs, type ReopenedDraft } from "./seeded-library";
 
 /// `open` first measures only the open, with where its time goes; `type` only the typing.
 const OPEN_ONLY = process.argv[2] === "open";
@@ -71,6 +74,9 @@ const KEY_EVERY_MS = 100;
 const SLOW_MS = 600_000;
 /// How long an import may take before the row reports it unfinished.
 const IMPORT_MS = 180_000;
+/// The poem's gutter cells that must show before keys are typed into it: nearly all of its 180
+/// lines (a line the analysis has not matched yet shows none).
+const POEM_CELLS_SHOWN = 150;
 /// What the writer types: words of five letters.
 const TYPED = Array.from({ length: TYPING_KEYS }, (_, i) => (i % 6 === 5 ? " " : "abcdefghij"[i % 10])).join("");
 
@@ -401,55 +407,83 @@ async function openOnly(driver: Driver, desk: DeskService, desktop: Desktop, own
   for (const row of rows) console.log(row);
 }
 
-/// Typing alone: the small library typed once to warm the machine, then ROUNDS rounds of the
-/// small library and each size, each typed once into the same largest draft.
+/// Waits until the poem's syllable gutter shows a cell for most of its lines, so the keys land
+/// in a poem whose gutter (and rhyme tints, where the lane has room for them) follow each one.
+async function gutterShown(session: Session): Promise<{ cells: number; tints: number }> {
+  return waitFor("the syllable gutter", async () => {
+    const shown = await session.execute<{ cells: number; tints: number }>(
+      "return { cells: document.querySelectorAll('.lane__cell').length, tints: document.querySelectorAll('.rhyme-tint').length };",
+    );
+    return shown.cells >= POEM_CELLS_SHOWN ? shown : undefined;
+  }, SLOW_MS, 100);
+}
+
+/// Typing alone, into the long story and then into the long poem with its syllable gutter and
+/// rhyme colours on (the preferences' defaults): for each, the small library typed once to warm
+/// the machine, then ROUNDS rounds of the small library and each size, each typed once into the
+/// same reopened draft.
 async function typeOnly(driver: Driver, desk: DeskService, desktop: Desktop, owner: unknown): Promise<void> {
-  const typeIn = (size: number) =>
+  const typeIn = (size: number, reopened: ReopenedDraft) =>
     attempt(driver, async () => {
-      const library = writeLibrary(desk, desktop, libraryName, owner, size);
+      const library = writeLibrary(desk, desktop, libraryName, owner, size, reopened);
       const { session, launchedAt } = await launch(driver);
       await screenTimes(session, launchedAt, "editor", library.largest);
       await settled(session);
+      if (reopened === "poem") {
+        const shown = await gutterShown(session);
+        step(`the gutter shows ${shown.cells} cells and ${shown.tints} rhyme tints`);
+      }
       const typing = await typeIntoDraft(session, desktop);
       await typedWordsStored(session, library.largest);
       await quit(driver, session);
       return { bytes: library.bytes, ...typing };
     });
-  step("typing in a small library");
-  await typeIn(SMALL_LIBRARY);
-  const rows: string[] = [];
-  const p95Ratios = new Map<number, number[]>(SIZES.map((size) => [size, []]));
-  const tasks = new Map<number, number[]>(SIZES.map((size) => [size, []]));
-  for (let round = 1; round <= ROUNDS; round++) {
-    step(`round ${round} of ${ROUNDS}: typing in a small library`);
-    const small = await typeIn(SMALL_LIBRARY);
-    for (const size of SIZES) {
-      step(`round ${round} of ${ROUNDS}: ${size} drafts: typing`);
-      const row = await typeIn(size).then((typing) => {
-        p95Ratios.get(size)!.push(typing.keyP95 / small.keyP95);
-        tasks.get(size)!.push(typing.longestTask);
-        return [
-          String(size).padStart(6), (typing.bytes / 2 ** 20).toFixed(1).padStart(6),
-          ms(typing.longestGap), ms(small.longestGap), ms(typing.longestTask), ms(small.longestTask),
-          ms(typing.keyP95), ms(small.keyP95), ratio(typing.keyP95, small.keyP95),
-          ms(typing.pageMs), ms(small.pageMs), ratio(typing.pageMs, small.pageMs),
-        ].join(" ");
-      }).catch((failure: unknown) => `${String(size).padStart(6)}  failed: ${String(failure)}`);
-      rows.push(row);
+  const typeRounds = async (reopened: ReopenedDraft) => {
+    step(`typing into the ${reopened} in a small library`);
+    await typeIn(SMALL_LIBRARY, reopened);
+    const rows: string[] = [];
+    const p95Ratios = new Map<number, number[]>(SIZES.map((size) => [size, []]));
+    const cpuRatios = new Map<number, number[]>(SIZES.map((size) => [size, []]));
+    const tasks = new Map<number, number[]>(SIZES.map((size) => [size, []]));
+    for (let round = 1; round <= ROUNDS; round++) {
+      step(`round ${round} of ${ROUNDS}: typing into the ${reopened} in a small library`);
+      const small = await typeIn(SMALL_LIBRARY, reopened);
+      for (const size of SIZES) {
+        step(`round ${round} of ${ROUNDS}: ${size} drafts: typing into the ${reopened}`);
+        const row = await typeIn(size, reopened).then((typing) => {
+          p95Ratios.get(size)!.push(typing.keyP95 / small.keyP95);
+          cpuRatios.get(size)!.push(typing.pageMs / small.pageMs);
+          tasks.get(size)!.push(typing.longestTask);
+          return [
+            String(size).padStart(6), (typing.bytes / 2 ** 20).toFixed(1).padStart(6),
+            ms(typing.longestGap), ms(small.longestGap), ms(typing.longestTask), ms(small.longestTask),
+            ms(typing.keyP95), ms(small.keyP95), ratio(typing.keyP95, small.keyP95),
+            ms(typing.pageMs), ms(small.pageMs), ratio(typing.pageMs, small.pageMs),
+          ].join(" ");
+        }).catch((failure: unknown) => `${String(size).padStart(6)}  failed: ${String(failure)}`);
+        rows.push(row);
+      }
     }
-  }
+    return { rows, p95Ratios, cpuRatios, tasks };
+  };
+  const story = await typeRounds("story");
+  const poem = await typeRounds("poem");
   console.log(`all times in ms; each beside the same draft typed into in a library of ${SMALL_LIBRARY} drafts in the same round`);
-  console.log("drafts    MiB | frame gap  base | task  base | key→frame p95  base  ratio | page CPU  base  ratio");
-  for (const row of rows) console.log(row);
-  if (ROUNDS > 1) {
-    console.log(`over ${ROUNDS} rounds: drafts | median p95 ratio | ratios | median task | tasks`);
+  for (const [what, typed] of [["the long story", story], ["the long poem, syllable gutter and rhyme colours on", poem]] as const) {
+    console.log(what);
+    console.log("drafts    MiB | frame gap  base | task  base | key→frame p95  base  ratio | page CPU  base  ratio");
+    for (const row of typed.rows) console.log(row);
+    if (ROUNDS === 1) continue;
+    console.log(`over ${ROUNDS} rounds: drafts | median p95 ratio | ratios | median task | tasks | median CPU ratio | ratios`);
     for (const size of SIZES) {
-      const ratios = p95Ratios.get(size)!;
-      const sizeTasks = tasks.get(size)!;
+      const ratios = typed.p95Ratios.get(size)!;
+      const cpu = typed.cpuRatios.get(size)!;
+      const sizeTasks = typed.tasks.get(size)!;
       if (ratios.length === 0) continue;
       console.log([
         String(size).padStart(6), ratio(median(ratios), 1), ratios.map((r) => r.toFixed(2)).join(" "),
         ms(median(sizeTasks)), sizeTasks.map((t) => t.toFixed(0)).join(" "),
+        ratio(median(cpu), 1), cpu.map((r) => r.toFixed(2)).join(" "),
       ].join(" | "));
     }
   }

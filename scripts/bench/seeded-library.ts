@@ -37,8 +37,20 @@ function largestText(): string {
   return Array.from({ length: 160 }, () => `${sentence(random, 18)}. ${sentence(random, 22)}.`).join("\n");
 }
 
+/// The draft the writer reopens when it is a poem: 180 lines of five to seven words, as long as
+/// the syllable gutter reads whole (fewer than 200 lines and 10,000 characters) with room left
+/// for the words a bench types into it.
+function longPoemText(): string {
+  const random = seededRandom(11);
+  return Array.from({ length: 180 }, () => sentence(random, 5 + Math.floor(random() * 3))).join("\n");
+}
+
+/// What the draft the writer reopens is: the long story, or the long poem.
+export type ReopenedDraft = "story" | "poem";
+
 export interface Library {
   owner: unknown;
+  /// The draft the writer reopens (the largest one unless it is the poem).
   largest: string;
   other: string;
   bytes: number;
@@ -62,30 +74,35 @@ export interface SeededDraft {
   at: number;
 }
 
-/// The `size` drafts of a seeded library in order, the largest (a long story) last.
-export function seededDrafts(size: number): SeededDraft[] {
+/// The `size` drafts of a seeded library in order, the largest (a long story) or the long poem
+/// last.
+export function seededDrafts(size: number, reopened: ReopenedDraft = "story"): SeededDraft[] {
   const random = seededRandom(size);
   const base = Date.UTC(2026, 0, 1);
   const drafts: SeededDraft[] = [];
   for (let i = 0; i < size; i++) {
     const largest = i === size - 1;
-    const { kind, text } = largest ? { kind: "story" as const, text: largestText() } : draftText(random, i);
+    const { kind, text } = !largest
+      ? draftText(random, i)
+      : reopened === "poem"
+        ? { kind: "poem" as const, text: longPoemText() }
+        : { kind: "story" as const, text: largestText() };
     const localId = `bench-${String(size)}-${String(i).padStart(5, "0")}-${Math.floor(random() * 1e9).toString(16)}`;
-    const title = largest ? "The largest draft" : `Draft ${i}`;
+    const title = !largest ? `Draft ${i}` : reopened === "poem" ? "The long poem" : "The largest draft";
     drafts.push({ localId, kind, title, contentJson: textToDoc(text, kind), text, at: base + i * 60_000 });
   }
   return drafts;
 }
 
-/// Fills the stand-in and the library file with the same `size` drafts (the largest one edited
-/// last, so it sorts first), and names the largest as the last open draft.
-export function writeLibrary(desk: DeskService, desktop: Desktop, fileName: string, owner: unknown, size: number): Library {
+/// Fills the stand-in and the library file with the same `size` drafts (the largest one, or the
+/// long poem, edited last, so it sorts first), and names it as the last open draft.
+export function writeLibrary(desk: DeskService, desktop: Desktop, fileName: string, owner: unknown, size: number, reopened: ReopenedDraft = "story"): Library {
   desk.control.reset();
   const state = desk.control.state;
   for (const draft of [...state.drafts.values()]) state.drafts.delete(draft.id);
   const documents: Record<string, unknown> = {};
   const ids: string[] = [];
-  for (const { localId, kind, title, contentJson, at } of seededDrafts(size)) {
+  for (const { localId, kind, title, contentJson, at } of seededDrafts(size, reopened)) {
     const iso = new Date(at).toISOString();
     const draft = createDraft(state, { ownerId: "demo-writer", kind, title, contentJson, projectId: null, clientId: localId, at });
     documents[localId] = {
