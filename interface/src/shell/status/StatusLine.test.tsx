@@ -51,21 +51,26 @@ class FakeResizeObserver {
   }
 }
 
+/// Every read of the line's layout so far: its widths, its height and its computed style.
+let layoutReads: () => number = () => 0;
+
 beforeEach(() => {
   boxWidth = 1_000;
   FakeResizeObserver.all = [];
   vi.stubGlobal("ResizeObserver", FakeResizeObserver);
-  vi.spyOn(HTMLElement.prototype, "clientWidth", "get").mockImplementation(function (this: HTMLElement) {
+  const style = vi.spyOn(window, "getComputedStyle");
+  const clientWidth = vi.spyOn(HTMLElement.prototype, "clientWidth", "get").mockImplementation(function (this: HTMLElement) {
     return isLine(this) ? boxWidth : 0;
   });
-  vi.spyOn(HTMLElement.prototype, "scrollWidth", "get").mockImplementation(function (this: HTMLElement) {
+  const scrollWidth = vi.spyOn(HTMLElement.prototype, "scrollWidth", "get").mockImplementation(function (this: HTMLElement) {
     if (!isLine(this)) return 0;
     return this.classList.contains("status-line--two-line") ? boxWidth : Math.max(boxWidth, contentWidth(this));
   });
-  vi.spyOn(HTMLElement.prototype, "offsetHeight", "get").mockImplementation(function (this: HTMLElement) {
+  const offsetHeight = vi.spyOn(HTMLElement.prototype, "offsetHeight", "get").mockImplementation(function (this: HTMLElement) {
     if (isLine(this)) return this.classList.contains("status-line--two-line") ? 58 : 36;
     return this.classList.contains("status-line__chips") ? 30 : 0;
   });
+  layoutReads = () => [style, clientWidth, scrollWidth, offsetHeight].reduce((sum, spy) => sum + spy.mock.calls.length, 0);
 });
 
 afterEach(() => {
@@ -190,6 +195,33 @@ describe("StatusLine shedding", () => {
     act(() => FakeResizeObserver.resize(1_000));
     expect(line().dataset.shedLevel).toBe("0");
     expect(shown("Villanelle")).toBe(true);
+  });
+});
+
+describe("StatusLine layout reads", () => {
+  // 14 characters and 3 words: "14 / 3,000" and "3 words".
+  const typed = (text: string) => <StatusLine {...deskProps({ text, unsentKeystrokes: true })} />;
+
+  it.each([
+    { name: "a letter changed", text: "the tide burns" },
+    { name: "a letter added", text: "the tide turns!" },
+    { name: "a word added", text: "the tide turns a" },
+  ])("reads none for a keystroke that keeps each item's length: $name", ({ text }) => {
+    const { rerender } = render(typed("the tide turns"));
+    const before = layoutReads();
+    rerender(typed(text));
+    expect(layoutReads() - before).toBe(0);
+    expect(shown(`${text.length} / 3,000`)).toBe(true);
+  });
+
+  it("measures a count that grew a digit, and makes room for it", () => {
+    const { rerender } = render(typed("the tide turns"));
+    boxWidth = contentWidth(line());
+    act(() => FakeResizeObserver.resize(boxWidth));
+    expect(line().dataset.shedLevel).toBe("0");
+    rerender(typed(`the tide turns${" ".repeat(86)}`));
+    expect(shown("Villanelle")).toBe(false);
+    expect(line().dataset.shedLevel).toBe("1");
   });
 });
 

@@ -8,12 +8,23 @@ import { SyncChip, useOverlayOpen } from "../common";
 import type { ShellSentence } from "../shellContext";
 import { holdsFocus, measureLine, nothingFocused, shellBox, STATUS_LINE_HEIGHT_VAR } from "./lineMeasure";
 import { hiddenAt, INITIAL_LAYOUT, layoutPass, resetLayout, type LineLayout } from "./shedLevels";
-import { statusItems, type StatusItemsInput } from "./statusItems";
+import { statusItems, type StatusItems, type StatusItemsInput } from "./statusItems";
 
 export interface StatusLineProps extends StatusItemsInput {
   /// The passage-note control while it is docked on the line.
   readonly dock?: ReactElement | null;
   readonly sentence?: ShellSentence | null;
+}
+
+/// What the line's width follows, as lengths of text: the line is set in a monospace face, so an
+/// item whose text keeps its length keeps its width, and a keystroke that changes a count but not
+/// its number of digits needs no measure. Null with a dock, whose width the line cannot read
+/// from its properties: then every render measures.
+function lineShape(items: StatusItems, sentence: ShellSentence | null, hasDock: boolean): string | null {
+  if (hasDock) return null;
+  const lengths = Object.values(items).map((item) => (typeof item === "string" ? item.length : String(item)));
+  const said = sentence === null ? "" : `${sentence.tone}:${sentence.spokenOnly === true}:${sentence.text.length}`;
+  return `${lengths.join(",")}|${said}|${items.chip ?? ""}`;
 }
 
 /// The status line of a route page; every property is optional (a bare line shows only the
@@ -31,6 +42,10 @@ export function StatusLine(props: StatusLineProps) {
   const focusReturn = useRef(false);
   const hasDock = dock !== null;
   const seen = useRef({ hasDock, warning: items.warning });
+  // The layout and the line's shape last measured: a render that changes neither has nothing
+  // new to fit, and reading the line's layout then would only force the page to lay out.
+  const measured = useRef<{ layout: LineLayout; shape: string | null } | null>(null);
+  const shape = lineShape(items, sentence, hasDock);
 
   // A new width or new fonts measure everything afresh, so a dock moved down comes back to be
   // measured; focus that was in it follows it.
@@ -68,7 +83,9 @@ export function StatusLine(props: StatusLineProps) {
         focusReturn.current = false;
       }
     }
-    publishHeight();
+    const last = measured.current;
+    if (last !== null && last.layout === layout && last.shape !== null && last.shape === shape) return;
+    measured.current = { layout, shape };
     const step = layoutPass(layout, { ...measureLine(line), warning: items.warning, hasDock });
     if (step === null) return;
     if (step.dockMoved && holdsFocus(dockRef.current)) focusReturn.current = true;
@@ -93,6 +110,10 @@ export function StatusLine(props: StatusLineProps) {
   }, [publishHeight, startOver]);
 
   const chipRowShown = hasDock && layout.dockInChipRow && !overlayOpen;
+  const twoRows = layout.twoLine && items.warning;
+  // The line's own height changes only with its rows, and the chip row's with its showing; the
+  // observers above follow any other change of size.
+  useLayoutEffect(publishHeight, [publishHeight, twoRows, chipRowShown]);
   useEffect(() => {
     const row = chipRowRef.current;
     if (row === null || typeof ResizeObserver === "undefined") return;
@@ -130,7 +151,7 @@ export function StatusLine(props: StatusLineProps) {
   const lineClass = [
     "status-line",
     layout.level === 4 ? "status-line--tight" : "",
-    layout.twoLine && items.warning ? "status-line--two-line" : "",
+    twoRows ? "status-line--two-line" : "",
   ]
     .filter(Boolean)
     .join(" ");
@@ -147,7 +168,7 @@ export function StatusLine(props: StatusLineProps) {
             {items.save}
           </span>
         )}
-        {!(layout.twoLine && items.warning) && <span className="status-line__spacer" />}
+        {!twoRows && <span className="status-line__spacer" />}
         {showDockInline && (
           <span ref={dockRef} className="status-line__dock">
             {dock}
