@@ -44,6 +44,23 @@ describe("the rhyme tint layer", () => {
     expect(tints(e)).toEqual([{ from: 11, to: 15, family: "a" }]);
   });
 
+  it("hands the editor nothing for the tints it already shows, as a keystroke moved them", () => {
+    const { e, view, tag } = tinted([
+      { from: 1, to: 5, family: "a" },
+      { from: 10, to: 14, family: "b" },
+    ]);
+    e.dispatch(e.state.tr.insertText("an", tag.e1! + 1));
+    const offered = e.offered.length;
+    applyRhymeTint(view, [
+      { from: 12, to: 16, family: "b" },
+      { from: 1, to: 5, family: "a" },
+    ]);
+    expect(e.offered.length).toBe(offered);
+    applyRhymeTint(view, [{ from: 12, to: 16, family: "b" }]);
+    expect(e.offered.length).toBe(offered + 1);
+    expect(tints(e)).toEqual([{ from: 12, to: 16, family: "b" }]);
+  });
+
   it("keeps the set through a change of selection only", () => {
     const { e } = tinted([{ from: 1, to: 5, family: "g" }]);
     e.dispatch(e.state.tr.setSelection(TextSelection.create(e.state.doc, 2)));

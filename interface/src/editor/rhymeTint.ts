@@ -16,12 +16,15 @@ type TintMeta = { spans: readonly RhymeTintSpan[] };
 
 export const rhymeTintKey = new PluginKey<DecorationSet>("lumenoRhymeTint");
 
-function buildSet(state: EditorState, spans: readonly RhymeTintSpan[]): DecorationSet {
+/// The spans that fit the document. Spans are computed from an earlier reading of it; one that no
+/// longer fits is dropped rather than allowed to throw inside the view.
+function fitting(state: EditorState, spans: readonly RhymeTintSpan[]): RhymeTintSpan[] {
   const size = state.doc.content.size;
-  // Spans are computed from an earlier reading of the document; one that no longer fits is
-  // dropped rather than allowed to throw inside the view.
-  const decorations = spans
-    .filter((span) => span.from >= 0 && span.to > span.from && span.to <= size)
+  return spans.filter((span) => span.from >= 0 && span.to > span.from && span.to <= size);
+}
+
+function buildSet(state: EditorState, spans: readonly RhymeTintSpan[]): DecorationSet {
+  const decorations = fitting(state, spans)
     .map((span) =>
       Decoration.inline(span.from, span.to, { class: `rhyme-tint rhyme-tint--${span.family}` }, { family: span.family }),
     );
@@ -65,10 +68,23 @@ export function lumenoRhymeTint(): Plugin<DecorationSet> {
   });
 }
 
+const spanOrder = (a: RhymeTintSpan, b: RhymeTintSpan) => a.from - b.from || a.to - b.to;
+
+/// The editor already shows exactly `spans`: a keystroke moved the tints it kept to where the
+/// next reading of the poem puts them.
+function alreadyShown(state: EditorState, set: DecorationSet, spans: readonly RhymeTintSpan[]): boolean {
+  const shown = set.find();
+  const wanted = fitting(state, spans).sort(spanOrder);
+  if (shown.length !== wanted.length) return false;
+  const held = shown.map((d) => ({ from: d.from, to: d.to, family: (d.spec as { family: RhymeFamily }).family })).sort(spanOrder);
+  return held.every((span, i) => span.from === wanted[i]!.from && span.to === wanted[i]!.to && span.family === wanted[i]!.family);
+}
+
 /// Replaces every tint of the editor by `spans`, outside the undo history. Does nothing without
-/// an editor or on an editor without the layer (stories).
+/// an editor, on an editor without the layer (stories), or when it already shows those tints.
 export function applyRhymeTint(view: EditorView | null | undefined, spans: readonly RhymeTintSpan[]): void {
-  if (!view || rhymeTintKey.getState(view.state) === undefined) return;
+  const set = view ? rhymeTintKey.getState(view.state) : undefined;
+  if (!view || set === undefined || alreadyShown(view.state, set, spans)) return;
   const meta: TintMeta = { spans };
   view.dispatch(view.state.tr.setMeta(rhymeTintKey, meta).setMeta("addToHistory", false));
 }

@@ -17,6 +17,7 @@ export {
 export { CraftAnalysisStateProvider, type CraftAnalysisStateProviderProps } from "./CraftAnalysisStateProvider";
 export { craftRegionState, type CraftRegionState } from "./craftRegionState";
 export { DialogFrame, type DialogFrameComponent, type DialogFrameProps } from "./DialogFrame";
+export { placeCells, sameCells, type MeasuredTops, type MeasureLine } from "./cellTops";
 export { caretLineIndex, docLines, gutterCells, lineAtPos, totalSyllables, type DocLine, type GutterCell, type MatchedCell } from "./docLines";
 export { GhostHints, type GhostHintsProps } from "./GhostHints";
 export { GHOST_HINTS_LABEL, ghostHints, ghostMoreSentence, type GhostHintSet } from "./ghostHints";

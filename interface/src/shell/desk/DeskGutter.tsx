@@ -5,13 +5,15 @@ import type { EditorView } from "prosemirror-view";
 
 import { GhostHints, ghostHints, GutterLane, SyllableCorrectionDialog, type CraftAnalysisState } from "../../editor";
 import { Modal } from "../common";
+import type { ScreenWordsStore } from "./screenWords";
 import type { DeskGutterState } from "./useDeskGutter";
+import { useScreenWords } from "./useScreenWords";
 
 export type DeskGutterProps = {
   gutter: DeskGutterState;
   editor: EditorView | null;
   isPoem: boolean;
-  screenText: string;
+  screen: ScreenWordsStore;
   online: boolean;
   craft: CraftAnalysisState;
 };
@@ -20,9 +22,11 @@ function writtenLines(text: string): number {
   return text.split("\n").filter((line) => line.trim() !== "").length;
 }
 
-export function DeskGutter({ gutter, editor, isPoem, screenText, online, craft }: DeskGutterProps) {
+export function DeskGutter({ gutter, editor, isPoem, screen, online, craft }: DeskGutterProps) {
   const scaffold = isPoem ? craft.scaffolds?.find((candidate) => candidate.slug === craft.formSlug) : undefined;
-  const hints = scaffold ? ghostHints(scaffold.lineTemplate, writtenLines(screenText)) : null;
+  // Only a form's hints read the words, and only how many lines are written.
+  const written = useScreenWords(screen, (words) => (scaffold ? writtenLines(words.text) : 0));
+  const hints = scaffold ? ghostHints(scaffold.lineTemplate, written) : null;
   const { layout, cells, caretLine, correction } = gutter;
   const caretCell = caretLine !== null && cells.some((cell) => cell.line === caretLine + 1) ? caretLine + 1 : null;
   const correctionCell = correction === null ? undefined : cells.find((cell) => cell.line === correction.line);

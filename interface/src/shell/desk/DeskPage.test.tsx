@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import { undo } from "prosemirror-history";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { EditorView } from "prosemirror-view";
+import { afterEach, beforeEach, describe, expect, it, onTestFinished, vi } from "vitest";
 
 import { docToText, textToDoc } from "../../contract";
 import { localDoc, saveOp, serverDoc, T0 } from "../../writing-core/testing/fixtures";
@@ -392,6 +393,40 @@ describe("the syllable gutter", () => {
     await d.select(3, 3);
     act(() => d.bus.run("scansion-line"));
     expect(screen.getByRole("dialog", { name: "Correct syllable counts" })).toBeTruthy();
+  });
+
+  it("measures for a keystroke only the lines it may have moved, and every line on a resize or new fonts", async () => {
+    const fonts = Object.assign(new EventTarget(), { status: "loaded", ready: Promise.resolve() });
+    Object.defineProperty(document, "fonts", { configurable: true, value: fonts });
+    onTestFinished(() => {
+      delete (document as { fonts?: unknown }).fonts;
+    });
+    const texts = ["the moon", "rose over", "the harbour wall", "and lit", "the gulls"];
+    const d = await open(
+      { contentJson: textToDoc(texts.join("\n")), body: texts.join("\n") },
+      { craft: { analysis: { ...analysis, lines: texts.map((text, index) => ({ ...line(text, 2, "A"), index })) } } },
+    );
+    // Each paragraph 20 px below the one before.
+    const measured: number[] = [];
+    vi.spyOn(EditorView.prototype, "coordsAtPos").mockImplementation(function (this: EditorView, pos: number) {
+      const block = this.state.doc.resolve(pos).index(0);
+      measured.push(block + 1);
+      return { top: 20 * block, bottom: 20 * block + 18, left: 0, right: 0 };
+    });
+    const tops = () => [...document.querySelectorAll<HTMLElement>(".lane__cell")].map((cell) => cell.style.top);
+    await d.type(" s");
+    measured.length = 0;
+    await d.type("o");
+    expect(measured).toEqual([2]);
+    expect(tops()).toEqual(["20px", "40px", "60px", "80px"]);
+    for (const [target, event] of [[window, "resize"], [fonts, "loadingdone"]] as const) {
+      measured.length = 0;
+      await act(async () => {
+        target.dispatchEvent(new Event(event));
+        await new Promise((resolve) => requestAnimationFrame(resolve));
+      });
+      expect(measured).toEqual([2, 3, 4, 5]);
+    }
   });
 
   it.each([

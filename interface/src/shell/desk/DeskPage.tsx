@@ -7,7 +7,7 @@ import { useNavigate } from "react-router-dom";
 import { Selection, TextSelection } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 
-import { bodyLimitFor, countDocWords, docToText, sceneBreaksAllowed, truncateTitle, type DocJson, type DocumentKind } from "../../contract";
+import { bodyLimitFor, docToText, sceneBreaksAllowed, truncateTitle, type DocJson, type DocumentKind } from "../../contract";
 import { usePrefs } from "../../desktop/usePrefs";
 import {
   docToJson,
@@ -38,7 +38,6 @@ import { displayTitle, titleFieldText } from "../common";
 import { serviceHostName } from "../common/serviceHost";
 import { closeGoneDraft } from "../library";
 import type { ShellContext } from "../shellContext";
-import { StatusLine } from "../status";
 import { DESK_COMMAND_PRIORITY, deskCommandHandlers } from "./deskCommands";
 import { deskFlags } from "./deskFlags";
 import { focusIsFree } from "./focusRule";
@@ -50,6 +49,9 @@ import { GoneBanner } from "./GoneBanner";
 import { GONE_TEXT } from "./goneCopy";
 import { storeUpdatePlan } from "./storeUpdate";
 import { useDeskController } from "./useDeskController";
+import { createScreenWords } from "./screenWords";
+import { DeskStatusLine, ReadOnlyScreenText } from "./screenViews";
+import { useScreenWords } from "./useScreenWords";
 
 export type DeskPageProps = {
   /// The draft as the engine lists it.
@@ -67,13 +69,6 @@ export function unsupportedSentence(host: string): string {
 /// made. Both come from the `books` capability, which may arrive after the page opened.
 function kitKey(kind: DocumentKind, books: CapabilityState): string {
   return `${bodyLimitFor(kind, books)}|${sceneBreaksAllowed(kind, books)}`;
-}
-
-/// The text on screen and its word count. Both are read line by line from the editor's lines,
-/// which keep their stored form from one keystroke to the next, so a keystroke in a long draft
-/// reads only the line it changed.
-function screenOf(body: DocJson): { text: string; words: number } {
-  return { text: docToText(body), words: countDocWords(body) };
 }
 
 /// Mounted per draft: the route keys it by localId, so another draft gets a fresh page.
@@ -137,9 +132,9 @@ function DeskPageMount({ doc, shell, books, carried, kitOutdated, remount }: Des
   const [initialBody] = useState(() => carried?.contentJson ?? doc.contentJson);
   const supported = useMemo(() => isWritableDoc(doc.contentJson, kind, schemaForKind), [doc.contentJson, kind]);
   const storedLength = useMemo(() => docToText(doc.contentJson).length, [doc.contentJson]);
-  const [screen, setScreen] = useState(() => screenOf(initialBody));
-  const screenText = screen.text;
-  const flags = deskFlags({ supported, syncState: doc.syncState, bodyLimit, screenLength: screenText.length, storedLength });
+  const [screen] = useState(() => createScreenWords(initialBody));
+  const screenOverLimit = useScreenWords(screen, (words) => words.text.length > bodyLimit);
+  const flags = deskFlags({ supported, syncState: doc.syncState, bodyLimit, screenOverLimit, storedLength });
   const gone = Boolean(doc.serverGoneAt);
 
   const [titleField, setTitleField] = useState(() => carried?.title ?? titleFieldText(doc.title));
@@ -283,14 +278,14 @@ function DeskPageMount({ doc, shell, books, carried, kitOutdated, remount }: Des
       knownStore.current = doc.contentJson;
       desk.typedOnRev.current = doc.serverRev;
       controller.seed({ title: doc.title, contentJson: doc.contentJson });
-      setScreen(screenOf(doc.contentJson));
+      screen.set(doc.contentJson);
     };
     switch (plan.action) {
       case "hold":
         return;
       case "seed":
         controller.seed({ title: doc.title, contentJson: doc.contentJson });
-        setScreen(screenOf(doc.contentJson));
+        screen.set(doc.contentJson);
         return;
       case "already-known":
         controller.seed({ title: doc.title });
@@ -314,7 +309,7 @@ function DeskPageMount({ doc, shell, books, carried, kitOutdated, remount }: Des
         return;
       }
     }
-  }, [doc.contentJson, doc.title, doc.serverRev, supported, editor, pending, committing, titleField, titleFocused, controller, desk.typedOnRev]);
+  }, [doc.contentJson, doc.title, doc.serverRev, supported, editor, pending, committing, titleField, titleFocused, controller, desk.typedOnRev, screen]);
 
   // Focus requests from the shell, each honoured once.
   const titleRequest = shell.titleFocusRequest?.localId === localId ? shell.titleFocusRequest : null;
@@ -330,7 +325,7 @@ function DeskPageMount({ doc, shell, books, carried, kitOutdated, remount }: Des
   const gutter = useDeskGutter({
     kind,
     editor,
-    screenText,
+    screen,
     editableForTools: flags.editableForTools,
     locked: flags.locked,
     gutterOn: prefs.gutterOn,
@@ -441,11 +436,11 @@ function DeskPageMount({ doc, shell, books, carried, kitOutdated, remount }: Des
   const onChange = useCallback(
     (json: DocJson) => {
       setRefused(null);
-      setScreen(screenOf(json));
+      screen.set(json);
       desk.bodyChanged();
       controller.typedBody(json);
     },
-    [controller, desk],
+    [controller, desk, screen],
   );
   const isSeeding = useCallback(() => seeding.current, []);
   const { onSelectionChange: gutterSelection } = gutter;
@@ -532,13 +527,13 @@ function DeskPageMount({ doc, shell, books, carried, kitOutdated, remount }: Des
               onRefused={onRefused}
             />
           ) : (
-            <div className="writing__readonly read-only-text">{screenText}</div>
+            <ReadOnlyScreenText screen={screen} />
           )}
           <DeskGutter
             gutter={gutter}
             editor={editor}
             isPoem={kind === "poem"}
-            screenText={screenText}
+            screen={screen}
             online={engine.online}
             craft={craft}
           />
@@ -555,7 +550,8 @@ function DeskPageMount({ doc, shell, books, carried, kitOutdated, remount }: Des
           )}
         </div>
       </div>
-      <StatusLine
+      <DeskStatusLine
+        screen={screen}
         dock={
           button !== null && passage?.placement === "docked" ? (
             <PassageDock
@@ -568,8 +564,6 @@ function DeskPageMount({ doc, shell, books, carried, kitOutdated, remount }: Des
         }
         doc={doc}
         bodyLimit={bodyLimit}
-        text={screenText}
-        words={screen.words}
         online={engine.online}
         queueDepth={engine.waitingToSend}
         unsentKeystrokes={pending}

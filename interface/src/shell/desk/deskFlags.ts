@@ -5,7 +5,8 @@ export type DeskFlagInputs = {
   supported: boolean;
   syncState: string;
   bodyLimit: number;
-  screenLength: number;
+  /// The words on screen are longer than the body limit.
+  screenOverLimit: boolean;
   storedLength: number;
 };
 
@@ -22,7 +23,7 @@ export function deskFlags(input: DeskFlagInputs): DeskFlags {
   const conflicted = input.syncState === "conflict";
   const locked = conflicted || !input.supported;
   const trimming =
-    conflicted && input.supported && (input.screenLength > input.bodyLimit || input.storedLength > input.bodyLimit);
+    conflicted && input.supported && (input.screenOverLimit || input.storedLength > input.bodyLimit);
   return {
     conflicted,
     locked,

@@ -47,14 +47,14 @@ describe("storeUpdatePlan", () => {
 });
 
 describe("deskFlags", () => {
-  const base = { supported: true, syncState: "synced", bodyLimit: 10, screenLength: 3, storedLength: 3 };
+  const base = { supported: true, syncState: "synced", bodyLimit: 10, screenOverLimit: false, storedLength: 3 };
   it.each([
     { name: "a synced draft", over: {}, flags: { conflicted: false, locked: false, trimming: false, readOnly: false, editableForTools: true } },
     { name: "a conflict", over: { syncState: "conflict" }, flags: { conflicted: true, locked: true, trimming: false, readOnly: true, editableForTools: false } },
-    { name: "a conflict over the limit on screen", over: { syncState: "conflict", screenLength: 11 }, flags: { conflicted: true, locked: true, trimming: true, readOnly: false, editableForTools: false } },
+    { name: "a conflict over the limit on screen", over: { syncState: "conflict", screenOverLimit: true }, flags: { conflicted: true, locked: true, trimming: true, readOnly: false, editableForTools: false } },
     { name: "a conflict over the limit in store", over: { syncState: "conflict", storedLength: 11 }, flags: { conflicted: true, locked: true, trimming: true, readOnly: false, editableForTools: false } },
     { name: "an unsupported body", over: { supported: false }, flags: { conflicted: false, locked: true, trimming: false, readOnly: true, editableForTools: false } },
-    { name: "an unsupported conflict over the limit", over: { supported: false, syncState: "conflict", screenLength: 11 }, flags: { conflicted: true, locked: true, trimming: false, readOnly: true, editableForTools: false } },
+    { name: "an unsupported conflict over the limit", over: { supported: false, syncState: "conflict", screenOverLimit: true }, flags: { conflicted: true, locked: true, trimming: false, readOnly: true, editableForTools: false } },
   ])("reads $name", ({ over, flags }) => {
     expect(deskFlags({ ...base, ...over })).toEqual(flags);
   });

@@ -13,20 +13,25 @@ import {
   docLines,
   gutterCells,
   gutterVisible,
+  placeCells,
   rhymeTintSpans,
+  sameCells,
   sameSheetLayout,
   type CorrectionAnchor,
   type CraftAnalysisState,
   type GutterCell,
   type LaneWidths,
+  type MeasuredTops,
   type SheetLayout,
 } from "../../editor";
 import type { CapabilityState } from "../../session/accountState";
+import type { ScreenWordsStore } from "./screenWords";
 
 export type DeskGutterInputs = {
   kind: DocumentKind;
   editor: EditorView | null;
-  screenText: string;
+  /// The words on screen: each change of them measures the gutter again.
+  screen: ScreenWordsStore;
   editableForTools: boolean;
   locked: boolean;
   gutterOn: boolean;
@@ -123,24 +128,37 @@ export function useDeskGutter(inputs: DeskGutterInputs): DeskGutterState {
   editorRef.current = editor;
   const [tints] = useState(() => createTintDispatcher((spans) => applyRhymeTint(editorRef.current, spans)));
 
-  const recompute = useCallback(() => {
-    if (!shows || editor === null || analysis === null) {
-      setCells((current) => (current.length === 0 ? current : []));
-      tints.update([]);
-      return;
-    }
-    const lines = docLines(editor.state.doc);
-    const top = innerBox(sheet.current).top;
-    const measured: GutterCell[] = [];
-    for (const cell of gutterCells(lines, analysis.lines)) {
-      const box = coordsOf(editor, cell.pos);
-      measured.push({ line: cell.line, analysis: cell.analysis, top: box === null ? 0 : box.top - top });
-    }
-    setCells(measured);
-    tints.update(rhymeTintSpans({ gutterShows: shows, rhymeColours: inputs.rhymeColours, form: layout.form, cells: measured, lines }));
-  }, [shows, editor, analysis, sheet, tints, inputs.rhymeColours, layout.form]);
+  // What the last measure found, so a keystroke measures only the lines it may have moved.
+  const measuredRef = useRef<MeasuredTops | null>(null);
+  /// Places the cells; `afresh` measures every line, as a new width, new fonts or a new
+  /// analysis need.
+  const recompute = useCallback(
+    (afresh: boolean) => {
+      if (!shows || editor === null || analysis === null) {
+        measuredRef.current = null;
+        setCells((current) => (current.length === 0 ? current : []));
+        tints.update([]);
+        return;
+      }
+      const doc = editor.state.doc;
+      const lines = docLines(doc);
+      let sheetTop: number | null = null;
+      const placed = placeCells(doc, lines.length, gutterCells(lines, analysis.lines), afresh ? null : measuredRef.current, (pos) => {
+        const box = coordsOf(editor, pos);
+        if (box === null) return null;
+        sheetTop ??= innerBox(sheet.current).top;
+        return box.top - sheetTop;
+      });
+      measuredRef.current = placed.measured;
+      setCells((current) => (sameCells(current, placed.cells) ? current : placed.cells));
+      tints.update(rhymeTintSpans({ gutterShows: shows, rhymeColours: inputs.rhymeColours, form: layout.form, cells: placed.cells, lines }));
+    },
+    [shows, editor, analysis, sheet, tints, inputs.rhymeColours, layout.form],
+  );
 
-  useEffect(recompute, [recompute, inputs.screenText]);
+  useEffect(() => recompute(true), [recompute]);
+  const { screen } = inputs;
+  useEffect(() => screen.subscribe(() => recompute(false)), [screen, recompute]);
 
   const anchorFor = useCallback(
     (line: number): CorrectionAnchor | null => {
@@ -153,39 +171,42 @@ export function useDeskGutter(inputs: DeskGutterInputs): DeskGutterState {
     [editor, sheet, layout.laneEdge],
   );
 
-  // Window resizes, sheet and column size changes and column scrolls move everything measured.
+  // Window resizes, sheet and column size changes and new fonts move every line measured; a
+  // column scroll moves the correction's anchor on screen but no line on the sheet.
   const latest = useRef({ relayout, recompute, anchorFor, correctionLine });
   latest.current = { relayout, recompute, anchorFor, correctionLine };
   useEffect(() => {
     let frame: number | null = null;
-    const remeasure = () => {
+    let afresh = false;
+    const remeasure = (everyLine: boolean) => {
+      afresh ||= everyLine;
       if (frame !== null) return;
       frame = requestAnimationFrame(() => {
         frame = null;
-        latest.current.recompute();
+        latest.current.recompute(afresh);
+        afresh = false;
         const line = latest.current.correctionLine;
         if (line !== null) setAnchor(latest.current.anchorFor(line));
       });
     };
-    const onResize = () => {
+    const resized = () => {
       latest.current.relayout();
-      remeasure();
+      remeasure(true);
     };
-    window.addEventListener("resize", onResize);
+    const scrolled = () => remeasure(false);
+    const newFonts = () => remeasure(true);
+    window.addEventListener("resize", resized);
     const column = columnRef.current;
-    column?.addEventListener("scroll", remeasure, { passive: true });
-    const observer =
-      typeof ResizeObserver === "undefined"
-        ? null
-        : new ResizeObserver(() => {
-            latest.current.relayout();
-            remeasure();
-          });
+    column?.addEventListener("scroll", scrolled, { passive: true });
+    const fonts = document.fonts as FontFaceSet | undefined;
+    fonts?.addEventListener("loadingdone", newFonts);
+    const observer = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(resized);
     if (observer && column) observer.observe(column);
     if (observer && sheet.current) observer.observe(sheet.current);
     return () => {
-      window.removeEventListener("resize", onResize);
-      column?.removeEventListener("scroll", remeasure);
+      window.removeEventListener("resize", resized);
+      column?.removeEventListener("scroll", scrolled);
+      fonts?.removeEventListener("loadingdone", newFonts);
       observer?.disconnect();
       if (frame !== null) cancelAnimationFrame(frame);
     };

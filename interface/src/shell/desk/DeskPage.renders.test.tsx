@@ -1,0 +1,71 @@
+// @vitest-environment jsdom
+import { cleanup } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+import { textToDoc } from "../../contract";
+import { localDoc } from "../../writing-core/testing/fixtures";
+import { deskWorld } from "./testing/deskWorld";
+
+// Each view the page draws counts its renders: the title field stands for the page itself (the
+// page hands it new callbacks on every render of its own).
+const renders = vi.hoisted(() => ({ title: 0, gutter: 0, status: 0 }));
+
+vi.mock("./DeskTitle", async (load) => {
+  const real = await load<typeof import("./DeskTitle")>();
+  return { ...real, DeskTitle: (props: Parameters<typeof real.DeskTitle>[0]) => (renders.title++, real.DeskTitle(props)) };
+});
+vi.mock("./DeskGutter", async (load) => {
+  const real = await load<typeof import("./DeskGutter")>();
+  return { ...real, DeskGutter: (props: Parameters<typeof real.DeskGutter>[0]) => (renders.gutter++, real.DeskGutter(props)) };
+});
+vi.mock("../status", async (load) => {
+  const real = await load<typeof import("../status")>();
+  return { ...real, StatusLine: (props: Parameters<typeof real.StatusLine>[0]) => (renders.status++, real.StatusLine(props)) };
+});
+
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+});
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+const scan = (text: string, index: number) => ({
+  index,
+  text,
+  syllables: text.split(" ").length,
+  words: [],
+  pattern: "",
+  meterHint: null,
+  rhymeLetter: "A",
+  endWord: null,
+});
+const POEM = ["the moon", "rose over", "the harbour wall", "and lit the gulls"];
+
+/// What one more keystroke in the first line renders, once the first one has made the words
+/// unsent (which the status line and the page both show).
+async function secondKeystroke(d: ReturnType<typeof deskWorld>): Promise<typeof renders> {
+  await d.ready();
+  await d.type(" r");
+  const before = { ...renders };
+  await d.type("o");
+  return { title: renders.title - before.title, gutter: renders.gutter - before.gutter, status: renders.status - before.status };
+}
+
+describe("what a keystroke renders", () => {
+  it.each([
+    { name: "a story", kind: "story" as const, craft: {} },
+    {
+      name: "a poem beside its syllable gutter",
+      kind: "poem" as const,
+      craft: { analysis: { lines: POEM.map(scan), meterSummary: null, rhymeScheme: null } },
+    },
+  ])("in $name, only the status line, which counts the words", async ({ kind, craft }) => {
+    const text = POEM.join("\n");
+    const d = deskWorld({ documents: [localDoc({ kind, contentJson: textToDoc(text, kind), body: text })], craft });
+    expect(await secondKeystroke(d)).toEqual({ title: 0, gutter: 0, status: 1 });
+    expect(document.querySelector(".status-line")?.textContent).toContain("12 words");
+  });
+});
