@@ -10,7 +10,8 @@ import { ArcContext, UNPROVIDED_ARC } from "../progress/arc";
 import { fullReport } from "../progress/arc/testing/arcRecords";
 import { AuthContext, type AuthValue } from "../session/authContext";
 import type { SessionStatus } from "../session/sessionController";
-import { EngineContext, type EngineContextValue } from "../writing-core/provider/engineContext";
+import { type EngineContextValue } from "../writing-core/provider/engineContext";
+import { FixedEngine } from "../writing-core/provider/testing/FixedEngine";
 import { AppRouteTable } from "./AppRoutes";
 import { OPENING_SENTENCE } from "./SessionGate";
 import type { ShellContext } from "./shellContext";
@@ -42,11 +43,11 @@ function ArcShellProbe() {
   const shell = { saySentence: () => undefined, sentence: null } as unknown as ShellContext;
   const report = fullReport(7, { next: "Try **one** long poem." });
   return (
-    <EngineContext.Provider value={{ online: true } as EngineContextValue}>
+    <FixedEngine value={{ online: true } as EngineContextValue}>
       <ArcContext.Provider value={{ ...UNPROVIDED_ARC, reportFor: (id) => (id === 7 ? report : null) }}>
         <Outlet context={shell} />
       </ArcContext.Provider>
-    </EngineContext.Provider>
+    </FixedEngine>
   );
 }
 

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { act, cleanup, render, screen } from "@testing-library/react";
-import { useContext, type ReactNode } from "react";
+import { useContext, useState, type ReactNode } from "react";
 import { createMemoryRouter, RouterProvider } from "react-router-dom";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
@@ -9,7 +9,8 @@ import { PrefsContext } from "../desktop/PrefsProvider";
 import type { RunExport } from "../desktop/export";
 import { AccountContext, DeskApiContext, type AccountValue } from "../session/accountContext";
 import { AuthContext, type AuthValue } from "../session/authContext";
-import { EngineContext, type EngineContextValue } from "../writing-core/provider/engineContext";
+import { type EngineContextValue } from "../writing-core/provider/engineContext";
+import { FixedEngine } from "../writing-core/provider/testing/FixedEngine";
 import { localDoc, T1 } from "../writing-core/testing/fixtures";
 import type { ShellViews } from "./app/ShellFrame";
 import { AppShell } from "./AppShell";
@@ -25,8 +26,14 @@ afterEach(() => {
   vi.unstubAllEnvs();
 });
 
+/// Renders of the frame, which draws the sidebar on each of its renders.
+const rendered = { frame: 0 };
+
 const views: ShellViews = {
-  Sidebar: ({ activeLocalId }) => <nav aria-label="Your drafts">open {activeLocalId ?? "none"}</nav>,
+  Sidebar: ({ activeLocalId }) => {
+    rendered.frame += 1;
+    return <nav aria-label="Your drafts">open {activeLocalId ?? "none"}</nav>;
+  },
   SidebarHandle: () => null,
   ConflictPanel: () => null,
   VersionsPanel: () => null,
@@ -59,23 +66,43 @@ function mount(path: string, documents = [localDoc({ localId: "d1" }), localDoc(
     seen.bookExport = useContext(BookExportContext);
     return <p>the page</p>;
   }
+  // The engine's value changes below the router, as the provider's does in the application.
+  let setEngine: (value: EngineContextValue) => void = () => undefined;
+  function ChangingEngine({ children }: { children: ReactNode }) {
+    const [value, set] = useState(engine);
+    setEngine = set;
+    return <FixedEngine value={value}>{children}</FixedEngine>;
+  }
   const router = createMemoryRouter(
-    [{ element: <AppShell views={views} runExport={runExport} />, children: [{ path: "*", element: <Page /> }] }],
+    [
+      {
+        element: (
+          <ChangingEngine>
+            <AppShell views={views} runExport={runExport} />
+          </ChangingEngine>
+        ),
+        children: [{ path: "*", element: <Page /> }],
+      },
+    ],
     { initialEntries: [path] },
   );
   const wrap = (children: ReactNode) => (
     <AuthContext.Provider value={auth}>
       <DeskApiContext.Provider value={makeFakeDeskClient().client}>
         <AccountContext.Provider value={account}>
-          <EngineContext.Provider value={engine}>
-            <PrefsContext.Provider value={prefs}>{children}</PrefsContext.Provider>
-          </EngineContext.Provider>
+          <PrefsContext.Provider value={prefs}>{children}</PrefsContext.Provider>
         </AccountContext.Provider>
       </DeskApiContext.Provider>
     </AuthContext.Provider>
   );
   render(wrap(<RouterProvider router={router} />));
-  return { seen, trace, runExport };
+  /// A new value of the engine with `fields` changed, as the provider gives one on a change.
+  let current = engine;
+  const change = (fields: Partial<EngineContextValue>) => {
+    current = { ...current, ...fields };
+    setEngine(current);
+  };
+  return { seen, trace, runExport, change };
 }
 
 describe("the app shell", () => {
@@ -91,6 +118,25 @@ describe("the app shell", () => {
   it("hands the book page the shell's export flow", () => {
     const app = mount("/project/3");
     expect(app.seen.bookExport).toBe(app.runExport);
+  });
+
+  it("renders the frame again only for an engine change it shows", () => {
+    const open = localDoc({ localId: "d1", id: 1 });
+    const other = localDoc({ localId: "d2", id: 2 });
+    const app = mount("/desk/d1", [open, other]);
+    const steps: Array<[string, Partial<EngineContextValue>, number]> = [
+      ["another draft is saved", { documents: [open, { ...other, serverRev: 9 }] }, 0],
+      ["words come to wait for the service", { waitingToSend: 2 }, 1],
+      ["another draft starts sending", { documents: [open, { ...other, serverRev: 9, syncState: "syncing" }] }, 0],
+      ["more words wait", { waitingToSend: 3 }, 0],
+      ["the open draft is saved", { documents: [{ ...open, serverRev: 9 }, other] }, 1],
+      ["the page goes offline", { online: false }, 1],
+    ];
+    for (const [name, fields, expected] of steps) {
+      const before = rendered.frame;
+      act(() => app.change(fields));
+      expect(rendered.frame - before, name).toBe(expected);
+    }
   });
 
   it("treats a gone draft's desk as no open draft for the shell's commands", async () => {

@@ -1,13 +1,13 @@
 /// The one component per signed-in account that owns the screen-wide state. It makes the
-/// shell's command bus and hand-over registry once, works out the open draft, and puts the
-/// provider slots, outermost first, around the shell's regions.
+/// shell's command bus and hand-over registry once and puts the provider slots, outermost first,
+/// around the shell's regions; each slot that reads the open draft picks it from the engine itself.
 
 import { useCallback, useEffect, useMemo, useState, type ReactNode } from "react";
 
 import { CommandBus } from "../desktop/commandBus";
 import { runHostExport, type RunExport } from "../desktop/export";
 import { usePrefs } from "../desktop/usePrefs";
-import { CraftAnalysisStateProvider } from "../editor/analysis";
+import { CraftAnalysisStateProvider, type CraftAnalysisStateProviderProps } from "../editor/analysis";
 import { hostFetch } from "../host/fetch";
 import { ProgressProvider } from "../progress";
 import { ArcProvider } from "../progress/arc";
@@ -15,17 +15,18 @@ import { appEnvironment } from "../session/appEnvironment";
 import { useAccount } from "../session/useAccount";
 import { useAuth } from "../session/useAuth";
 import { useDeskApi } from "../session/useDeskApi";
-import { DeskToolsProvider, useDeskTools } from "../tools/desk";
+import { DeskToolsProvider, useDeskTools, type DeskToolsProviderProps } from "../tools/desk";
 import { InspectorHandle } from "../tools/inspector/InspectorHandle";
 import { activeInspectorTab, inspectorTabStates } from "../tools/inspector/inspectorTabs";
 import { createWorkshopStream } from "../tools/inspector/workshopStream";
 import { ReportsProvider } from "../tools/reports";
 import { LinkRevealProvider } from "../tools/share";
-import { useEngine } from "../writing-core/provider/useEngine";
+import type { EngineState } from "../writing-core/provider/engineContext";
+import { sameFields, useEngineState } from "../writing-core/provider/useEngineState";
 import type { LocalDocument } from "../writing-core/records";
 import { LazyInspector, LazyVersionsPanel } from "./app/lazyPanels";
 import { openDraftOf } from "./app/layout";
-import { ShellFrame, type ShellViews } from "./app/ShellFrame";
+import { ShellFrame, type ShellFrameProps, type ShellViews } from "./app/ShellFrame";
 import type { SentenceTimers } from "./app/useShellSentence";
 import { useShellRoute } from "./app/useShellRoute";
 import { ConflictPanel } from "./desk/ConflictPanel";
@@ -42,24 +43,50 @@ const HOST_VIEWS: ShellViews = {
   InspectorHandle,
 };
 
+const connection = ({ status, online, lastPullAt }: EngineState) => ({ status, online, lastPullAt });
+
+/// The service ids of the listed drafts: a draft's save changes its record, not the set.
+const serviceIds = ({ documents }: EngineState): ReadonlySet<number> => new Set(documents.flatMap((d) => (d.id === null ? [] : [d.id])));
+
+function sameMembers(a: ReadonlySet<number>, b: ReadonlySet<number>): boolean {
+  return a.size === b.size && [...a].every((id) => b.has(id));
+}
+
+/// The listed draft of the desk route (see `openDraftOf`). Only a change of its record renders the
+/// caller again: each slot that reads the open draft picks it here, so a save of the open draft
+/// renders those slots and the frame, not every slot around them.
+function useOpenDraft(localId: string | null): LocalDocument | null {
+  return useEngineState(useCallback((state: EngineState) => openDraftOf(state.documents, localId), [localId]));
+}
+
+function OpenDraftTools({ localId, ...props }: Omit<DeskToolsProviderProps, "openDraft"> & { localId: string | null }) {
+  return <DeskToolsProvider openDraft={useOpenDraft(localId)} {...props} />;
+}
+
+function OpenDraftAnalysis({ localId, ...props }: Omit<CraftAnalysisStateProviderProps, "doc"> & { localId: string | null }) {
+  return <CraftAnalysisStateProvider doc={useOpenDraft(localId)} {...props} />;
+}
+
+function OpenDraftFrame(props: Omit<ShellFrameProps, "open">) {
+  return <ShellFrame open={useOpenDraft(props.route.localId)} {...props} />;
+}
+
 /// The slots inside the desk tools, outermost first: reports, the analysis, books, Trash, the
 /// revealed share links, progress and the writer's arc.
-function InnerSlots({ open, children }: { open: LocalDocument | null; children: ReactNode }) {
+function InnerSlots({ localId, children }: { localId: string | null; children: ReactNode }) {
   const tools = useDeskTools();
-  const engine = useEngine();
+  const openId = useEngineState(useCallback((state: EngineState) => openDraftOf(state.documents, localId)?.id ?? null, [localId]));
+  const engine = useEngineState(connection, sameFields);
+  const listedIds = useEngineState(serviceIds, sameMembers);
   const { prefs } = usePrefs();
   const { capability, refresh: reloadAccount } = useAccount();
   const client = useDeskApi();
   const tabStates = useMemo(() => inspectorTabStates(capability), [capability]);
-  const listedIds = useMemo(
-    () => new Set(engine.documents.flatMap((d) => (d.id === null ? [] : [d.id]))),
-    [engine.documents],
-  );
   const wanted = prefs.gutterOn || (prefs.inspectorOpen && activeInspectorTab(prefs.inspectorTab, tabStates) === "scaffold");
   return (
-    <ReportsProvider openId={open?.id ?? null} tools={tools} listedIds={listedIds}>
-      <CraftAnalysisStateProvider
-        doc={open}
+    <ReportsProvider openId={openId} tools={tools} listedIds={listedIds}>
+      <OpenDraftAnalysis
+        localId={localId}
         bindings={tools}
         api={client}
         wanted={wanted}
@@ -83,7 +110,7 @@ function InnerSlots({ open, children }: { open: LocalDocument | null; children: 
             </LinkRevealProvider>
           </TrashProvider>
         </ProjectsProvider>
-      </CraftAnalysisStateProvider>
+      </OpenDraftAnalysis>
     </ReportsProvider>
   );
 }
@@ -100,13 +127,11 @@ export interface AppShellProps {
 
 export function AppShell({ views = HOST_VIEWS, timers, runExport = runHostExport }: AppShellProps) {
   const route = useShellRoute();
-  const { documents } = useEngine();
   const auth = useAuth();
   const [bus] = useState(() => new CommandBus());
   const [registry] = useState(() => new HandOverRegistry());
   // Bound once: a stream of this shell never carries the token of a later session.
   const [binding] = useState(() => auth.bindSession());
-  const open = useMemo(() => openDraftOf(documents, route.localId), [documents, route.localId]);
   const saveNow = useCallback(() => bus.runAsync("save-now"), [bus]);
   // The desk is where a signed-in writer goes next, often at once (the last open draft).
   useEffect(() => {
@@ -125,12 +150,12 @@ export function AppShell({ views = HOST_VIEWS, timers, runExport = runHostExport
   );
 
   return (
-    <DeskToolsProvider openDraft={open} saveNow={saveNow} makeWorkshopStream={makeWorkshopStream}>
-      <InnerSlots open={open}>
+    <OpenDraftTools localId={route.localId} saveNow={saveNow} makeWorkshopStream={makeWorkshopStream}>
+      <InnerSlots localId={route.localId}>
         <BookExportContext.Provider value={runExport}>
-          <ShellFrame bus={bus} registry={registry} route={route} open={open} views={views} timers={timers} runExport={runExport} />
+          <OpenDraftFrame bus={bus} registry={registry} route={route} views={views} timers={timers} runExport={runExport} />
         </BookExportContext.Provider>
       </InnerSlots>
-    </DeskToolsProvider>
+    </OpenDraftTools>
   );
 }

@@ -11,7 +11,8 @@ import { useAuth } from "../session/useAuth";
 import { EngineProbe } from "../testing/HookProbe";
 import { EngineProvider } from "../writing-core/provider/EngineProvider";
 import { hostEngineServices } from "../writing-core/provider/hostEngineServices";
-import { useEngine } from "../writing-core/provider/useEngine";
+import type { EngineState } from "../writing-core/provider/engineContext";
+import { sameFields, useEngineState } from "../writing-core/provider/useEngineState";
 import { AppShell } from "./AppShell";
 
 export const OPENING_SENTENCE = "Opening Lumeno…";
@@ -22,8 +23,10 @@ const testHooks = import.meta.env.VITE_LUMENO_TEST_HOOKS === "1";
 /// The providers one signed-in writer's shell lives in.
 export type SignedInFrame = ComponentType<{ userId: string; children: ReactNode }>;
 
+const accountInputs = ({ status, lastPullAt }: EngineState) => ({ status, lastPullAt });
+
 function HostAccount({ children }: { children: ReactNode }) {
-  const engine = useEngine();
+  const engine = useEngineState(accountInputs, sameFields);
   return (
     <AccountProvider {...hostAccountProps()} engineStatus={engine.status} lastPullAt={engine.lastPullAt}>
       {children}

@@ -4,7 +4,8 @@ import { StrictMode } from "react";
 import { afterEach, describe, expect, it } from "vitest";
 import { AuthContext, type AuthValue } from "../session/authContext";
 import { NativeAuthContext, type NativeAuthValue } from "../session/nativeAuthContext";
-import { EngineContext, type EngineContextValue } from "../writing-core/provider/engineContext";
+import { type EngineContextValue } from "../writing-core/provider/engineContext";
+import { FixedEngine } from "../writing-core/provider/testing/FixedEngine";
 import { EngineProbe, HookProbe } from "./HookProbe";
 import { hooks } from "./hooks/sync";
 
@@ -22,9 +23,9 @@ function Tree({ auth, engine }: { auth: AuthValue; engine: EngineContextValue | 
         <NativeAuthContext.Provider value={nativeAuthValue}>
           <HookProbe />
           {engine !== null && (
-            <EngineContext.Provider value={engine}>
+            <FixedEngine value={engine}>
               <EngineProbe />
-            </EngineContext.Provider>
+            </FixedEngine>
           )}
         </NativeAuthContext.Provider>
       </AuthContext.Provider>

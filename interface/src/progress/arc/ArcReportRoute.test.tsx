@@ -5,7 +5,8 @@ import { MemoryRouter, Outlet, Route, Routes, useLocation, useNavigate } from "r
 import type { FullArcReport } from "../../contract";
 import { DeskApiError } from "../../session/deskApiError";
 import type { ShellContext } from "../../shell/shellContext";
-import { EngineContext, type EngineContextValue } from "../../writing-core/provider/engineContext";
+import { type EngineContextValue } from "../../writing-core/provider/engineContext";
+import { FixedEngine } from "../../writing-core/provider/testing/FixedEngine";
 import { ArcReportRoute, reportIdOf } from "./ArcReportRoute";
 import { ArcContext, UNPROVIDED_ARC, type ArcState } from "./arcState";
 import { fullReport } from "./testing/arcRecords";
@@ -44,7 +45,7 @@ function open(path: string, arc: Partial<ArcState>) {
     );
   }
   render(
-    <EngineContext.Provider value={{ online: true } as EngineContextValue}>
+    <FixedEngine value={{ online: true } as EngineContextValue}>
       <ArcContext.Provider value={{ ...UNPROVIDED_ARC, ...arc }}>
         <MemoryRouter initialEntries={["/", path]} initialIndex={1}>
           <Where />
@@ -56,7 +57,7 @@ function open(path: string, arc: Partial<ArcState>) {
           </Routes>
         </MemoryRouter>
       </ArcContext.Provider>
-    </EngineContext.Provider>,
+    </FixedEngine>,
   );
   return { saySentence, locations };
 }

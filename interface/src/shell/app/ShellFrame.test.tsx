@@ -12,7 +12,8 @@ import { ARC_READY_ELSEWHERE, ArcContext, UNPROVIDED_ARC, type ArcState } from "
 import { fullReport } from "../../progress/arc/testing/arcRecords";
 import { AccountContext, DeskApiContext, type AccountValue } from "../../session/accountContext";
 import type { CapabilityState } from "../../session/accountState";
-import { EngineContext, type EngineContextValue, type EngineStatus } from "../../writing-core/provider/engineContext";
+import { type EngineContextValue, type EngineStatus } from "../../writing-core/provider/engineContext";
+import { FixedEngine } from "../../writing-core/provider/testing/FixedEngine";
 import type { LocalDocument } from "../../writing-core/records";
 import { localDoc, serverDoc, T0, T1 } from "../../writing-core/testing/fixtures";
 import { HandOverRegistry } from "../library";
@@ -147,7 +148,7 @@ function mount(world: World) {
     const [status, set] = useState(engine.status);
     setStatus = set;
     const value = useMemo(() => ({ ...engine, status }), [status]);
-    return <EngineContext.Provider value={value}>{children}</EngineContext.Provider>;
+    return <FixedEngine value={value}>{children}</FixedEngine>;
   }
 
   const router = createMemoryRouter(

@@ -2,7 +2,7 @@
 /// handlers, shortcuts, menu and before-close hook, the update flow, Escape, and the regions of
 /// the window with the route's page given the `ShellContext`.
 
-import { useCallback, useEffect, useMemo, useRef, useState, type ComponentType, type CSSProperties } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type ComponentProps, type ComponentType, type CSSProperties } from "react";
 import { Outlet, useNavigate } from "react-router-dom";
 
 import { bodyLimitFor, shortcutLabel, type Project } from "../../contract";
@@ -26,7 +26,9 @@ import { activeInspectorTab, inspectorTabIsReady, inspectorTabStates } from "../
 import { buildSubmitBlock, draftFacts, readAloudGate, reviewToolKey, useReports } from "../../tools/reports";
 import type { VersionsPanelProps } from "../../tools/revisions/VersionsPanel";
 import { isGoneOnServer } from "../../writing-core/listing";
-import { useEngine } from "../../writing-core/provider/useEngine";
+import type { EngineState } from "../../writing-core/provider/engineContext";
+import { sameFields, useEngineState } from "../../writing-core/provider/useEngineState";
+import { useLiveEngine } from "../../writing-core/provider/useLiveEngine";
 import type { LocalDocument } from "../../writing-core/records";
 import { ConfirmDialog } from "../common/ConfirmDialog";
 import { ContextMenu } from "../common/ContextMenu";
@@ -63,6 +65,22 @@ import { useTitleCoordination } from "./useTitleCoordination";
 import { useWindowWidth } from "./useWindowWidth";
 
 const NEEDS_CONNECTION = "Needs a connection";
+
+const frameInputs = ({ online, lastPullAt, status }: EngineState) => ({ online, lastPullAt, status });
+const unsentWords = ({ waitingToSend, documents }: EngineState) => wordsWaiting(waitingToSend, documents);
+
+/// The drafts quick open offers: those on the desk (not in Trash), and those gone from the
+/// service that are still here.
+const quickOpenDrafts = ({ documents }: EngineState) => documents.filter((d) => !d.deletedAt || isGoneOnServer(d));
+
+function sameDrafts(a: readonly LocalDocument[], b: readonly LocalDocument[]): boolean {
+  return a.length === b.length && a.every((doc, at) => doc === b[at]);
+}
+
+/// Quick open, reading the library itself while it shows.
+function ListedQuickOpen(props: Omit<ComponentProps<typeof QuickOpen>, "documents">) {
+  return <QuickOpen documents={useEngineState(quickOpenDrafts, sameDrafts)} {...props} />;
+}
 
 /// What the sidebar is given by the shell.
 export interface ShellSidebarProps {
@@ -113,7 +131,11 @@ export interface ShellFrameProps {
 }
 
 export function ShellFrame({ bus, registry, route, open, views, timers, runExport }: ShellFrameProps) {
-  const engine = useEngine();
+  // The engine's operations, and the library as it is when a flow reads it: the frame renders
+  // again only for a change of what it shows (below), not for every save of every draft.
+  const engine = useLiveEngine();
+  const { online, lastPullAt, status: engineStatus } = useEngineState(frameInputs, sameFields);
+  const waiting = useEngineState(unsentWords);
   const { prefs, ready: prefsReady, setPrefs, flush: flushPrefs } = usePrefs();
   const account = useAccount();
   const client = useDeskApi();
@@ -174,7 +196,7 @@ export function ShellFrame({ bus, registry, route, open, views, timers, runExpor
   const draftExport = useDraftExport({
     open,
     capability: capability("export"),
-    online: engine.online,
+    online,
     run: runExport,
     saveNow,
     fetchDraft: (id, format) => client.exportDraft(id, format),
@@ -186,13 +208,13 @@ export function ShellFrame({ bus, registry, route, open, views, timers, runExpor
     setLocalPaper: (theme) => setPrefs({ theme }),
     account: account.account,
     capability: capability("preferences"),
-    online: engine.online,
+    online,
     sendPaper: (chosen) => client.setPreferences({ paper: chosen }),
   });
   useTimeZoneReport({
     progressStatus: progress.status,
     knownZone: progress.snapshot?.timeZone ?? null,
-    lastPullAt: engine.lastPullAt,
+    lastPullAt,
     sendZone: (timeZone) => client.setTimeZone({ timeZone }),
     refreshProgress: () => progress.refresh(),
   });
@@ -207,10 +229,9 @@ export function ShellFrame({ bus, registry, route, open, views, timers, runExpor
   const overlay = panelsOverlay(windowWidth);
   const narrow = windowWidth < SIDEBAR_OVERLAY_BELOW;
   const sidebarWidth = sidebarPreview ?? prefs.sidebarWidth;
-  const waiting = wordsWaiting(engine.waitingToSend, engine.documents);
 
-  const live = useRef({ open, windowWidth, progress, capability, online: engine.online, reports, flows, trash, atHome: route.atHome });
-  live.current = { open, windowWidth, progress, capability, online: engine.online, reports, flows, trash, atHome: route.atHome };
+  const live = useRef({ open, windowWidth, progress, capability, online, reports, flows, trash, atHome: route.atHome });
+  live.current = { open, windowWidth, progress, capability, online, reports, flows, trash, atHome: route.atHome };
 
   const openNew = useCallback((anchor?: HTMLElement | null) => {
     setNewMenu(newMenuAt(anchor ?? visibleNewButton()));
@@ -292,7 +313,7 @@ export function ShellFrame({ bus, registry, route, open, views, timers, runExpor
         ? null
         : buildSubmitBlock({
             kind: open.kind,
-            online: engine.online,
+            online,
             capability: capability("submit_review"),
             facts,
             pendingSubmit,
@@ -302,13 +323,13 @@ export function ShellFrame({ bus, registry, route, open, views, timers, runExpor
           });
     const cell = (action: ReviewAction) => block?.cells.some((c) => c.tool === action && !c.disabled) ?? false;
     const gate =
-      facts === null ? null : readAloudGate({ online: engine.online, capability: capability("read_aloud"), facts, busy: reportsSlot.pending !== null });
+      facts === null ? null : readAloudGate({ online, capability: capability("read_aloud"), facts, busy: reportsSlot.pending !== null });
     return shellMenuState({
       theme: prefs.theme,
       open,
       inspectorShown,
       capability,
-      online: engine.online,
+      online,
       gutterOn: prefs.gutterOn,
       rhymeColours: prefs.rhymeColours,
       desk: craft.desk,
@@ -321,7 +342,7 @@ export function ShellFrame({ bus, registry, route, open, views, timers, runExpor
       trashServed: trash.served,
       autoCheckUpdates: prefs.autoCheckUpdates,
     });
-  }, [open, engine.online, capability, account.status, reportsSlot, prefs.theme, prefs.gutterOn, prefs.rhymeColours, prefs.autoCheckUpdates, craft.desk, inspectorShown, tabStates, flows.trashBusy, trash.served, draftExport.gate.canExport, draftExport.running]);
+  }, [open, online, capability, account.status, reportsSlot, prefs.theme, prefs.gutterOn, prefs.rhymeColours, prefs.autoCheckUpdates, craft.desk, inspectorShown, tabStates, flows.trashBusy, trash.served, draftExport.gate.canExport, draftExport.running]);
   const installed = useRef<string | null>(null);
   useEffect(() => {
     const record = JSON.stringify(menuState);
@@ -332,7 +353,7 @@ export function ShellFrame({ bus, registry, route, open, views, timers, runExpor
 
   const reopening = useReopenLastDraft({
     prefsReady,
-    engineStatus: engine.status,
+    engineStatus,
     lastOpenLocalId: prefs.lastOpenLocalId,
     routeLocalId: route.localId,
     documents: engine.documents,
@@ -464,7 +485,7 @@ export function ShellFrame({ bus, registry, route, open, views, timers, runExpor
   const { Sidebar, SidebarHandle, ConflictPanel, VersionsPanel, Inspector, InspectorHandle } = views;
   const railLabel = `Show your drafts (${shortcutLabel("\\")})`;
   const updateView = updateNoticeView(updater.state, waiting);
-  const noticeInert = engine.online ? null : NEEDS_CONNECTION;
+  const noticeInert = online ? null : NEEDS_CONNECTION;
   const vars = layoutVariables({ panel, panelWidth: width, windowWidth, railShown: rail, sidebarWidth }) as CSSProperties;
 
   return (
@@ -531,7 +552,7 @@ export function ShellFrame({ bus, registry, route, open, views, timers, runExpor
               tab={prefs.inspectorTab}
               onTab={chooseInspectorTab}
               onClose={closeInspector}
-              online={engine.online}
+              online={online}
               onSay={saySentence}
               titles={titles}
             />
@@ -544,8 +565,7 @@ export function ShellFrame({ bus, registry, route, open, views, timers, runExpor
         </div>
       )}
       {quickOpen && (
-        <QuickOpen
-          documents={engine.documents.filter((d) => !d.deletedAt || isGoneOnServer(d))}
+        <ListedQuickOpen
           onOpen={(localId) => {
             setQuickOpen(false);
             closeOverlayBelow();
@@ -559,7 +579,7 @@ export function ShellFrame({ bus, registry, route, open, views, timers, runExpor
         <ContextMenu
           x={newMenu.x}
           y={newMenu.y}
-          items={newMenuItems(bus, capability("projects"), engine.online)}
+          items={newMenuItems(bus, capability("projects"), online)}
           onClose={() => {
             setNewMenu(null);
             newMenu.anchor?.focus({ preventScroll: true });
@@ -570,7 +590,7 @@ export function ShellFrame({ bus, registry, route, open, views, timers, runExpor
         <NewBookDialog
           pending={flows.newBook.pending}
           error={flows.newBook.error}
-          blocked={capabilityBlockReason(capability("projects"), engine.online, NEEDS_CONNECTION)}
+          blocked={capabilityBlockReason(capability("projects"), online, NEEDS_CONNECTION)}
           onCreate={(kind, title) => void flows.createBook(kind, title)}
           onClose={flows.closeNewBook}
         />

@@ -33,7 +33,7 @@ import {
   usePassageNote,
 } from "../../tools/desk";
 import { hasUnsentWork, isWritableDoc, type LocalDocument } from "../../writing-core";
-import { useEngine } from "../../writing-core/provider";
+import { sameFields, useEngineState, useLiveEngine, type EngineState } from "../../writing-core/provider";
 import { displayTitle, titleFieldText } from "../common";
 import { serviceHostName } from "../common/serviceHost";
 import { closeGoneDraft } from "../library";
@@ -70,6 +70,8 @@ export function unsupportedSentence(host: string): string {
 function kitKey(kind: DocumentKind, books: CapabilityState): string {
   return `${bodyLimitFor(kind, books)}|${sceneBreaksAllowed(kind, books)}`;
 }
+
+const pageInputs = ({ online, waitingToSend }: EngineState) => ({ online, waitingToSend });
 
 /// Mounted per draft: the route keys it by localId, so another draft gets a fresh page.
 ///
@@ -121,7 +123,8 @@ type DeskPageMountProps = DeskPageProps & {
 };
 
 function DeskPageMount({ doc, shell, books, carried, kitOutdated, remount }: DeskPageMountProps) {
-  const engine = useEngine();
+  const engine = useLiveEngine();
+  const { online, waitingToSend } = useEngineState(pageInputs, sameFields);
   const account = useAccount();
   const { prefs } = usePrefs();
   const craft = useCraftAnalysisState();
@@ -357,7 +360,7 @@ function DeskPageMount({ doc, shell, books, carried, kitOutdated, remount }: Des
     passageOffered && passage !== null
       ? passageButtonState({
           text: passage.text,
-          blockedReason: passageBlockedReason(passageCapability, engine.online),
+          blockedReason: passageBlockedReason(passageCapability, online),
           pending: note.pending,
           replayed: note.replayed,
         })
@@ -534,7 +537,7 @@ function DeskPageMount({ doc, shell, books, carried, kitOutdated, remount }: Des
             editor={editor}
             isPoem={kind === "poem"}
             screen={screen}
-            online={engine.online}
+            online={online}
             craft={craft}
           />
           {note.error !== null && <PassageNoteError sentence={note.error} />}
@@ -564,8 +567,8 @@ function DeskPageMount({ doc, shell, books, carried, kitOutdated, remount }: Des
         }
         doc={doc}
         bodyLimit={bodyLimit}
-        online={engine.online}
-        queueDepth={engine.waitingToSend}
+        online={online}
+        queueDepth={waitingToSend}
         unsentKeystrokes={pending}
         saveFailed={desk.saveFailed}
         overLimit={desk.overLimit || refused === "too_long"}

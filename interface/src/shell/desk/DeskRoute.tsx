@@ -1,11 +1,11 @@
 /// The element of the route `/desk/:localId`: what the route shows while the engine starts,
 /// while a draft is being kept as a new piece, and when the draft is trashed or missing.
 
-import { useLayoutEffect, useRef, type ComponentType } from "react";
+import { useCallback, useLayoutEffect, useRef, type ComponentType } from "react";
 import { useNavigate, useParams } from "react-router-dom";
 
 import { isGoneOnServer, type LocalDocument } from "../../writing-core";
-import { useEngine } from "../../writing-core/provider";
+import { sameFields, useEngineState, useLiveEngine, type EngineState } from "../../writing-core/provider";
 import { TrashedDraftView } from "../screens";
 import { useShellContext } from "../shellContext";
 import { DeskPage } from "./DeskPage";
@@ -23,6 +23,8 @@ export type DeskRouteProps = {
   TrashedView?: ComponentType<TrashedViewProps>;
 };
 
+const routeInputs = ({ status, error }: EngineState) => ({ status, error });
+
 function inTrashNotGone(doc: LocalDocument | null | undefined): doc is LocalDocument {
   return doc != null && Boolean(doc.deletedAt) && !isGoneOnServer(doc);
 }
@@ -30,9 +32,12 @@ function inTrashNotGone(doc: LocalDocument | null | undefined): doc is LocalDocu
 export function DeskRoute({ TrashedView = TrashedDraftView }: DeskRouteProps) {
   const { localId = "" } = useParams();
   const shell = useShellContext();
-  const engine = useEngine();
+  const engine = useLiveEngine();
+  // Only a change of this draft's record (or of the engine's status) renders the route again.
+  const { status, error } = useEngineState(routeInputs, sameFields);
+  const listed = useEngineState(useCallback((state: EngineState) => state.documents.find((doc) => doc.localId === localId), [localId]));
   const navigate = useNavigate();
-  const ready = engine.status === "ready";
+  const ready = status === "ready";
 
   // Before paint, so the engine never prunes the draft between its listing and the page.
   const { openLease } = engine;
@@ -43,14 +48,14 @@ export function DeskRoute({ TrashedView = TrashedDraftView }: DeskRouteProps) {
   }, [ready, localId, openLease]);
 
   const remembered = useRef<{ localId: string; doc: LocalDocument } | null>(null);
-  const draft = ready ? engine.documents.find((doc) => doc.localId === localId) : undefined;
+  const draft = ready ? listed : undefined;
   if (draft) remembered.current = { localId, doc: draft };
   const last = remembered.current?.localId === localId ? remembered.current.doc : null;
 
   if (!ready) {
     return (
       <div className="main__body">
-        <output className="banner">{engine.error ?? DESK_TEXT.opening}</output>
+        <output className="banner">{error ?? DESK_TEXT.opening}</output>
       </div>
     );
   }

@@ -1,9 +1,9 @@
 /// Keeps the account's books for the app shell's views, read through `useProjects`.
 
-import { useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from "react";
+import { useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from "react";
 import { useCapability } from "../../session/useCapability";
 import { useDeskApi } from "../../session/useDeskApi";
-import { useEngine } from "../../writing-core/provider/useEngine";
+import { useLiveEngine } from "../../writing-core/provider/useLiveEngine";
 import type { ProjectsEngine } from "./ports";
 import { ProjectsContext, type ProjectsOperations, type ProjectsState } from "./projectsState";
 import { ProjectsStore } from "./projectsStore";
@@ -12,16 +12,12 @@ import { ProjectsStore } from "./projectsStore";
 export function ProjectsProvider({ children }: { children?: ReactNode }) {
   const client = useDeskApi();
   const served = useCapability("projects") === "available";
-  const engine = useEngine();
-  // The store outlives renders; it reaches the engine's operations of the latest render.
-  const engineRef = useRef(engine);
-  useEffect(() => {
-    engineRef.current = engine;
-  }, [engine]);
+  // Kept for the provider's life, as the store is.
+  const engine = useLiveEngine();
   const [store] = useState(() => {
     const port: ProjectsEngine = {
-      refresh: () => engineRef.current.refresh(),
-      adoptFiling: (updates) => engineRef.current.adoptFiling(updates),
+      refresh: () => engine.refresh(),
+      adoptFiling: (updates) => engine.adoptFiling(updates),
     };
     return new ProjectsStore(client, port, served);
   });

@@ -3,9 +3,12 @@
 import { useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from "react";
 import { useCapability } from "../../session/useCapability";
 import { useDeskApi } from "../../session/useDeskApi";
-import { useEngine } from "../../writing-core/provider/useEngine";
+import type { EngineState } from "../../writing-core/provider/engineContext";
+import { sameFields, useEngineState } from "../../writing-core/provider/useEngineState";
 import { TrashContext, type TrashOperations, type TrashState } from "./trashState";
 import { TrashStore } from "./trashStore";
+
+const listingInputs = ({ online, lastPullAt }: EngineState) => ({ online, lastPullAt });
 
 /// Mounted by the app shell inside the engine and account providers. The listing reloads when
 /// the provider mounts, whenever the capability, the online flag or the desk client change, and
@@ -13,7 +16,7 @@ import { TrashStore } from "./trashStore";
 export function TrashProvider({ children }: { children?: ReactNode }) {
   const client = useDeskApi();
   const served = useCapability("trash") === "available";
-  const { online, lastPullAt } = useEngine();
+  const { online, lastPullAt } = useEngineState(listingInputs, sameFields);
   const [store] = useState(() => new TrashStore(client, served, online));
   const view = useSyncExternalStore(
     (listener) => store.subscribe(listener),

@@ -4,7 +4,8 @@ import { afterEach, describe, expect, it } from "vitest";
 import { replySamples } from "../../contract/samples";
 import { DeskApiContext } from "../../session/accountContext";
 import type { DeskApiClient } from "../../session";
-import { EngineContext, type EngineContextValue } from "../../writing-core/provider/engineContext";
+import { type EngineContextValue } from "../../writing-core/provider/engineContext";
+import { FixedEngine } from "../../writing-core/provider/testing/FixedEngine";
 import type { OpenDraft } from "./buildDeskTools";
 import type { DeskTools } from "./deskTools";
 import { DESK_TOOLS_NOT_BOUND } from "./deskTools";
@@ -41,11 +42,11 @@ function setup() {
     opened = open;
     return (
       <DeskApiContext.Provider value={client}>
-        <EngineContext.Provider value={engine}>
+        <FixedEngine value={engine}>
           <DeskToolsProvider openDraft={open} saveNow={saveNow ?? null} record={(event) => sent.push(event.event)}>
             <Probe />
           </DeskToolsProvider>
-        </EngineContext.Provider>
+        </FixedEngine>
       </DeskApiContext.Provider>
     );
   };

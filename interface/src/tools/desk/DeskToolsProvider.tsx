@@ -2,7 +2,7 @@
 
 import { useMemo, useRef, type ReactNode } from "react";
 import { getTelemetry, useDeskApi, type TelemetryEvent } from "../../session";
-import { useEngine } from "../../writing-core/provider";
+import { useLiveEngine } from "../../writing-core/provider";
 import { buildDeskTools, type OpenDraft, type WorkshopStreamOperation } from "./buildDeskTools";
 import { DeskToolsContext } from "./deskTools";
 import type { ReplayedPassages } from "./replayedPassages";
@@ -27,7 +27,7 @@ const recordInBuffer = (event: TelemetryEvent): void => getTelemetry().record(ev
 export function DeskToolsProvider(props: DeskToolsProviderProps) {
   const { openDraft, saveNow = null, makeWorkshopStream = null, record = recordInBuffer, children } = props;
   const api = useDeskApi();
-  const engine = useEngine();
+  const engine = useLiveEngine();
   // Read by every operation when it runs, so a record built for one client serves every draft.
   const live = useRef({ openDraft, saveNow, engine, record });
   live.current = { openDraft, saveNow, engine, record };

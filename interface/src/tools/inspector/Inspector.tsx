@@ -6,7 +6,7 @@ import type { InspectorTabId } from "../../desktop/prefs";
 import { useAccount } from "../../session";
 import type { TitleCoordination, ShellSentence } from "../../shell/shellContext";
 import type { LocalDocument } from "../../writing-core";
-import { useEngine } from "../../writing-core/provider";
+import { useEngineState, type EngineState } from "../../writing-core/provider";
 import { CraftTab, ScaffoldTab } from "../craft";
 import { ReportsTab, useReports } from "../reports";
 import { VersionsPanel } from "../revisions";
@@ -25,9 +25,11 @@ export interface InspectorProps {
   titles: TitleCoordination | null;
 }
 
+const pulledAt = ({ lastPullAt }: EngineState) => lastPullAt;
+
 export function Inspector({ doc, tab, onTab, onClose, online, onSay, titles }: InspectorProps) {
   const account = useAccount();
-  const engine = useEngine();
+  const lastPullAt = useEngineState(pulledAt);
   const reports = useReports();
   const [headerAction, setHeaderAction] = useState<HeaderAction | null>(null);
   const states = useMemo(() => inspectorTabStates(account.capability), [account.capability]);
@@ -71,7 +73,7 @@ export function Inspector({ doc, tab, onTab, onClose, online, onSay, titles }: I
         online={online}
         hidden={active !== "workshop"}
         onHeaderAction={setHeaderAction}
-        pulledAt={engine.lastPullAt}
+        pulledAt={lastPullAt}
       />
     </section>
   );

@@ -7,7 +7,7 @@ import { docToText, type RunList, type Version, type VersionDetail } from "../..
 import { useCapability, useDeskApi } from "../../session";
 import type { ShellSentence, TitleCoordination } from "../../shell/shellContext";
 import type { LocalDocument } from "../../writing-core";
-import { useEngine } from "../../writing-core/provider";
+import { useEngineState, useLiveEngine, type EngineState } from "../../writing-core/provider";
 import { useDeskTools } from "../desk";
 import { useReports } from "../reports";
 import { createViewStamp } from "../share";
@@ -64,8 +64,11 @@ const bodyOf = (detail: VersionDetail) => (detail.version.contentJson ? docToTex
 
 const sameCompare = (c: CompareState | null, before: Version, after: Version) => c !== null && c.before.id === before.id && c.after.id === after.id;
 
+const isOnline = ({ online }: EngineState) => online;
+
 export function useVersionsPanel(doc: LocalDocument, onSay: Say, titles: TitleCoordination | null): VersionsPanelModel {
-  const engine = useEngine();
+  const engine = useLiveEngine();
+  const online = useEngineState(isOnline);
   const api = useDeskApi();
   const tools = useDeskTools();
   const reports = useReports();
@@ -86,7 +89,7 @@ export function useVersionsPanel(doc: LocalDocument, onSay: Say, titles: TitleCo
 
   const { localId, id: serverId } = doc;
   const key = `${localId}:${serverId ?? "unsent"}`;
-  const gate = versionWriteGate({ serverId, inConflict: doc.syncState === "conflict", capability, online: engine.online });
+  const gate = versionWriteGate({ serverId, inConflict: doc.syncState === "conflict", capability, online });
 
   const record = useCallback((action: VersionOpsAction) => {
     opsRef.current = versionOpsReducer(opsRef.current, action);

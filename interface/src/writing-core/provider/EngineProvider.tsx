@@ -4,7 +4,14 @@
 import { useCallback, useContext, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from "react";
 import { PrefsContext } from "../../desktop/PrefsProvider";
 import { useAuth } from "../../session/useAuth";
-import { EngineContext, type EngineContextValue, type EngineOperations } from "./engineContext";
+import {
+  EngineContext,
+  EngineStoreContext,
+  liveEngineValue,
+  type EngineContextValue,
+  type EngineOperations,
+  type EngineStore,
+} from "./engineContext";
 import { EngineController } from "./engineController";
 import type { EngineServices } from "./engineServices";
 
@@ -73,6 +80,15 @@ export function EngineProvider({ services, children }: EngineProviderProps) {
     storedDocument: (localId) => controller.storedDocument(localId),
   }));
   const value = useMemo<EngineContextValue>(() => ({ ...state, ...operations }), [state, operations]);
+  const [store] = useState<EngineStore>(() => ({
+    subscribe,
+    getState: () => controller.state,
+    live: liveEngineValue(operations, () => controller.state),
+  }));
 
-  return <EngineContext.Provider value={value}>{children}</EngineContext.Provider>;
+  return (
+    <EngineStoreContext.Provider value={store}>
+      <EngineContext.Provider value={value}>{children}</EngineContext.Provider>
+    </EngineStoreContext.Provider>
+  );
 }

@@ -58,3 +58,46 @@ export type EngineContextValue = EngineState & EngineOperations;
 
 export const EngineContext = createContext<EngineContextValue | null>(null);
 
+
+/// The provider's state as it changes, for views that read only part of it (`useEngineState`)
+/// and for flows and stores that read it when they run (`useLiveEngine`). One per provider,
+/// kept for its life: a view reading it renders again only for a change of what it picked.
+export interface EngineStore {
+  subscribe(listener: () => void): () => void;
+  getState(): EngineState;
+  /// The operations beside state fields that read the state at the moment they are read.
+  readonly live: EngineContextValue;
+}
+
+export const EngineStoreContext = createContext<EngineStore | null>(null);
+
+/// An engine value whose state fields read `state()` whenever they are read, beside `operations`.
+export function liveEngineValue(operations: EngineOperations, state: () => EngineState): EngineContextValue {
+  return {
+    ...operations,
+    get status() {
+      return state().status;
+    },
+    get error() {
+      return state().error;
+    },
+    get documents() {
+      return state().documents;
+    },
+    get online() {
+      return state().online;
+    },
+    get queueDepth() {
+      return state().queueDepth;
+    },
+    get waitingToSend() {
+      return state().waitingToSend;
+    },
+    get lastPullAt() {
+      return state().lastPullAt;
+    },
+    get refreshing() {
+      return state().refreshing;
+    },
+  };
+}

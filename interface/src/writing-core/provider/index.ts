@@ -2,6 +2,8 @@
 
 export { EngineProvider, type EngineProviderProps } from "./EngineProvider";
 export { useEngine } from "./useEngine";
+export { sameFields, useEngineState } from "./useEngineState";
+export { useLiveEngine } from "./useLiveEngine";
 export type { BeforeCloseHook, EngineContextValue, EngineState, EngineStatus } from "./engineContext";
 export type { CloseTimers, EngineServices, PagePlatform, ProviderEngine, ShellWindow } from "./engineServices";
 export { hostEngineServices } from "./hostEngineServices";

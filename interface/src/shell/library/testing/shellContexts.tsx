@@ -5,7 +5,8 @@ import type { ReactNode } from "react";
 import { AccountContext, DeskApiContext, type AccountValue } from "../../../session/accountContext";
 import type { CapabilityState } from "../../../session/accountState";
 import type { DeskApiClient } from "../../../session/deskApiClient";
-import { EngineContext, type EngineContextValue } from "../../../writing-core/provider/engineContext";
+import { type EngineContextValue } from "../../../writing-core/provider/engineContext";
+import { FixedEngine } from "../../../writing-core/provider/testing/FixedEngine";
 
 // State updates from fake replies are wrapped in act; React checks this flag to accept them.
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -38,7 +39,7 @@ export function ShellContexts({ inputs, children }: { inputs: ShellInputs; child
   return (
     <DeskApiContext.Provider value={inputs.client}>
       <AccountContext.Provider value={account}>
-        <EngineContext.Provider value={engine}>{children}</EngineContext.Provider>
+        <FixedEngine value={engine}>{children}</FixedEngine>
       </AccountContext.Provider>
     </DeskApiContext.Provider>
   );

@@ -16,7 +16,8 @@ import { AuthContext, type AuthValue } from "../../../session/authContext";
 import type { DeskApiClient } from "../../../session/deskApiClient";
 import { NativeAuthContext, type NativeAuthValue } from "../../../session/nativeAuthContext";
 import { UNWIRED_NATIVE_AUTH } from "../../../session/nativeAuthController";
-import { EngineContext, type EngineContextValue } from "../../../writing-core/provider/engineContext";
+import { type EngineContextValue } from "../../../writing-core/provider/engineContext";
+import { FixedEngine } from "../../../writing-core/provider/testing/FixedEngine";
 import { PROJECTS_OUTSIDE_PROVIDER, ProjectsContext, type ProjectsState } from "../../library/projectsState";
 import { TRASH_OUTSIDE_PROVIDER, TrashContext, type TrashState } from "../../library/trashState";
 import type { ShellContext } from "../../shellContext";
@@ -165,13 +166,13 @@ function Contexts({ world, children }: { world: World; children?: ReactNode }) {
         <NativeAuthContext.Provider value={world.nativeAuth}>
           <DeskApiContext.Provider value={world.client}>
             <AccountContext.Provider value={account}>
-              <EngineContext.Provider value={world.engine}>
+              <FixedEngine value={world.engine}>
                 <ProjectsContext.Provider value={world.projects}>
                   <TrashContext.Provider value={world.trash}>
                     <ProgressContext.Provider value={world.progress}>{children}</ProgressContext.Provider>
                   </TrashContext.Provider>
                 </ProjectsContext.Provider>
-              </EngineContext.Provider>
+              </FixedEngine>
             </AccountContext.Provider>
           </DeskApiContext.Provider>
         </NativeAuthContext.Provider>

@@ -5,7 +5,8 @@ import type { VersionDetail, VersionList } from "../../../contract";
 import type { CapabilityState, DeskApiClient } from "../../../session";
 import { AccountContext, DeskApiContext, type AccountValue } from "../../../session/accountContext";
 import type { LocalDocument } from "../../../writing-core";
-import { EngineContext, type EngineContextValue } from "../../../writing-core/provider/engineContext";
+import { type EngineContextValue } from "../../../writing-core/provider/engineContext";
+import { FixedEngine } from "../../../writing-core/provider/testing/FixedEngine";
 import { DeskToolsContext, UNBOUND_DESK_TOOLS, type DeskTools } from "../../desk";
 import { ReportsContext } from "../../reports/reportsContext";
 import { DEFAULT_REPORTS, type ReportsController } from "../../reports";
@@ -52,11 +53,11 @@ export function worldOf(options: WorldOptions = {}) {
     return (
       <AccountContext.Provider value={account}>
         <DeskApiContext.Provider value={api}>
-          <EngineContext.Provider value={engine}>
+          <FixedEngine value={engine}>
             <DeskToolsContext.Provider value={tools}>
               <ReportsContext.Provider value={reports}>{children}</ReportsContext.Provider>
             </DeskToolsContext.Provider>
-          </EngineContext.Provider>
+          </FixedEngine>
         </DeskApiContext.Provider>
       </AccountContext.Provider>
     );
