@@ -20,6 +20,7 @@ export function screenOf(body: DocJson): ScreenWords {
   return { text: docToText(body), words: countDocWords(body) };
 }
 
+/// The words on screen of a page that opens with `body`.
 export function createScreenWords(body: DocJson): ScreenWordsStore {
   let current = screenOf(body);
   const listeners = new Set<() => void>();
