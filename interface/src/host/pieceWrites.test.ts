@@ -144,6 +144,19 @@ describe("library writes through staged pieces", () => {
     }
   });
 
+  it("stages only the draft being typed into once it is stored again, not the records grouped with it", async () => {
+    const { host, viaHost, memory, whole, start } = await twoLibraries();
+    const record = start.length / DRAFTS;
+    await viaHost.prepareWrites();
+    host.takeStaged();
+    for (const [round, words] of ["a first commit", "a second commit", "a third commit"].entries()) {
+      await both(viaHost, whole, (s) => s.putDocument(draft(500, `${words} `.repeat(20))));
+      const staged = bytes(host.takeStaged());
+      if (round > 0) expect(staged, words).toBeLessThan(record * 1.5);
+      expect(host.files.get(FILE), words).toBe(memory.files.get(FILE));
+    }
+  });
+
   it("hands the host an opened library's pieces ahead of its first write, which then stages only what it changed", async () => {
     const { host, viaHost, memory, whole, start } = await twoLibraries();
     const group = (start.length / DRAFTS) * 64;

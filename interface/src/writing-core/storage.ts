@@ -188,6 +188,25 @@ function sectionText(valueOf: (key: string) => unknown) {
   let whole: readonly string[] | undefined;
   const member = (key: string, value: unknown) => `${JSON.stringify(key)}:${JSON.stringify(value)}`;
 
+  /// Takes `key` out of `group` into a group of its own at the same place, the entries before
+  /// and after it each keeping a group of their own.
+  function ownGroup(key: string, group: Group): void {
+    const before: Group = { members: new Map(), joined: undefined };
+    const own: Group = { members: new Map([[key, group.members.get(key)]]), joined: undefined };
+    const after: Group = { members: new Map(), joined: undefined };
+    let side = before;
+    for (const [entry, text] of group.members) {
+      if (entry === key) {
+        side = after;
+        continue;
+      }
+      side.members.set(entry, text);
+      groupOf.set(entry, side);
+    }
+    groups.splice(groups.indexOf(group), 1, ...[before, own, after].filter((part) => part.members.size > 0));
+    groupOf.set(key, own);
+  }
+
   function place(key: string, text: string | undefined): void {
     let group = groupOf.get(key);
     if (group === undefined) {
@@ -222,7 +241,14 @@ function sectionText(valueOf: (key: string) => unknown) {
 
   return {
     loaded: (key: string, text: string | undefined) => place(key, text),
-    put: (key: string, value: unknown) => place(key, member(key, value)),
+    put: (key: string, value: unknown) => {
+      // An entry stored again (the draft being typed into, at every commit) leaves a group it
+      // shares: joining the texts of the entries beside it at every commit, and handing the host
+      // their text again, cost a long library's writer a task of its own.
+      const group = groupOf.get(key);
+      if (group !== undefined && group.members.size > 1) ownGroup(key, group);
+      place(key, member(key, value));
+    },
     remove(key: string): void {
       const group = groupOf.get(key);
       if (group === undefined) return;
