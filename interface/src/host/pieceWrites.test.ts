@@ -4,6 +4,7 @@
 
 import { afterEach, describe, expect, it } from "vitest";
 
+import { freezeJson } from "../contract";
 import { seededRandom } from "../testing/seededRandom";
 import { createLibraryFiles } from "../writing-core/library";
 import type { LibraryStorage } from "../writing-core/storage";
@@ -155,6 +156,33 @@ describe("library writes through staged pieces", () => {
       if (round > 0) expect(staged, words).toBeLessThan(record * 1.5);
       expect(host.files.get(FILE), words).toBe(memory.files.get(FILE));
     }
+  });
+
+  it("stages a long draft's new words once for the draft and its queued save, and none of them when only its state changes", async () => {
+    const { host, viaHost, memory, whole } = await twoLibraries();
+    await viaHost.prepareWrites();
+    const lines = Array.from({ length: 200 }, (_, i) => freezeJson({ type: "paragraph", content: [{ type: "text", text: `line ${i} of a long draft, with its words` }] }));
+    const body = "the words the service last had, ".repeat(200);
+    const commit = (round: number) => {
+      lines[100] = freezeJson({ type: "paragraph", content: [{ type: "text", text: `line 100, typed on in round ${round}` }] });
+      const contentJson = freezeJson({ type: "doc" as const, content: [...lines] });
+      return (s: LibraryStorage) =>
+        s.transaction(async () => {
+          await s.putDocument({ ...draft(500), contentJson, body, dirty: true, syncState: "pending" });
+          await s.putPendingOp(createOp({ opId: "op-00001", localId: draft(500).localId, seq: 2, attempts: 0, type: "save", baseRev: 100, payload: { type: "save", contentJson, title: "Draft 500" } }));
+        });
+    };
+    const wordsText = JSON.stringify({ type: "doc", content: lines }).length;
+    for (const round of [1, 2, 3]) {
+      await both(viaHost, whole, commit(round));
+      const staged = bytes(host.takeStaged());
+      if (round > 1) expect(staged, `round ${round}`).toBeLessThan(wordsText * 1.2);
+      expect(host.files.get(FILE), `round ${round}`).toBe(memory.files.get(FILE));
+    }
+    const stored = (await viaHost.getDocument(draft(500).localId))!;
+    await both(viaHost, whole, (s) => s.putDocument({ ...stored, syncState: "syncing" }));
+    expect(bytes(host.takeStaged())).toBeLessThan(1_000);
+    expect(host.files.get(FILE)).toBe(memory.files.get(FILE));
   });
 
   it("hands the host an opened library's pieces ahead of its first write, which then stages only what it changed", async () => {

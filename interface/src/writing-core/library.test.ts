@@ -1,4 +1,4 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import {
   StorageCorruptError,
   StorageRetiredError,
@@ -293,6 +293,26 @@ describe("writes", () => {
     await storage.putPendingOp(save);
     const [queued] = await storage.listPendingOps();
     expect((queued!.payload as { contentJson: unknown }).contentJson).toBe(again.contentJson);
+  });
+
+  it("writes out only the lines a commit changed, not the lines it kept", async () => {
+    const memory = createMemoryStoreIo();
+    const storage = await createLibraryFiles(memory).openLibrary(OWNER);
+    const lines = Array.from({ length: 100 }, (_, i) => freezeJson({ type: "paragraph", content: [{ type: "text", text: `line ${i}` }] }));
+    const first = freezeJson({ type: "doc" as const, content: lines });
+    await storage.putDocument(doc("local-0001", { contentJson: first }));
+    const typed = freezeJson({ type: "paragraph", content: [{ type: "text", text: "line 10, typed on" }] });
+    const next = freezeJson({ type: "doc" as const, content: lines.map((line, i) => (i === 10 ? typed : line)) });
+    const wordsText = JSON.stringify(next).length;
+    const written = vi.spyOn(JSON, "stringify");
+    try {
+      await storage.putDocument(doc("local-0001", { contentJson: next }));
+      const made = written.mock.results.reduce((sum, result) => sum + String(result.value).length, 0);
+      expect(made).toBeLessThan(wordsText / 4);
+    } finally {
+      written.mockRestore();
+    }
+    expect((memory.json(FILE) as { documents: Record<string, LocalDocument> }).documents["local-0001"]!.contentJson).toEqual(next);
   });
 
   it("lists the stored operations themselves, read-only and in order, so a listing copies none of their words", async () => {

@@ -8,6 +8,7 @@
 
 import { frozenJsonCopy, isFrozenJson } from "../contract";
 import { StorageCorruptError, StorageRetiredError, UnsupportedDocumentError } from "./errors";
+import { entryPieces } from "./entryText";
 import type { JsonFile } from "./jsonFile";
 import { nextTurn, type YieldToPage } from "./pageTurn";
 import type { EntryObserver, ReadEntry } from "./parseInTurns";
@@ -170,30 +171,31 @@ export async function loadSections(file: JsonFile, yieldToPage: YieldToPage = ne
 const ENTRIES_PER_GROUP = 64;
 
 interface Group {
-  /// Each entry's `"key":value` text; undefined for an entry whose text is made when it is first
-  /// needed.
-  members: Map<string, string | undefined>;
-  joined: string | undefined;
+  /// Each entry's `"key":value` text in pieces; undefined for an entry whose text is made when it
+  /// is first needed.
+  members: Map<string, readonly string[] | undefined>;
+  /// The group's text: one joined text of its entries, or the pieces of its one entry.
+  pieces: readonly string[] | undefined;
 }
 
 /// A keyed section's entries as JSON text, in section order. A stored entry is serialised once,
 /// when it is stored; an entry as read keeps the text the file held, and one loaded without it
 /// is serialised when the section is first written.
 /// The section's text is handed out as pieces: each group's joined text, which stays the same
-/// string until an entry of its group changes, between small joints. Nothing joins them on the
-/// page; the host puts the file together from the pieces it holds.
+/// string until an entry of its group changes, or the pieces of a group's one entry, between
+/// small joints. Nothing joins them on the page; the host puts the file together from the pieces
+/// it holds.
 function sectionText(valueOf: (key: string) => unknown) {
   const groups: Group[] = [];
   const groupOf = new Map<string, Group>();
   let whole: readonly string[] | undefined;
-  const member = (key: string, value: unknown) => `${JSON.stringify(key)}:${JSON.stringify(value)}`;
 
   /// Takes `key` out of `group` into a group of its own at the same place, the entries before
   /// and after it each keeping a group of their own.
   function ownGroup(key: string, group: Group): void {
-    const before: Group = { members: new Map(), joined: undefined };
-    const own: Group = { members: new Map([[key, group.members.get(key)]]), joined: undefined };
-    const after: Group = { members: new Map(), joined: undefined };
+    const before: Group = { members: new Map(), pieces: undefined };
+    const own: Group = { members: new Map([[key, group.members.get(key)]]), pieces: undefined };
+    const after: Group = { members: new Map(), pieces: undefined };
     let side = before;
     for (const [entry, text] of group.members) {
       if (entry === key) {
@@ -207,54 +209,54 @@ function sectionText(valueOf: (key: string) => unknown) {
     groupOf.set(key, own);
   }
 
-  function place(key: string, text: string | undefined): void {
+  function place(key: string, text: readonly string[] | undefined): void {
     let group = groupOf.get(key);
     if (group === undefined) {
       group = groups[groups.length - 1];
       if (group === undefined || group.members.size >= ENTRIES_PER_GROUP) {
-        group = { members: new Map(), joined: undefined };
+        group = { members: new Map(), pieces: undefined };
         groups.push(group);
       }
       groupOf.set(key, group);
     }
     group.members.set(key, text);
-    group.joined = undefined;
+    group.pieces = undefined;
     whole = undefined;
   }
 
-  function joinedText(group: Group): string {
-    if (group.joined === undefined) {
-      const parts: string[] = [];
+  function groupPieces(group: Group): readonly string[] {
+    if (group.pieces === undefined) {
+      const texts: (readonly string[])[] = [];
       for (const [key, text] of group.members) {
         if (text !== undefined) {
-          parts.push(text);
+          texts.push(text);
           continue;
         }
-        const made = member(key, valueOf(key));
+        const made = entryPieces(key, valueOf(key));
         group.members.set(key, made);
-        parts.push(made);
+        texts.push(made);
       }
-      group.joined = parts.join(",");
+      group.pieces = texts.length === 1 ? texts[0]! : [texts.map((pieces) => pieces.join("")).join(",")];
     }
-    return group.joined;
+    return group.pieces;
   }
 
   return {
-    loaded: (key: string, text: string | undefined) => place(key, text),
+    loaded: (key: string, text: string | undefined) => place(key, text === undefined ? undefined : [text]),
     put: (key: string, value: unknown) => {
       // An entry stored again (the draft being typed into, at every commit) leaves a group it
       // shares: joining the texts of the entries beside it at every commit, and handing the host
       // their text again, cost a long library's writer a task of its own.
       const group = groupOf.get(key);
       if (group !== undefined && group.members.size > 1) ownGroup(key, group);
-      place(key, member(key, value));
+      place(key, entryPieces(key, value));
     },
     remove(key: string): void {
       const group = groupOf.get(key);
       if (group === undefined) return;
       group.members.delete(key);
       groupOf.delete(key);
-      group.joined = undefined;
+      group.pieces = undefined;
       whole = undefined;
     },
     pieces(): readonly string[] {
@@ -262,7 +264,7 @@ function sectionText(valueOf: (key: string) => unknown) {
         const pieces: string[] = [];
         for (const group of groups) {
           if (group.members.size === 0) continue;
-          pieces.push(pieces.length === 0 ? "{" : ",", joinedText(group));
+          pieces.push(pieces.length === 0 ? "{" : ",", ...groupPieces(group));
         }
         pieces.push(pieces.length === 0 ? "{}" : "}");
         whole = pieces;

@@ -1,0 +1,98 @@
+/// The JSON text of one entry of the library file (`"key":value`), in pieces whose joining is
+/// exactly `"key":` and `JSON.stringify` of the value. A draft's words, and any other long text,
+/// are pieces of their own, so the host, which keeps pieces by their text, is handed a long
+/// draft's words once for the record and its queued save, and not again when only the draft's
+/// state changes. Pure but for the texts it keeps of frozen JSON data.
+
+import { isFrozenJson } from "../contract";
+
+/// A text at least this long is a piece of its own: staging it again costs more than a piece.
+const LONG_TEXT = 1_024;
+
+/// Records are split into pieces this deep (a queued save's words sit in its payload).
+const SPLIT_DEPTH = 2;
+
+/// Texts of frozen JSON data are made from their parts' texts this deep (a document, its list of
+/// lines, each line), so new words cost the text of the lines they changed; below it a part's
+/// text is made whole.
+const COMPOSED_DEPTH = 2;
+
+/// The text of each frozen JSON value made so far: such a value cannot change.
+const frozenTexts = new WeakMap<object, string>();
+
+function frozenText(value: object, depth: number): string {
+  let text = frozenTexts.get(value);
+  if (text !== undefined) return text;
+  if (depth >= COMPOSED_DEPTH) {
+    text = JSON.stringify(value);
+  } else if (Array.isArray(value)) {
+    const parts: string[] = [];
+    for (const part of value as unknown[]) parts.push(partText(part, depth + 1));
+    text = `[${parts.join(",")}]`;
+  } else {
+    const fields = value as Record<string, unknown>;
+    const parts: string[] = [];
+    for (const key of Object.keys(fields)) parts.push(`${JSON.stringify(key)}:${partText(fields[key], depth + 1)}`);
+    text = `{${parts.join(",")}}`;
+  }
+  frozenTexts.set(value, text);
+  return text;
+}
+
+/// A part of frozen JSON data: data all the way down, so it always has a text.
+function partText(part: unknown, depth: number): string {
+  return typeof part === "object" && part !== null ? frozenText(part, depth) : JSON.stringify(part);
+}
+
+function isPlainRecord(value: unknown): value is Record<string, unknown> {
+  if (typeof value !== "object" || value === null || Array.isArray(value)) return false;
+  const prototype: unknown = Object.getPrototypeOf(value);
+  return (prototype === Object.prototype || prototype === null) && typeof (value as { toJSON?: unknown }).toJSON !== "function";
+}
+
+/// The member holding a draft's words, in a record, a queued save's payload and a conflict.
+const WORDS_KEY = "contentJson";
+
+/// Appends `value`'s text to `pieces`, whose last piece is the one still being written: a long
+/// text as a piece of its own, a plain record down to SPLIT_DEPTH member by member, anything else
+/// as `JSON.stringify` writes it. False when the value has no text (a member JSON leaves out).
+function write(value: unknown, depth: number, pieces: string[]): boolean {
+  if (depth < SPLIT_DEPTH && isPlainRecord(value)) {
+    let joint = "{";
+    for (const key of Object.keys(value)) {
+      const member = value[key];
+      const start = pieces.length;
+      const before = pieces[start - 1]!;
+      pieces[start - 1] = `${before}${joint}${JSON.stringify(key)}:`;
+      if (key === WORDS_KEY ? writeWords(member, pieces) : write(member, depth + 1, pieces)) {
+        joint = ",";
+        continue;
+      }
+      pieces.length = start;
+      pieces[start - 1] = before;
+    }
+    pieces[pieces.length - 1] += joint === "{" ? "{}" : "}";
+    return true;
+  }
+  const text = JSON.stringify(value) as string | undefined;
+  return text !== undefined && writeText(text, pieces);
+}
+
+/// A draft's words in one text, the same string for the same frozen words wherever they are.
+function writeWords(words: unknown, pieces: string[]): boolean {
+  const text = isFrozenJson(words) ? frozenText(words as object, 0) : (JSON.stringify(words) as string | undefined);
+  return text !== undefined && writeText(text, pieces);
+}
+
+function writeText(text: string, pieces: string[]): true {
+  if (text.length < LONG_TEXT) pieces[pieces.length - 1] += text;
+  else pieces.push(text, "");
+  return true;
+}
+
+/// The pieces of `"key":value`; the empty ones left out.
+export function entryPieces(key: string, value: unknown): string[] {
+  const pieces = [`${JSON.stringify(key)}:`];
+  write(value, 0, pieces);
+  return pieces.filter((piece) => piece.length > 0);
+}
