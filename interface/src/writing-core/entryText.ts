@@ -39,6 +39,21 @@ function frozenText(value: object, depth: number): string {
   return text;
 }
 
+/// The JSON texts of the long strings written last, oldest first: a draft's body goes out again
+/// with every change of its record, and a string kept here is not read again.
+const LONG_STRINGS_KEPT = 32;
+const longStrings = new Map<string, string>();
+
+function longStringText(value: string): string {
+  let text = longStrings.get(value);
+  if (text === undefined) {
+    text = JSON.stringify(value);
+    longStrings.set(value, text);
+    if (longStrings.size > LONG_STRINGS_KEPT) longStrings.delete(longStrings.keys().next().value!);
+  }
+  return text;
+}
+
 /// A part of frozen JSON data: data all the way down, so it always has a text.
 function partText(part: unknown, depth: number): string {
   return typeof part === "object" && part !== null ? frozenText(part, depth) : JSON.stringify(part);
@@ -74,6 +89,7 @@ function write(value: unknown, depth: number, pieces: string[]): boolean {
     pieces[pieces.length - 1] += joint === "{" ? "{}" : "}";
     return true;
   }
+  if (typeof value === "string" && value.length >= LONG_TEXT) return writeText(longStringText(value), pieces);
   const text = JSON.stringify(value) as string | undefined;
   return text !== undefined && writeText(text, pieces);
 }

@@ -315,6 +315,22 @@ describe("writes", () => {
     expect((memory.json(FILE) as { documents: Record<string, LocalDocument> }).documents["local-0001"]!.contentJson).toEqual(next);
   });
 
+  it("does not write out a long body again for a change that kept it", async () => {
+    const memory = createMemoryStoreIo();
+    const storage = await createLibraryFiles(memory).openLibrary(OWNER);
+    const body = "the words the service last had, ".repeat(100);
+    const first = await storage.putDocument(doc("local-0001", { body }));
+    const written = vi.spyOn(JSON, "stringify");
+    try {
+      await storage.putDocument({ ...first, syncState: "syncing" });
+      const made = written.mock.results.reduce((sum, result) => sum + String(result.value).length, 0);
+      expect(made).toBeLessThan(body.length / 4);
+    } finally {
+      written.mockRestore();
+    }
+    expect((memory.json(FILE) as { documents: Record<string, LocalDocument> }).documents["local-0001"]).toMatchObject({ body, syncState: "syncing" });
+  });
+
   it("lists the stored operations themselves, read-only and in order, so a listing copies none of their words", async () => {
     const storage = await createLibraryFiles(createMemoryStoreIo()).openLibrary(OWNER);
     const later = op("op-bbbbbbbb", 2);
