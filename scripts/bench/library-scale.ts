@@ -31,7 +31,8 @@
 /// in the small library. `--rounds=N` types N rounds, the small library and then each size in
 /// every round, and ends with each size's medians over the rounds: a key's wait to the next frame
 /// on an idle machine is one or two frames, so one run's p95 moves by a whole frame with the
-/// machine.
+/// machine. After each typing, twenty single keys, each left to commit: the longest task of a
+/// commit (median and longest) and the page's main-thread time per key with its commit.
 ///
 /// With `open` first, only the open is measured, and beside it where an open's time goes once
 /// the page is idle: the file read through the host in one reply and as the store reads it (each
@@ -274,6 +275,33 @@ async function typeIntoDraft(session: Session, desktop: Desktop): Promise<{ long
   };
 }
 
+/// Keys pressed one at a time for the commit measure, each left to commit before the next.
+const COMMIT_KEYS = 20;
+/// The wait after each such key: its commit starts 400 ms after it, and the write, the stored
+/// record's event and the desk's answer to that event end well within this.
+const COMMIT_WAIT_MS = 1_500;
+/// From this long after a key its own frame is drawn; what holds the page after it is the commit.
+const KEY_DRAWN_MS = 250;
+
+/// One key at a time into the draft the caret is in, each left to commit: the longest task of
+/// each commit (the longest gap between two ticks of the 10 ms timer, from KEY_DRAWN_MS after
+/// the key to the next key), median and longest, and the page's main-thread time per key with
+/// its commit.
+async function commitOneByOne(session: Session, desktop: Desktop): Promise<{ taskMedian: number; taskMax: number; pageMs: number }> {
+  const tasks: number[] = [];
+  const pageBefore = pageThreadMs();
+  for (let key = 0; key < COMMIT_KEYS; key++) {
+    const from = (await callHook<PageClock>(session, "pageClock")).now;
+    const pressed = spawnSync("xdotool", ["key", "--", "x"], { env: desktop.env });
+    if (pressed.status !== 0) throw new Error(`xdotool key failed (${pressed.status})`);
+    await new Promise((resolve) => setTimeout(resolve, COMMIT_WAIT_MS));
+    const to = (await callHook<PageClock>(session, "pageClock")).now;
+    tasks.push(await callHook<number>(session, "longestTickGap", from + KEY_DRAWN_MS, to));
+  }
+  const pageMs = (pageThreadMs() - pageBefore) / COMMIT_KEYS;
+  return { taskMedian: median(tasks), taskMax: Math.max(...tasks), pageMs };
+}
+
 /// Median time from an edit handed to the engine until it is stored.
 async function timeEdits(session: Session, localId: string): Promise<number> {
   const times: number[] = [];
@@ -435,8 +463,9 @@ async function typeOnly(driver: Driver, desk: DeskService, desktop: Desktop, own
       }
       const typing = await typeIntoDraft(session, desktop);
       await typedWordsStored(session, library.largest);
+      const commits = await commitOneByOne(session, desktop);
       await quit(driver, session);
-      return { bytes: library.bytes, ...typing };
+      return { bytes: library.bytes, ...typing, commits };
     });
   const typeRounds = async (reopened: ReopenedDraft) => {
     step(`typing into the ${reopened} in a small library`);
@@ -459,6 +488,8 @@ async function typeOnly(driver: Driver, desk: DeskService, desktop: Desktop, own
             ms(typing.longestGap), ms(small.longestGap), ms(typing.longestTask), ms(small.longestTask),
             ms(typing.keyP95), ms(small.keyP95), ratio(typing.keyP95, small.keyP95),
             ms(typing.pageMs), ms(small.pageMs), ratio(typing.pageMs, small.pageMs),
+            ms(typing.commits.taskMedian), ms(typing.commits.taskMax), ms(small.commits.taskMedian), ms(small.commits.taskMax),
+            ms(typing.commits.pageMs), ms(small.commits.pageMs),
           ].join(" ");
         }).catch((failure: unknown) => `${String(size).padStart(6)}  failed: ${String(failure)}`);
         rows.push(row);
@@ -471,7 +502,7 @@ async function typeOnly(driver: Driver, desk: DeskService, desktop: Desktop, own
   console.log(`all times in ms; each beside the same draft typed into in a library of ${SMALL_LIBRARY} drafts in the same round`);
   for (const [what, typed] of [["the long story", story], ["the long poem, syllable gutter and rhyme colours on", poem]] as const) {
     console.log(what);
-    console.log("drafts    MiB | frame gap  base | task  base | key→frame p95  base  ratio | page CPU  base  ratio");
+    console.log("drafts    MiB | frame gap  base | task  base | key→frame p95  base  ratio | page CPU  base  ratio | commit task med max  base med max | CPU/commit  base");
     for (const row of typed.rows) console.log(row);
     if (ROUNDS === 1) continue;
     console.log(`over ${ROUNDS} rounds: drafts | median p95 ratio | ratios | median task | tasks | median CPU ratio | ratios`);
