@@ -1,7 +1,7 @@
 /// The syllable gutter beside a poem: one cell per matched line with its count and, where the lane
 /// has room, its rhyme letter and meter. A cell opens the per-word correction of its line.
 
-import { useCallback, useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
+import { memo, useCallback, useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
 
 import { abbreviateMeter } from "../../contract";
 import type { GutterCell } from "./docLines";
@@ -36,7 +36,9 @@ function differs(a: LaneWidths | null, b: LaneWidths): boolean {
   return a === null || a.full !== b.full || a.reduced !== b.reduced || a.minimal !== b.minimal;
 }
 
-export function GutterLane({ cells, form, edge, width, focusLine, onOpen, onMeasure, onLeave }: GutterLaneProps) {
+/// Drawn again only when its properties change: the desk page renders for each commit of the
+/// writer's words, while the cells of a long poem stay as they were.
+export const GutterLane = memo(function GutterLane({ cells, form, edge, width, focusLine, onOpen, onMeasure, onLeave }: GutterLaneProps) {
   const [moved, setMoved] = useState<number | null>(null);
   const buttons = useRef(new Map<number, HTMLButtonElement>());
   const fullProbe = useRef<HTMLSpanElement>(null);
@@ -153,4 +155,4 @@ export function GutterLane({ cells, form, edge, width, focusLine, onOpen, onMeas
       </li>
     </ol>
   );
-}
+});

@@ -1,6 +1,7 @@
 /// The sheet's poetry furniture below the editor: the form's ghost hints, the measuring element
 /// the layout reads, the gutter lane and the per-word correction dialog.
 
+import { useCallback } from "react";
 import type { EditorView } from "prosemirror-view";
 
 import { GhostHints, ghostHints, GutterLane, SyllableCorrectionDialog, type CraftAnalysisState } from "../../editor";
@@ -30,6 +31,7 @@ export function DeskGutter({ gutter, editor, isPoem, screen, online, craft }: De
   const { layout, cells, caretLine, correction } = gutter;
   const caretCell = caretLine !== null && cells.some((cell) => cell.line === caretLine + 1) ? caretLine + 1 : null;
   const correctionCell = correction === null ? undefined : cells.find((cell) => cell.line === correction.line);
+  const backToEditor = useCallback(() => editor?.focus(), [editor]);
 
   return (
     <>
@@ -44,7 +46,7 @@ export function DeskGutter({ gutter, editor, isPoem, screen, online, craft }: De
           focusLine={caretCell}
           onOpen={gutter.openCorrection}
           onMeasure={gutter.onLaneMeasure}
-          onLeave={() => editor?.focus()}
+          onLeave={backToEditor}
         />
       )}
       {correction !== null && correctionCell !== undefined && (

@@ -8,7 +8,7 @@ import { deskWorld } from "./testing/deskWorld";
 
 // Each view the page draws counts its renders: the title field stands for the page itself (the
 // page hands it new callbacks on every render of its own).
-const renders = vi.hoisted(() => ({ title: 0, gutter: 0, status: 0 }));
+const renders = vi.hoisted(() => ({ title: 0, gutter: 0, status: 0, laneCells: 0 }));
 
 vi.mock("./DeskTitle", async (load) => {
   const real = await load<typeof import("./DeskTitle")>();
@@ -17,6 +17,11 @@ vi.mock("./DeskTitle", async (load) => {
 vi.mock("./DeskGutter", async (load) => {
   const real = await load<typeof import("./DeskGutter")>();
   return { ...real, DeskGutter: (props: Parameters<typeof real.DeskGutter>[0]) => (renders.gutter++, real.DeskGutter(props)) };
+});
+// Each cell of the gutter's lane is labelled once per render of the lane.
+vi.mock("../../editor/analysis/syllableSentences", async (load) => {
+  const real = await load<typeof import("../../editor/analysis/syllableSentences")>();
+  return { ...real, gutterCellLabel: (input: Parameters<typeof real.gutterCellLabel>[0]) => (renders.laneCells++, real.gutterCellLabel(input)) };
 });
 vi.mock("../status", async (load) => {
   const real = await load<typeof import("../status")>();
@@ -46,13 +51,21 @@ const POEM = ["the moon", "rose over", "the harbour wall", "and lit the gulls"];
 
 /// What one more keystroke in the first line renders, once the first one has made the words
 /// unsent (which the status line and the page both show).
-async function secondKeystroke(d: ReturnType<typeof deskWorld>): Promise<typeof renders> {
+async function secondKeystroke(d: ReturnType<typeof deskWorld>) {
   await d.ready();
   await d.type(" r");
   const before = { ...renders };
   await d.type("o");
   return { title: renders.title - before.title, gutter: renders.gutter - before.gutter, status: renders.status - before.status };
 }
+
+const poemWithGutter = () => {
+  const text = POEM.join("\n");
+  return deskWorld({
+    documents: [localDoc({ kind: "poem", contentJson: textToDoc(text, "poem"), body: text })],
+    craft: { analysis: { lines: POEM.map(scan), meterSummary: null, rhymeScheme: null } },
+  });
+};
 
 describe("what a keystroke renders", () => {
   it.each([
@@ -67,5 +80,16 @@ describe("what a keystroke renders", () => {
     const d = deskWorld({ documents: [localDoc({ kind, contentJson: textToDoc(text, kind), body: text })], craft });
     expect(await secondKeystroke(d)).toEqual({ title: 0, gutter: 0, status: 1 });
     expect(document.querySelector(".status-line")?.textContent).toContain("12 words");
+  });
+
+  it("a commit of the typed words renders the page, but not the gutter's unchanged cells", async () => {
+    const d = poemWithGutter();
+    await secondKeystroke(d);
+    const before = { ...renders };
+    await d.advance(400);
+    expect(d.stored()!.dirty).toBe(true);
+    expect(renders.title).toBeGreaterThan(before.title);
+    expect(renders.laneCells - before.laneCells).toBe(0);
+    expect(document.querySelectorAll(".lane__cell")).toHaveLength(POEM.length - 1);
   });
 });
