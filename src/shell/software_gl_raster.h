@@ -7,9 +7,8 @@
 // keeps the programs on disk, so it strikes a machine's first session and every session of a
 // fresh profile. Skia's CPU raster draws the same without compiling anything, and on a software
 // driver it is no slower, so on such a machine the web processes are asked for it.
-//
-// Remove once WebKit picks CPU raster for a software GL driver by itself (it reads the same
-// variable; WebKitGTK 2.50 still rasterises on llvmpipe).
+// WebKitGTK 2.50 still rasterises on the GPU path over llvmpipe, so the choice is made here,
+// through the variable WebKit itself reads.
 
 #include <filesystem>
 #include <optional>
