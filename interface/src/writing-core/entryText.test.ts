@@ -1,14 +1,14 @@
 import { describe, expect, it } from "vitest";
 
 import { freezeJson } from "../contract";
-import { entryPieces } from "./entryText";
+import { entryPieces, jsonText } from "./entryText";
 import { localDoc, saveOp } from "./testing/fixtures";
 
 const longLine = (i: number) => freezeJson({ type: "paragraph", content: [{ type: "text", text: `line ${i} "quoted" \\ and ünïcode, `.repeat(8) }] });
 const words = freezeJson({ type: "doc" as const, content: Array.from({ length: 40 }, (_, i) => longLine(i)) });
 const body = "the body, long enough to be a piece of its own. ".repeat(40);
 
-describe("entryPieces", () => {
+describe("entry and value texts", () => {
   it.each<[string, unknown]>([
     ["a record with frozen words and a long body", localDoc({ contentJson: words, body })],
     ["a record with words that may still change", localDoc({ contentJson: structuredClone(words), body })],
@@ -21,8 +21,10 @@ describe("entryPieces", () => {
     ["a list", [1, "two", { three: 3 }]],
     ["a long text", body],
     ["text", "short"],
+    ["nothing JSON can write", undefined],
   ])("joins %s into exactly its JSON text", (_name, value) => {
-    expect(entryPieces("entry-1", value).join("")).toBe(`"entry-1":${JSON.stringify(value)}`);
+    expect(jsonText(value)).toBe(JSON.stringify(value));
+    if (value !== undefined) expect(entryPieces("entry-1", value).join("")).toBe(`"entry-1":${JSON.stringify(value)}`);
   });
 
   it("gives a draft's frozen words as one piece of the same text in its record and in its queued save, and a long body as its own", () => {

@@ -2,7 +2,8 @@
 /// exactly `"key":` and `JSON.stringify` of the value. A draft's words, and any other long text,
 /// are pieces of their own, so the host, which keeps pieces by their text, is handed a long
 /// draft's words once for the record and its queued save, and not again when only the draft's
-/// state changes. Pure but for the texts it keeps of frozen JSON data.
+/// state changes; a queued save's request to the service is written from the same texts. Pure
+/// but for the texts it keeps of frozen JSON data and of the last long strings.
 
 import { isFrozenJson } from "../contract";
 
@@ -104,6 +105,13 @@ function writeText(text: string, pieces: string[]): true {
   if (text.length < LONG_TEXT) pieces[pieces.length - 1] += text;
   else pieces.push(text, "");
   return true;
+}
+
+/// `JSON.stringify(value)`, with a draft's frozen words written from the text kept of them: a
+/// queued save goes out to the service with the text the library already made of its words.
+export function jsonText(value: unknown): string | undefined {
+  const pieces = [""];
+  return write(value, 0, pieces) ? pieces.join("") : undefined;
 }
 
 /// The pieces of `"key":value`; the empty ones left out.

@@ -1,4 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
+import { freezeJson } from "../contract";
+import { entryPieces } from "./entryText";
 import { createHttpTransport, TransportError, type SyncFetch, type SyncFetchInit } from "./transport";
 import { createManualScheduler } from "./testing/manualScheduler";
 import { words } from "./testing/harness";
@@ -150,6 +152,24 @@ describe("requests", () => {
       "Content-Type": "application/json",
       Authorization: "Bearer tok",
     });
+  });
+
+  it("sends a draft's frozen words with the text the library already made of them", async () => {
+    const { calls, fetchImpl } = replying(200, { outcome: "saved", rev: 4 });
+    const transport = createHttpTransport({ baseUrl: BASE, getToken: () => "tok", fetchImpl });
+    const lines = Array.from({ length: 100 }, (_, i) => ({ type: "paragraph", content: [{ type: "text", text: `line ${i} of a long draft` }] }));
+    const body = { opId: "op-00000001", baseRev: 3, contentJson: freezeJson({ type: "doc" as const, content: lines }), title: "T" };
+    const expected = JSON.stringify(body);
+    entryPieces("local-0001", { contentJson: body.contentJson });
+    const written = vi.spyOn(JSON, "stringify");
+    try {
+      await transport.save(7, body);
+      const made = written.mock.results.reduce((sum, result) => sum + String(result.value).length, 0);
+      expect(made).toBeLessThan(expected.length / 4);
+    } finally {
+      written.mockRestore();
+    }
+    expect(calls[0]?.init.body).toBe(expected);
   });
 
   it.each([null, ""])("sends no Authorization header for the token %j", async (token) => {

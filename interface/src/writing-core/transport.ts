@@ -21,6 +21,7 @@ import {
 } from "../contract";
 import { checkBaseUrl } from "../session/baseUrl";
 import { BodyDeadlineError, readTextWithin, type BodyDeadline } from "../session/bodyDeadline";
+import { jsonText } from "./entryText";
 import type { TransportErrorKind } from "./records";
 import { platformScheduler, type Scheduler } from "./scheduler";
 
@@ -129,7 +130,7 @@ export function createHttpTransport(options: HttpTransportOptions): SyncTranspor
     let reply: SyncFetchReply;
     try {
       const init: SyncFetchInit = { method: out.call.method, headers, credentials: "include", signal: controller.signal };
-      if (out.body !== undefined) init.body = JSON.stringify(out.body);
+      if (out.body !== undefined) init.body = jsonText(out.body);
       reply = await fetchImpl(options.baseUrl + fillPathTemplate(out.call.path, out.params ?? {}), init);
     } catch (cause) {
       throw new TransportError(timedOut ? "timeout" : "network", { cause });
