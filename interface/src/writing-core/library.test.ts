@@ -13,7 +13,7 @@ import { freezeJson } from "../contract";
 import { readJsonFile, type StoreIo } from "./jsonFile";
 import { createLibraryFiles } from "./library";
 import { createEarlyChecks, createLibraryStorage, LOAD_SLICE_RECORDS, loadSections } from "./storage";
-import type { LocalDocument, PendingOp } from "./records";
+import { PendingOp, type LocalDocument } from "./records";
 import { FILE, OWNER, words } from "./testing/harness";
 import { createMemoryStoreIo } from "./testing/memoryStoreIo";
 
@@ -329,6 +329,19 @@ describe("writes", () => {
       written.mockRestore();
     }
     expect((memory.json(FILE) as { documents: Record<string, LocalDocument> }).documents["local-0001"]).toMatchObject({ body, syncState: "syncing" });
+  });
+
+  it("checks a queued operation of the plain shape, as it checks a draft's record, without the schema's copy of its words", async () => {
+    const storage = await createLibraryFiles(createMemoryStoreIo()).openLibrary(OWNER);
+    const schema = vi.spyOn(PendingOp, "safeParse");
+    try {
+      await storage.putPendingOp({ ...op("op-cccccccc", 3), type: "save", payload: { type: "save", contentJson: words("a long draft"), title: "T" } });
+      expect(schema).not.toHaveBeenCalled();
+      await expect(storage.putPendingOp({ ...op("op-dddddddd", 4), seq: -1 })).rejects.toBeInstanceOf(UnsupportedDocumentError);
+      expect(schema).toHaveBeenCalledTimes(1);
+    } finally {
+      schema.mockRestore();
+    }
   });
 
   it("lists the stored operations themselves, read-only and in order, so a listing copies none of their words", async () => {

@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { seededRandom } from "../testing/seededRandom";
-import { checkDocumentRecord } from "./recordCheck";
-import { LocalDocument } from "./records";
-import { localDoc, serverDoc, T0, T1 } from "./testing/fixtures";
+import { checkDocumentRecord, checkPendingOp } from "./recordCheck";
+import { LocalDocument, PendingOp } from "./records";
+import { createOp, localDoc, saveOp, serverDoc, T0, T1 } from "./testing/fixtures";
 import { words } from "./testing/harness";
 
 /// A record with every optional field present.
@@ -77,5 +77,70 @@ describe("checking a draft's record", () => {
       }
       expectSameAsSchema(record);
     }
+  });
+});
+
+/// Operations of every kind, with every optional field on one of them.
+const OPS: unknown[] = [
+  saveOp(),
+  { ...saveOp({ refused: true, mayHaveLanded: false }), baseRev: null },
+  createOp({ opId: "local-0001", attempts: 0 }),
+  { ...saveOp(), type: "resolve", payload: { type: "resolve", choice: "keep_mine", contentJson: words("a"), title: "T" } },
+  { ...saveOp(), type: "archive", baseRev: null, payload: { type: "archive", archived: true } },
+];
+
+/// Values a damaged or unusual field of an operation or its payload may hold.
+const OP_VALUES: unknown[] = [
+  ...VALUES, "op-save-0001", "short", "op save 0001", "x".repeat(8), "create", "save", "resolve", "archive", "keep_mine",
+  "keep_server", 2 ** 53 - 1, { type: "archive", archived: true }, { type: "save", contentJson: words("b"), title: "T" },
+];
+
+function expectOpSameAsSchema(value: unknown): void {
+  const schema = PendingOp.safeParse(value);
+  const checked = checkPendingOp(value);
+  expect(checked.success).toBe(schema.success);
+  if (checked.success && schema.success) expect(checked.data).toEqual(schema.data);
+}
+
+describe("checking a queued operation", () => {
+  it("hands a plain operation back itself, with no copy", () => {
+    for (const op of OPS) {
+      const plain = JSON.parse(JSON.stringify(op)) as unknown;
+      expect((checkPendingOp(plain) as { data: unknown }).data).toBe(plain);
+    }
+  });
+
+  it("agrees with the schema on every field and payload field given every kind of value, and on seeded damage", () => {
+    for (const base of OPS as Record<string, unknown>[]) {
+      expectOpSameAsSchema(base);
+      expectOpSameAsSchema({ ...base, unknown: 1 });
+      for (const key of new Set([...Object.keys(base), "refused", "mayHaveLanded"])) {
+        for (const value of OP_VALUES) expectOpSameAsSchema({ ...base, [key]: value });
+        const { [key]: _dropped, ...without } = base;
+        expectOpSameAsSchema(without);
+      }
+      const payload = base.payload as Record<string, unknown>;
+      for (const key of new Set([...Object.keys(payload), "kind", "choice", "archived", "unknown"])) {
+        for (const value of OP_VALUES) expectOpSameAsSchema({ ...base, payload: { ...payload, [key]: value } });
+        const { [key]: _dropped, ...without } = payload;
+        expectOpSameAsSchema({ ...base, payload: without });
+      }
+    }
+    const random = seededRandom(23);
+    for (let round = 0; round < 600; round++) {
+      const op = { ...(OPS[Math.floor(random() * OPS.length)] as Record<string, unknown>) };
+      op.payload = { ...(op.payload as object) };
+      const damages = 1 + Math.floor(random() * 3);
+      for (let d = 0; d < damages; d++) {
+        const payloadIsObject = typeof op.payload === "object" && op.payload !== null;
+        const target = random() < 0.5 || !payloadIsObject ? op : (op.payload as Record<string, unknown>);
+        const keys = [...Object.keys(target), "unknown"];
+        const key = keys[Math.floor(random() * keys.length)]!;
+        if (random() < 0.15) delete target[key];
+        else target[key] = OP_VALUES[Math.floor(random() * OP_VALUES.length)];
+      }
+      expectOpSameAsSchema(op);
+    }
+    for (const odd of [null, [], "op", JSON.parse(`{"__proto__":{"seq":1},${JSON.stringify(saveOp()).slice(1)}`) as unknown]) expectOpSameAsSchema(odd);
   });
 });

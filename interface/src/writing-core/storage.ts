@@ -12,8 +12,8 @@ import { entryPieces } from "./entryText";
 import type { JsonFile } from "./jsonFile";
 import { nextTurn, type YieldToPage } from "./pageTurn";
 import type { EntryObserver, ReadEntry } from "./parseInTurns";
-import { checkDocumentRecord } from "./recordCheck";
-import { LocalDocument, PendingOp } from "./records";
+import { checkDocumentRecord, checkPendingOp } from "./recordCheck";
+import { ArchivePayload, CreatePayload, LocalDocument, PendingOp, ResolvePayload, SavePayload, type OpPayload } from "./records";
 
 export interface LibraryStorage {
   quarantined(): Promise<string[]>;
@@ -151,7 +151,7 @@ export async function loadSections(file: JsonFile, yieldToPage: YieldToPage = ne
   const opTexts = new Map<string, string>();
   let droppedOps = 0;
   for (const [key, raw, entry] of sectionEntries(file, "pendingOps")) {
-    const parsed = PendingOp.safeParse(raw);
+    const parsed = checkPendingOp(raw);
     if (parsed.success && parsed.data.opId === key) {
       pendingOps.set(key, parsed.data);
       if (entry !== undefined) opTexts.set(key, entry.text);
@@ -280,6 +280,22 @@ type SectionKey = "documents" | "pendingOps" | "meta";
 /// the file holds every record written in one order.
 const RECORD_FIELDS = Object.keys(LocalDocument.shape) as (keyof LocalDocument)[];
 
+/// An operation's fields, and its payload's by type, in the order the schema gives them.
+const OP_FIELDS = Object.keys(PendingOp.shape);
+const PAYLOAD_FIELDS: Readonly<Record<OpPayload["type"], readonly string[]>> = {
+  create: Object.keys(CreatePayload.shape),
+  save: Object.keys(SavePayload.shape),
+  resolve: Object.keys(ResolvePayload.shape),
+  archive: Object.keys(ArchivePayload.shape),
+};
+
+/// `value`'s fields in the order of `fields`: the file holds every entry written in one order.
+function inOrder(value: Record<string, unknown>, fields: readonly string[]): Record<string, unknown> {
+  const ordered: Record<string, unknown> = {};
+  for (const field of fields) if (Object.hasOwn(value, field)) ordered[field] = value[field];
+  return ordered;
+}
+
 /// Builds the storage over loaded sections; it writes through `file` until retired.
 export function createLibraryStorage(file: JsonFile, sections: LoadedSections): LibraryStorage {
   const { documents, quarantine, pendingOps, meta } = sections;
@@ -363,8 +379,9 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
   /// check passes a document's every member through, so they are the words it checked.
   function storedOpOf(op: PendingOp, given: PendingOp): PendingOp {
     const words = "contentJson" in given.payload ? given.payload.contentJson : undefined;
-    if (!isFrozenJson(words) || !("contentJson" in op.payload)) return frozenJsonCopy(op);
-    return frozenJsonCopy({ ...op, payload: { ...op.payload, contentJson: words } }) as PendingOp;
+    const payload = inOrder({ ...op.payload }, PAYLOAD_FIELDS[op.payload.type]);
+    if (isFrozenJson(words) && "contentJson" in payload) payload.contentJson = words;
+    return frozenJsonCopy(inOrder({ ...op, payload }, OP_FIELDS)) as PendingOp;
   }
 
   return {
@@ -429,7 +446,7 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
     },
     listPendingOps: async () => [...pendingOps.values()].sort((a, b) => a.seq - b.seq),
     putPendingOp: async (op) => {
-      const parsed = PendingOp.safeParse(op);
+      const parsed = checkPendingOp(op);
       if (!parsed.success) throw new UnsupportedDocumentError(String(op.localId), { cause: parsed.error });
       const stored = storedOpOf(parsed.data, op);
       pendingOps.set(stored.opId, stored);
