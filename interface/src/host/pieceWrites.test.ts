@@ -185,6 +185,23 @@ describe("library writes through staged pieces", () => {
     expect(host.files.get(FILE)).toBe(memory.files.get(FILE));
   });
 
+  it("stages of a long draft's new words only the run of lines around the one typed into", async () => {
+    const { host, viaHost, memory, whole } = await twoLibraries();
+    await viaHost.prepareWrites();
+    const lines = Array.from({ length: 400 }, (_, i) => freezeJson({ type: "paragraph", content: [{ type: "text", text: `line ${i} of a long draft, with its words` }] }));
+    const commit = (round: number) => {
+      lines[200] = freezeJson({ type: "paragraph", content: [{ type: "text", text: `line 200, typed on in round ${round}` }] });
+      return (s: LibraryStorage) => s.putDocument({ ...draft(500), contentJson: freezeJson({ type: "doc" as const, content: [...lines] }) });
+    };
+    const wordsText = JSON.stringify({ type: "doc", content: lines }).length;
+    for (const round of [1, 2, 3]) {
+      await both(viaHost, whole, commit(round));
+      const staged = bytes(host.takeStaged());
+      if (round > 1) expect(staged, `round ${round}`).toBeLessThan(wordsText / 5);
+      expect(host.files.get(FILE), `round ${round}`).toBe(memory.files.get(FILE));
+    }
+  });
+
   it("hands the host an opened library's pieces ahead of its first write, which then stages only what it changed", async () => {
     const { host, viaHost, memory, whole, start } = await twoLibraries();
     const group = (start.length / DRAFTS) * 64;

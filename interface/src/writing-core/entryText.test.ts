@@ -22,18 +22,22 @@ describe("entry and value texts", () => {
     ["a long text", body],
     ["text", "short"],
     ["nothing JSON can write", undefined],
+    ["a record with the frozen words of a long draft", localDoc({ contentJson: freezeJson({ type: "doc" as const, content: Array.from({ length: 400 }, (_, i) => longLine(i % 50)) }) })],
+    ["a record with frozen words of other members and lines", localDoc({ contentJson: freezeJson({ type: "doc", attrs: { a: 1 }, content: ["text", 2, null, ...Array.from({ length: 100 }, (_, i) => longLine(i))], after: [1] } as never) })],
+    ["a record with frozen words holding no list of lines", localDoc({ contentJson: freezeJson({ type: "doc", content: "not lines", text: "x".repeat(2_000) } as never) })],
+    ["a record with frozen words of no lines", localDoc({ contentJson: freezeJson({ type: "doc" as const, content: [] }) })],
   ])("joins %s into exactly its JSON text", (_name, value) => {
     expect(jsonText(value)).toBe(JSON.stringify(value));
     if (value !== undefined) expect(entryPieces("entry-1", value).join("")).toBe(`"entry-1":${JSON.stringify(value)}`);
   });
 
-  it("gives a draft's frozen words as one piece of the same text in its record and in its queued save, and a long body as its own", () => {
+  it("gives a draft's frozen words as the same runs of lines in its record and in its queued save, and a long body as a piece of its own", () => {
     const record = entryPieces("local-0001", localDoc({ contentJson: words, body }));
     const save = entryPieces("op-save-0001", saveOp({ payload: { type: "save", contentJson: words, title: "Tide" } }));
-    const wordsText = JSON.stringify(words);
-    expect(record).toContain(wordsText);
+    const runs = save.filter((piece) => piece.length > 500);
+    expect(runs.length).toBeGreaterThan(1);
+    for (const run of runs) expect(record).toContain(run);
     expect(record).toContain(JSON.stringify(body));
-    expect(save).toContain(wordsText);
     expect(record.every((piece) => piece.length > 0)).toBe(true);
   });
 });

@@ -95,10 +95,91 @@ function write(value: unknown, depth: number, pieces: string[]): boolean {
   return text !== undefined && writeText(text, pieces);
 }
 
-/// A draft's words in one text, the same string for the same frozen words wherever they are.
+/// Lines of a draft's words per piece, on average: a commit hands the host the run of lines
+/// around the one typed into, not the whole draft.
+const LINES_PER_PIECE = 16;
+
+/// Whether each frozen line ends a run of lines, told by its text: the same lines end the same
+/// runs whatever was typed before them, so a change leaves the runs around it as they were.
+const endsRun = new WeakMap<object, boolean>();
+
+function lineEndsRun(line: unknown): boolean {
+  if (typeof line !== "object" || line === null) return false;
+  let ends = endsRun.get(line);
+  if (ends === undefined) {
+    const text = frozenText(line, COMPOSED_DEPTH);
+    let hash = 0x811c9dc5;
+    for (let i = 0; i < text.length; i += 1) hash = Math.imul(hash ^ text.charCodeAt(i), 0x01000193);
+    ends = (hash >>> 0) % LINES_PER_PIECE === 0;
+    endsRun.set(line, ends);
+  }
+  return ends;
+}
+
+/// The text of each run of lines made so far, by its first line, with the lines it was made of.
+const runTexts = new WeakMap<object, { lines: readonly unknown[]; text: string }>();
+
+function runText(lines: readonly unknown[], from: number, to: number): string {
+  const first = lines[from];
+  const kept = typeof first === "object" && first !== null ? runTexts.get(first) : undefined;
+  if (kept !== undefined && kept.lines.length === to - from && kept.lines.every((line, i) => line === lines[from + i])) return kept.text;
+  const run = lines.slice(from, to);
+  const text = run.map((line) => partText(line, COMPOSED_DEPTH)).join(",");
+  if (typeof first === "object" && first !== null) runTexts.set(first, { lines: run, text });
+  return text;
+}
+
+/// The text of frozen words in pieces: their list of lines in runs, each run a piece of its own
+/// between the text before, after and between them. The same pieces for the same words.
+const wordsTexts = new WeakMap<object, readonly string[]>();
+
+function wordsPieces(words: object): readonly string[] {
+  let made = wordsTexts.get(words);
+  if (made !== undefined) return made;
+  const fields = words as Record<string, unknown>;
+  const lines = fields.content;
+  if (Array.isArray(words) || !Array.isArray(lines)) {
+    made = [frozenText(words, 0)];
+  } else {
+    const pieces: string[] = [];
+    let current = "{";
+    for (const key of Object.keys(fields)) {
+      current += `${current === "{" ? "" : ","}${JSON.stringify(key)}:`;
+      if (key !== "content") {
+        current += partText(fields[key], 1);
+        continue;
+      }
+      current += "[";
+      let from = 0;
+      for (let at = 0; at < lines.length; at += 1) {
+        if (at < lines.length - 1 && !lineEndsRun(lines[at])) continue;
+        if (from > 0) current += ",";
+        pieces.push(current, runText(lines, from, at + 1));
+        current = "";
+        from = at + 1;
+      }
+      current += "]";
+    }
+    pieces.push(`${current}}`);
+    made = pieces.filter((piece) => piece.length > 0);
+  }
+  wordsTexts.set(words, made);
+  return made;
+}
+
+/// A draft's words: frozen words as their pieces, the same for the same words wherever they are,
+/// others in one text.
 function writeWords(words: unknown, pieces: string[]): boolean {
-  const text = isFrozenJson(words) ? frozenText(words as object, 0) : (JSON.stringify(words) as string | undefined);
-  return text !== undefined && writeText(text, pieces);
+  if (!isFrozenJson(words)) {
+    const text = JSON.stringify(words) as string | undefined;
+    return text !== undefined && writeText(text, pieces);
+  }
+  const made = wordsPieces(words as object);
+  if (made.length === 1) return writeText(made[0]!, pieces);
+  if (made.reduce((length, piece) => length + piece.length, 0) < LONG_TEXT) return writeText(made.join(""), pieces);
+  pieces[pieces.length - 1] += made[0]!;
+  pieces.push(...made.slice(1));
+  return true;
 }
 
 function writeText(text: string, pieces: string[]): true {
