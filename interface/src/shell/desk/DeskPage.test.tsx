@@ -395,17 +395,15 @@ describe("the syllable gutter", () => {
     expect(screen.getByRole("dialog", { name: "Correct syllable counts" })).toBeTruthy();
   });
 
-  it("measures for a keystroke only the lines it may have moved, and every line on a resize or new fonts", async () => {
+  it("measures for a keystroke only the lines it may have moved, for a new analysis only the lines it newly matches, and every line on a resize or new fonts", async () => {
     const fonts = Object.assign(new EventTarget(), { status: "loaded", ready: Promise.resolve() });
     Object.defineProperty(document, "fonts", { configurable: true, value: fonts });
     onTestFinished(() => {
       delete (document as { fonts?: unknown }).fonts;
     });
     const texts = ["the moon", "rose over", "the harbour wall", "and lit", "the gulls"];
-    const d = await open(
-      { contentJson: textToDoc(texts.join("\n")), body: texts.join("\n") },
-      { craft: { analysis: { ...analysis, lines: texts.map((text, index) => ({ ...line(text, 2, "A"), index })) } } },
-    );
+    const analysed = (lines: string[]) => ({ ...analysis, lines: lines.map((text, index) => ({ ...line(text, 2, "A"), index })) });
+    const d = await open({ contentJson: textToDoc(texts.join("\n")), body: texts.join("\n") }, { craft: { analysis: analysed(texts) } });
     // Each paragraph 20 px below the one before.
     const measured: number[] = [];
     vi.spyOn(EditorView.prototype, "coordsAtPos").mockImplementation(function (this: EditorView, pos: number) {
@@ -419,13 +417,17 @@ describe("the syllable gutter", () => {
     await d.type("o");
     expect(measured).toEqual([2]);
     expect(tops()).toEqual(["20px", "40px", "60px", "80px"]);
+    measured.length = 0;
+    d.setCraft({ analysis: analysed(["the moon so", ...texts.slice(1)]) });
+    expect(measured).toEqual([1]);
+    expect(tops()).toEqual(["0px", "20px", "40px", "60px", "80px"]);
     for (const [target, event] of [[window, "resize"], [fonts, "loadingdone"]] as const) {
       measured.length = 0;
       await act(async () => {
         target.dispatchEvent(new Event(event));
         await new Promise((resolve) => requestAnimationFrame(resolve));
       });
-      expect(measured).toEqual([2, 3, 4, 5]);
+      expect(measured).toEqual([1, 2, 3, 4, 5]);
     }
   });
 

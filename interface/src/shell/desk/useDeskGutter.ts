@@ -130,8 +130,8 @@ export function useDeskGutter(inputs: DeskGutterInputs): DeskGutterState {
 
   // What the last measure found, so a keystroke measures only the lines it may have moved.
   const measuredRef = useRef<MeasuredTops | null>(null);
-  /// Places the cells; `afresh` measures every line, as a new width, new fonts or a new
-  /// analysis need.
+  /// Places the cells; `afresh` measures every line, as a new width, new fonts or a new editor
+  /// need.
   const recompute = useCallback(
     (afresh: boolean) => {
       if (!shows || editor === null || analysis === null) {
@@ -156,7 +156,15 @@ export function useDeskGutter(inputs: DeskGutterInputs): DeskGutterState {
     [shows, editor, analysis, sheet, tints, inputs.rhymeColours, layout.form],
   );
 
-  useEffect(() => recompute(true), [recompute]);
+  // A new analysis of the same sheet moves no line: only the lines it newly matches are
+  // measured. The lane showing, another editor or another lane form measure every line.
+  const sheetFor = useRef<readonly unknown[] | null>(null);
+  useEffect(() => {
+    const now = [shows, editor, layout.form];
+    const before = sheetFor.current;
+    sheetFor.current = now;
+    recompute(before === null || now.some((input, i) => input !== before[i]));
+  }, [recompute, shows, editor, layout.form]);
   const { screen } = inputs;
   useEffect(() => screen.subscribe(() => recompute(false)), [screen, recompute]);
 

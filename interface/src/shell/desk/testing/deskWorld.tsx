@@ -123,6 +123,13 @@ export function deskWorld(options: DeskWorldOptions = {}) {
     },
     ...options.craft,
   };
+  let setCraftState: ((craft: CraftAnalysisState) => void) | null = null;
+  /// The analysis state as its provider hands it on, replaced whole when a test changes it.
+  function Craft({ children }: { children: ReactNode }) {
+    const [value, set] = useState(craft);
+    setCraftState = set;
+    return <CraftAnalysisContext.Provider value={value}>{children}</CraftAnalysisContext.Provider>;
+  }
 
   let navigate: ((path: string) => void) | null = null;
   function Where() {
@@ -134,7 +141,7 @@ export function deskWorld(options: DeskWorldOptions = {}) {
   world.mount(
     <Account>
       <DeskToolsContext.Provider value={{ ...UNBOUND_DESK_TOOLS, ...options.tools }}>
-        <CraftAnalysisContext.Provider value={craft}>
+        <Craft>
           <MemoryRouter initialEntries={[options.at ?? "/desk/local-0001"]}>
             <Where />
             <Routes>
@@ -144,7 +151,7 @@ export function deskWorld(options: DeskWorldOptions = {}) {
               </Route>
             </Routes>
           </MemoryRouter>
-        </CraftAnalysisContext.Provider>
+        </Craft>
       </DeskToolsContext.Provider>
     </Account>,
     options.strict ? StrictMode : Fragment,
@@ -175,6 +182,8 @@ export function deskWorld(options: DeskWorldOptions = {}) {
       }),
     ready: () => world.flushAll(),
     stored: (localId = "local-0001") => world.value().documents.find((doc) => doc.localId === localId) ?? null,
+    /// The analysis state changes, as when a new analysis of the poem arrives.
+    setCraft: (over: Partial<CraftAnalysisState>) => act(() => setCraftState?.({ ...craft, ...over })),
     /// Selects from `from` to `to` in the editor.
     select: (from: number, to: number) =>
       act(() => {
