@@ -9,7 +9,8 @@
 ///   the longest gap between two ticks of a 10 ms timer (the longest task: the web view also
 ///   draws no frames for a while as the window is set up, busy page or not).
 /// - typing: 20 s of real keys at 10 a second into the largest draft, with commits persisting;
-///   the longest gap between two frames, the p95 of key press → next frame, and the time the
+///   the longest gap between two frames, the p95 of key press → the next frame rendered (its
+///   style, layout and paint done on the page's thread), and the time the
 ///   page's main thread worked meanwhile (steady on a busy machine, where the other two are
 ///   mostly waits for a processor); baseline: the same draft typed into in a library of ten
 ///   drafts.

@@ -2,9 +2,9 @@
 /// frame from the moment the script module ran (a long gap between two frames is a task that
 /// kept the page from answering, or a time the web view drew nothing), every tick of a short
 /// timer (a long gap between two ticks is a task that held the page, drawing or not), the first
-/// frame showing each screen a benchmark waits for, and the time from each key press to the
-/// frame that follows it. Times are the page's
-/// `performance.now()`; `origin` turns them into wall-clock milliseconds.
+/// frame showing each screen a benchmark waits for, and the time from each key press until the
+/// page has rendered the frame that follows it. Times are the page's `performance.now()`;
+/// `origin` turns them into wall-clock milliseconds.
 
 /// The frame at which each watched screen first showed, once seen.
 const SCREENS = {
@@ -24,10 +24,27 @@ const firstShown: Partial<Record<ScreenName, { at: number; route: string }>> = {
 const keyToFrame: number[] = [];
 let keysAwaitingFrame: number[] = [];
 
+/// Runs `done` once the frame under way has been rendered: a frame's style, layout and paint
+/// follow its animation callbacks in the same task, and a message posted from one is handled in a
+/// task after it.
+function afterRendering(done: () => void): void {
+  const channel = new MessageChannel();
+  channel.port1.onmessage = done;
+  channel.port2.postMessage(null);
+}
+
 function onFrame(at: number): void {
   frames.push(at);
-  for (const stamp of keysAwaitingFrame) keyToFrame.push(at - stamp);
-  keysAwaitingFrame = [];
+  if (keysAwaitingFrame.length > 0) {
+    // The frame's own time stamp is when it began, which can be before the key it answers was
+    // handled, and leaves out the rendering the key asked for.
+    const keys = keysAwaitingFrame;
+    keysAwaitingFrame = [];
+    afterRendering(() => {
+      const rendered = performance.now();
+      for (const stamp of keys) keyToFrame.push(rendered - stamp);
+    });
+  }
   for (const name of Object.keys(SCREENS) as ScreenName[]) {
     if (firstShown[name] === undefined && document.querySelector(SCREENS[name]) !== null) {
       firstShown[name] = { at, route: location.hash };
@@ -62,6 +79,6 @@ export const hooks = {
   firstShown: (name: ScreenName) => firstShown[name] ?? null,
   longestFrameGap: (from: number, to: number = performance.now()) => longestGap(frames, from, to),
   longestTickGap: (from: number, to: number = performance.now()) => longestGap(ticks, from, to),
-  /// Key press → next frame times recorded since the last call, which clears them.
+  /// Key press → next frame rendered, for the keys recorded since the last call, which clears them.
   takeKeyToFrame: () => keyToFrame.splice(0),
 };
