@@ -65,6 +65,17 @@ describe("key press → frame", () => {
     expect(hooks.takeKeyToFrame()).toEqual([31]);
   });
 
+  it("starts a key no later than the page handles it", async () => {
+    const hooks = await watch();
+    now = 50;
+    pressKey(57);
+    now = 60;
+    runFrame(60);
+    now = 70;
+    runMessages();
+    expect(hooks.takeKeyToFrame()).toEqual([20]);
+  });
+
   it("counts each key once, against the first frame drawn after it", async () => {
     const hooks = await watch();
     now = 5;

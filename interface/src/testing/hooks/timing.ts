@@ -55,7 +55,9 @@ function onFrame(at: number): void {
 
 /// Starts watching; called once, when the script module runs.
 export function startFrameWatch(): void {
-  window.addEventListener("keydown", (event) => keysAwaitingFrame.push(event.timeStamp), { capture: true });
+  // A key's time stamp counts the time it waited behind a busy page, but in some starts of the
+  // web view it falls a few milliseconds after the page already handles the key.
+  window.addEventListener("keydown", (event) => keysAwaitingFrame.push(Math.min(event.timeStamp, performance.now())), { capture: true });
   requestAnimationFrame(onFrame);
   setInterval(() => ticks.push(performance.now()), TICK_MS);
 }
