@@ -8,9 +8,10 @@
 ///   Beside it, the longest gap between two animation frames during the open, and with `open`
 ///   the longest gap between two ticks of a 10 ms timer (the longest task: the web view also
 ///   draws no frames for a while as the window is set up, busy page or not).
-/// - typing: 20 s of real keys at 10 a second into the largest draft, with commits persisting;
-///   the longest gap between two frames, the p95 of key press → the next frame rendered (its
-///   style, layout and paint done on the page's thread), and the time the
+/// - typing: 20 s of real keys at 10 a second into the largest draft, with commits persisting
+///   and their saves sent to the stand-in, which answers them while the keys go on; the longest
+///   gap between two frames, the p95 of key press → the next frame rendered (its style, layout
+///   and paint done on the page's thread), and the time the
 ///   page's main thread worked meanwhile (steady on a busy machine, where the other two are
 ///   mostly waits for a processor); baseline: the same draft typed into in a library of ten
 ///   drafts.
@@ -53,7 +54,7 @@ import type { DeskService } from "../../dev/desk-service/src/service";
 import { startDesktop, type Desktop } from "../../e2e/harness/desktop";
 import { DEMO, DEVELOPMENT_PORT, startStandIn } from "../../e2e/harness/deskService";
 import { callHook } from "../../e2e/harness/page";
-import { groupMembers, readProcFile, stopEverything, waitFor } from "../../e2e/harness/processes";
+import { groupMembers, readProcFile, start, stopEverything, waitFor } from "../../e2e/harness/processes";
 import { Driver, elementCentre, WebDriverError, type Session } from "../../e2e/harness/webdriver";
 import { keychainToken, setPageOnline, signIn, waitForEngine, waitForSession } from "../../e2e/harness/writer";
 import { clickAt, theWindowTitled, windowOrigin } from "../../e2e/harness/x11";
@@ -239,6 +240,15 @@ function pageThreadMs(): number {
   throw new Error("the page's web process was not found");
 }
 
+/// Real keys through xdotool. It runs beside this process, never blocking it: the stand-in the
+/// page sends its saves to answers from this process, and a service that cannot answer while the
+/// writer types leaves every save of the typing in flight, its reply and what the page does
+/// with it unmeasured.
+async function pressKeys(desktop: Desktop, args: string[]): Promise<void> {
+  const { code } = await start("xdotool", "xdotool", args, { env: desktop.env }).exitWithin(SLOW_MS);
+  if (code !== 0) throw new Error(`xdotool ${args[0]} failed (${code})`);
+}
+
 /// Clicks into the open draft's first line and types at 10 keys a second for 20 s.
 /// Waits until the engine holds the last words typed into the draft.
 async function typedWordsStored(session: Session, localId: string): Promise<void> {
@@ -262,8 +272,7 @@ async function typeIntoDraft(session: Session, desktop: Desktop): Promise<{ long
   const pageBefore = pageThreadMs();
   // xdotool waits half its delay after pressing a key and half after releasing it, so a key
   // every KEY_EVERY_MS asks for twice that.
-  const typed = spawnSync("xdotool", ["type", "--delay", String(2 * KEY_EVERY_MS), "--", TYPED], { env: desktop.env });
-  if (typed.status !== 0) throw new Error(`xdotool type failed (${typed.status})`);
+  await pressKeys(desktop, ["type", "--delay", String(2 * KEY_EVERY_MS), "--", TYPED]);
   const pageMs = pageThreadMs() - pageBefore;
   const to = (await callHook<PageClock>(session, "pageClock")).now;
   const keys = await callHook<number[]>(session, "takeKeyToFrame");
@@ -293,8 +302,7 @@ async function commitOneByOne(session: Session, desktop: Desktop): Promise<{ tas
   const pageBefore = pageThreadMs();
   for (let key = 0; key < COMMIT_KEYS; key++) {
     const from = (await callHook<PageClock>(session, "pageClock")).now;
-    const pressed = spawnSync("xdotool", ["key", "--", "x"], { env: desktop.env });
-    if (pressed.status !== 0) throw new Error(`xdotool key failed (${pressed.status})`);
+    await pressKeys(desktop, ["key", "--", "x"]);
     await new Promise((resolve) => setTimeout(resolve, COMMIT_WAIT_MS));
     const to = (await callHook<PageClock>(session, "pageClock")).now;
     tasks.push(await callHook<number>(session, "longestTickGap", from + KEY_DRAWN_MS, to));
