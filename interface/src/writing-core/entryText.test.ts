@@ -1,7 +1,7 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 
 import { freezeJson } from "../contract";
-import { entryPieces, jsonText } from "./entryText";
+import { entryPieces, jsonText, LONG_STRING_UNITS_KEPT } from "./entryText";
 import { localDoc, saveOp } from "./testing/fixtures";
 
 const longLine = (i: number) => freezeJson({ type: "paragraph", content: [{ type: "text", text: `line ${i} "quoted" \\ and ünïcode, `.repeat(8) }] });
@@ -39,5 +39,20 @@ describe("entry and value texts", () => {
     for (const run of runs) expect(record).toContain(run);
     expect(record).toContain(JSON.stringify(body));
     expect(record.every((piece) => piece.length > 0)).toBe(true);
+  });
+
+  it("keeps the texts of long strings only up to a bound on their length, not a number of them", () => {
+    // Each sync of a long draft brings a new body; kept by number, thirty-two stale bodies of
+    // a novel stayed in memory. A string and its text count both.
+    const long = (letter: string) => letter.repeat(Math.ceil(LONG_STRING_UNITS_KEPT * 0.3));
+    const [first, second] = [long("a"), long("b")];
+    const written = vi.spyOn(JSON, "stringify");
+    const madeOf = (value: string) => written.mock.calls.filter(([made]) => made === value).length;
+    jsonText(first);
+    jsonText(first);
+    expect(madeOf(first)).toBe(1);
+    jsonText(second);
+    jsonText(first);
+    expect(madeOf(first)).toBe(2);
   });
 });

@@ -41,16 +41,23 @@ function frozenText(value: object, depth: number): string {
 }
 
 /// The JSON texts of the long strings written last, oldest first: a draft's body goes out again
-/// with every change of its record, and a string kept here is not read again.
-const LONG_STRINGS_KEPT = 32;
+/// with every change of its record, and a string kept here is not read again. Bounded by their
+/// length, as each sync of a long draft brings a new body and the old ones are kept alive here.
+export const LONG_STRING_UNITS_KEPT = 4 * 1024 * 1024;
 const longStrings = new Map<string, string>();
+let longStringUnits = 0;
 
 function longStringText(value: string): string {
   let text = longStrings.get(value);
   if (text === undefined) {
     text = JSON.stringify(value);
     longStrings.set(value, text);
-    if (longStrings.size > LONG_STRINGS_KEPT) longStrings.delete(longStrings.keys().next().value!);
+    longStringUnits += value.length + text.length;
+    for (const [kept, keptText] of longStrings) {
+      if (longStringUnits <= LONG_STRING_UNITS_KEPT) break;
+      longStrings.delete(kept);
+      longStringUnits -= kept.length + keptText.length;
+    }
   }
   return text;
 }
