@@ -45,12 +45,8 @@ const HOST_VIEWS: ShellViews = {
 
 const connection = ({ status, online, lastPullAt }: EngineState) => ({ status, online, lastPullAt });
 
-/// The service ids of the listed drafts: a draft's save changes its record, not the set.
-const serviceIds = ({ documents }: EngineState): ReadonlySet<number> => new Set(documents.flatMap((d) => (d.id === null ? [] : [d.id])));
-
-function sameMembers(a: ReadonlySet<number>, b: ReadonlySet<number>): boolean {
-  return a.size === b.size && [...a].every((id) => b.has(id));
-}
+/// The service ids of the listed drafts, the same set while a draft's save changes only its record.
+const serviceIds = ({ serviceIds }: EngineState): ReadonlySet<number> => serviceIds;
 
 /// The listed draft of the desk route (see `openDraftOf`). Only a change of its record renders the
 /// caller again: each slot that reads the open draft picks it here, so a save of the open draft
@@ -77,7 +73,7 @@ function InnerSlots({ localId, children }: { localId: string | null; children: R
   const tools = useDeskTools();
   const openId = useEngineState(useCallback((state: EngineState) => openDraftOf(state.documents, localId)?.id ?? null, [localId]));
   const engine = useEngineState(connection, sameFields);
-  const listedIds = useEngineState(serviceIds, sameMembers);
+  const listedIds = useEngineState(serviceIds);
   const { prefs } = usePrefs();
   const { capability, refresh: reloadAccount } = useAccount();
   const client = useDeskApi();

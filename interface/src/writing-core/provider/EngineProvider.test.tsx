@@ -602,6 +602,7 @@ describe("the library as the provider keeps it from change to change", () => {
     const [ops, records, listed] = await Promise.all([storage.listPendingOps(), storage.listDocuments(), world.engines[0]!.listDocuments()]);
     return {
       order: sortLibraryDocuments(listed).map((doc) => doc.localId),
+      serviceIds: listed.flatMap((doc) => (doc.id === null ? [] : [doc.id])).sort(),
       waitingToSend: countWaitingToSend(ops, records),
       queueDepth: ops.length,
     };
@@ -619,7 +620,7 @@ describe("the library as the provider keeps it from change to change", () => {
     }
   }
 
-  it("keeps the same order and counts as a whole recount after each kind of change", async () => {
+  it("keeps the same order, service ids and counts as a whole recount after each kind of change, and the same set of ids while they stay", async () => {
     const world = makeWorld();
     world.mount();
     await world.flushAll();
@@ -660,11 +661,16 @@ describe("the library as the provider keeps it from change to change", () => {
       ["delete one for ever", () => act(() => world.value().forgetDocument(created[2]!))],
     ];
     const seen = new Set<string>();
+    let idsBefore = world.value().serviceIds;
     for (const [name, step] of steps) {
       await step();
       await world.flushAll();
-      const { documents, waitingToSend, queueDepth } = world.value();
-      expect({ step: name, order: documents.map((doc) => doc.localId), waitingToSend, queueDepth }).toEqual({ step: name, ...(await fromScratch(world)) });
+      const { documents, serviceIds, waitingToSend, queueDepth } = world.value();
+      const ids = [...serviceIds].sort();
+      expect({ step: name, order: documents.map((doc) => doc.localId), serviceIds: ids, waitingToSend, queueDepth }).toEqual({ step: name, ...(await fromScratch(world)) });
+      // Views compare the set by identity: the same ids are the same set.
+      if (ids.join() === [...idsBefore].sort().join()) expect({ step: name, kept: serviceIds === idsBefore }).toEqual({ step: name, kept: true });
+      idsBefore = serviceIds;
       const ops = await world.storages[0]!.listPendingOps();
       for (const doc of await world.storages[0]!.listDocuments()) {
         if (doc.syncState === "error") seen.add("refused");

@@ -18,6 +18,8 @@ export interface EngineState {
   error: string | null;
   /// The listed drafts, in library order.
   documents: LocalDocument[];
+  /// The service ids of `documents`; the same set until one of them changes.
+  serviceIds: ReadonlySet<number>;
   online: boolean;
   queueDepth: number;
   waitingToSend: number;
@@ -83,6 +85,9 @@ export function liveEngineValue(operations: EngineOperations, state: () => Engin
     },
     get documents() {
       return state().documents;
+    },
+    get serviceIds() {
+      return state().serviceIds;
     },
     get online() {
       return state().online;

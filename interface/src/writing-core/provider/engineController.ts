@@ -17,6 +17,7 @@ import type { EngineServices, ProviderEngine } from "./engineServices";
 import { makeGuardedEdit, type DraftChange, type EditOptions } from "./guardedEdit";
 import { KeepRegistry, type KeepResult } from "./keepRegistry";
 import { openLease, type OpenLease } from "./openLease";
+import { serviceIdsAfter, serviceIdsOf } from "./serviceIds";
 import { placeInLibraryOrder, sortLibraryDocuments } from "./sortLibraryDocuments";
 import { startSync } from "./startSync";
 
@@ -35,6 +36,7 @@ export const INITIAL_ENGINE_STATE: EngineState = {
   status: "starting",
   error: null,
   documents: [],
+  serviceIds: new Set(),
   online: true,
   queueDepth: 0,
   waitingToSend: 0,
@@ -165,7 +167,7 @@ export class EngineController implements EngineOperations {
     this.#transport = transport;
     mount.removals.push(engine.subscribe((event) => this.#onEvent(event)));
 
-    let shown: Pick<EngineState, "documents" | "queueDepth" | "waitingToSend">;
+    let shown: Pick<EngineState, "documents" | "serviceIds" | "queueDepth" | "waitingToSend">;
     try {
       // The engine records "sync_recovered" itself through the sink above; recording it here
       // again would count every start twice.
@@ -177,7 +179,7 @@ export class EngineController implements EngineOperations {
         this.#changedWhileStarting = false;
         const documents = sortLibraryDocuments(await engine.listDocuments());
         const queueDepth = await engine.queueDepth();
-        shown = { documents, queueDepth, waitingToSend: await this.#waitingCount(engine) };
+        shown = { documents, serviceIds: serviceIdsOf(documents), queueDepth, waitingToSend: await this.#waitingCount(engine) };
         if (!mount.live) return;
       } while (this.#changedWhileStarting);
     } catch (failure) {
@@ -315,7 +317,7 @@ export class EngineController implements EngineOperations {
         if (isGoneOnServer(event.doc)) void this.#recount();
         return;
       case "removed":
-        this.#set({ documents: placeInLibraryOrder(this.#state.documents, event.localId, null) });
+        this.#placeDocument(event.localId, null);
         return;
       case "online":
         if (!event.online) this.#pullMissedOnline = true;
@@ -334,7 +336,14 @@ export class EngineController implements EngineOperations {
   /// whole library.
   #putDocument(doc: LocalDocument, checkListing: boolean): void {
     const listed = !checkListing || this.#engine === null || this.#engine.isListed(doc);
-    this.#set({ documents: placeInLibraryOrder(this.#state.documents, doc.localId, listed ? doc : null) });
+    this.#placeDocument(doc.localId, listed ? doc : null);
+  }
+
+  #placeDocument(localId: string, doc: LocalDocument | null): void {
+    const { documents: listed, serviceIds } = this.#state;
+    const documents = placeInLibraryOrder(listed, localId, doc);
+    const before = listed.find((entry) => entry.localId === localId);
+    this.#set({ documents, serviceIds: serviceIdsAfter(serviceIds, documents, before, doc) });
   }
 
   async #recount(): Promise<void> {
@@ -389,7 +398,7 @@ export class EngineController implements EngineOperations {
       const documents = sortLibraryDocuments(await engine.listDocuments());
       // The pull's changes reached the list through their events, as the very records the
       // listing holds; a list that matches is kept, so no view renders the library again.
-      if (!sameRecords(documents, this.#state.documents)) this.#set({ documents });
+      if (!sameRecords(documents, this.#state.documents)) this.#set({ documents, serviceIds: serviceIdsOf(documents) });
       await this.#recount();
       this.#set({ lastPullAt: nowIso(this.#now()) });
       this.#record({ event: "sync_pull_ok", documents: documents.length, latencyMs: Math.max(0, this.#now() - started) });

@@ -18,6 +18,7 @@ import { NativeAuthContext, type NativeAuthValue } from "../../../session/native
 import { UNWIRED_NATIVE_AUTH } from "../../../session/nativeAuthController";
 import { type EngineContextValue } from "../../../writing-core/provider/engineContext";
 import { FixedEngine } from "../../../writing-core/provider/testing/FixedEngine";
+import { serviceIdsOf } from "../../../writing-core/provider/serviceIds";
 import { PROJECTS_OUTSIDE_PROVIDER, ProjectsContext, type ProjectsState } from "../../library/projectsState";
 import { TRASH_OUTSIDE_PROVIDER, TrashContext, type TrashState } from "../../library/trashState";
 import type { ShellContext } from "../../shellContext";
@@ -56,6 +57,7 @@ export function makeEngine(over: Partial<EngineContextValue> = {}): EngineContex
     waitingToSend: 0,
     lastPullAt: null,
     refreshing: false,
+    serviceIds: serviceIdsOf(over.documents ?? []),
     refresh: vi.fn(async () => undefined),
     flush: vi.fn(async () => undefined),
     countWaiting: vi.fn(async () => 0),
