@@ -64,6 +64,25 @@ describe("the journeys' private desktop", () => {
 /// reset when its last client left has lost it (and refused connections while resetting).
 const ROOT_PROPERTY_PROBE = "xprop -root -f LUMENO_PROBE 8s -set LUMENO_PROBE kept && xprop -root LUMENO_PROBE";
 
+describe("a run stopped by a signal", () => {
+  it.each(["SIGTERM", "SIGINT", "SIGHUP"] as const)("ends every process it started, each in its own group, on %s", async (signal) => {
+    // A run of its own, as an interrupted bench or journey run is: this one starts a sleeper
+    // and waits to be stopped.
+    const script = [
+      `import { start } from ${JSON.stringify(join(__dirname, "harness", "processes.ts"))};`,
+      `console.log(start("sleeper", "sleep", ["300"]).pid);`,
+      `setInterval(() => undefined, 1_000);`,
+    ].join("\n");
+    const runner = start("a run", process.execPath, ["--import", "tsx", "--input-type=module", "--eval", script]);
+    const sleeper = await waitFor("the sleeper's pid", async () => (runner.stdout.includes("\n") ? Number(runner.stdout.trim()) : undefined), 30_000, 50);
+    expect(alive(sleeper)).toBe(true);
+
+    process.kill(runner.pid, signal);
+    expect((await runner.exitWithin(10_000)).signal).toBe(signal);
+    await waitFor("the sleeper to end", async () => (alive(sleeper) ? undefined : true), 5_000, 50);
+  });
+});
+
 describe("a desktop's display between clients", () => {
   it.each([
     {

@@ -98,8 +98,33 @@ function signalGroup(pgid: number, signal: NodeJS.Signals): void {
   }
 }
 
+const ENDING_SIGNALS = ["SIGINT", "SIGTERM", "SIGHUP"] as const;
+let endingHooked = false;
+
+/// Each recorded process runs in a group of its own, out of reach of a signal that stops this
+/// run (an interrupted bench, a cancelled journey run) and of this run's exit: left alone, a
+/// window, its web view and its display would go on working on a machine that measures or tests
+/// next. The first start has every recorded group killed on the way out, whichever way that is.
+function endEverythingWithThisRun(): void {
+  if (endingHooked) return;
+  endingHooked = true;
+  const killAll = () => {
+    for (const started of everyStarted) signalGroup(started.pid, "SIGKILL");
+  };
+  process.once("exit", killAll);
+  for (const signal of ENDING_SIGNALS) {
+    process.once(signal, () => {
+      killAll();
+      // The signal's own ending, now that this handler is gone, unless another handler (a test
+      // runner's) has taken the signal over.
+      if (process.listenerCount(signal) === 0) process.kill(process.pid, signal);
+    });
+  }
+}
+
 /// Starts `command` in a process group of its own and records it for `stopEverything`.
 export function start(name: string, command: string, args: string[], options: SpawnOptions = {}): Started {
+  endEverythingWithThisRun();
   const child = spawn(command, args, { stdio: ["ignore", "pipe", "pipe"], ...options, detached: true });
   const started = new Started(name, child);
   // Kept after the leader exits: members of its group may still run.
