@@ -3,7 +3,7 @@ import { callHook } from "./harness/page";
 import { waitFor } from "./harness/processes";
 import { useScene } from "./harness/scene";
 import type { Session } from "./harness/webdriver";
-import { focus, pressKey, theWindowTitled } from "./harness/x11";
+import { focus, pressKey, theWindowTitled, watchMaps } from "./harness/x11";
 
 const scene = useScene();
 
@@ -40,8 +40,12 @@ describe("the application menu in the real window", () => {
     await callHook(session, "installCountingMenu", ["new", "save-now"]);
     await focus(scene.desktop, await theWindowTitled(scene.desktop, "Lumeno"));
 
-    // F10 opens the first menu, File, whose first item is "New…".
+    // F10 opens the first menu, File, whose first item is "New…". Return reaches the menu only
+    // once the menu's popup is up: on a busy machine a Return pressed at once goes to the page.
+    const maps = await watchMaps(scene.desktop);
     await pressKey(scene.desktop, "F10");
+    await waitFor("the File menu to open", async () => (maps.mapped().length > 0 ? true : undefined));
+    await maps.stop();
     await pressKey(scene.desktop, "Return");
     const seen = await waitFor("the item's command to run", async () => {
       const now = await runs(session);
