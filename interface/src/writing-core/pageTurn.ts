@@ -50,6 +50,20 @@ export function createTurns(page: PageLoop): YieldToPage {
   };
 }
 
+/// Settles in a task of its own, after whatever the page had queued. A message rather than a
+/// timer: nested timers are held back by several milliseconds each. The port is closed once used,
+/// so a page taking many turns does not keep a port open for each.
+export function nextTask(): Promise<void> {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+}
+
 const browserPage: PageLoop = {
   now: () => performance.now(),
   nextFrame: () => {
@@ -57,16 +71,7 @@ const browserPage: PageLoop = {
     return new Promise((resolve) => requestAnimationFrame(() => resolve()));
   },
   after: (ms) => new Promise((resolve) => setTimeout(resolve, ms)),
-  // A message rather than a timer: nested timers are held back by several milliseconds each.
-  nextTask: () =>
-    new Promise((resolve) => {
-      const channel = new MessageChannel();
-      channel.port1.onmessage = () => {
-        channel.port1.close();
-        resolve();
-      };
-      channel.port2.postMessage(null);
-    }),
+  nextTask,
 };
 
 /// The page's own turns, shared by every long piece of work it runs.

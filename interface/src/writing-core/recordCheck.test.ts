@@ -28,14 +28,17 @@ const VALUES: unknown[] = [
   words("other"), { kind: "network", at: T0 }, { kind: "nonsense", at: T0 },
 ];
 
-/// The check gives the schema's verdict and record; a record it passes without the schema is
-/// handed back itself.
-function expectSameAsSchema(value: unknown): void {
-  const schema = LocalDocument.safeParse(value);
-  const checked = checkDocumentRecord(value);
-  expect(checked.success).toBe(schema.success);
-  if (checked.success && schema.success) expect(checked.data).toEqual(schema.data);
-}
+type Verdict = { success: boolean; data?: unknown };
+
+/// The check gives the schema's verdict and value.
+const sameAsSchema = (schema: { safeParse(value: unknown): Verdict }, check: (value: unknown) => Verdict) => (value: unknown) => {
+  const parsed = schema.safeParse(value);
+  const checked = check(value);
+  expect(checked.success).toBe(parsed.success);
+  if (checked.success && parsed.success) expect(checked.data).toEqual(parsed.data);
+};
+
+const expectSameAsSchema = sameAsSchema(LocalDocument, checkDocumentRecord);
 
 describe("checking a draft's record", () => {
   it.each([
@@ -95,12 +98,7 @@ const OP_VALUES: unknown[] = [
   "keep_server", 2 ** 53 - 1, { type: "archive", archived: true }, { type: "save", contentJson: words("b"), title: "T" },
 ];
 
-function expectOpSameAsSchema(value: unknown): void {
-  const schema = PendingOp.safeParse(value);
-  const checked = checkPendingOp(value);
-  expect(checked.success).toBe(schema.success);
-  if (checked.success && schema.success) expect(checked.data).toEqual(schema.data);
-}
+const expectOpSameAsSchema = sameAsSchema(PendingOp, checkPendingOp);
 
 describe("checking a queued operation", () => {
   it("hands a plain operation back itself, with no copy", () => {

@@ -14,6 +14,7 @@ import { LocalDocument, PendingOp } from "./records";
 const INT32_MAX = 2_147_483_647;
 
 type Check = (value: unknown) => boolean;
+type Fields = Readonly<Record<string, { check: Check; required: boolean }>>;
 
 const integerIn = (min: number, max: number): Check => (value) =>
   typeof value === "number" && Number.isSafeInteger(value) && value >= min && value <= max;
@@ -27,6 +28,8 @@ const rev = integerIn(0, INT32_MAX);
 const localId = stringOf(1, 64);
 const timestamp: Check = (value) => typeof value === "string" && isTimestamp(value);
 const anyString: Check = (value) => typeof value === "string";
+const boolean: Check = (value) => typeof value === "boolean";
+const requiredOf = (fields: Fields) => Object.keys(fields).filter((key) => fields[key]!.required);
 
 function isDocRoot(value: unknown): boolean {
   if (typeof value !== "object" || value === null || Array.isArray(value)) return false;
@@ -35,7 +38,7 @@ function isDocRoot(value: unknown): boolean {
 }
 
 /// Every field of a plain record with its check; `required` fields must be present.
-const FIELDS: Readonly<Record<string, { check: Check; required: boolean }>> = {
+const FIELDS: Fields = {
   id: { check: nullable(serverId), required: true },
   localId: { check: localId, required: true },
   kind: { check: oneOf("poem", "story"), required: true },
@@ -43,7 +46,7 @@ const FIELDS: Readonly<Record<string, { check: Check; required: boolean }>> = {
   contentJson: { check: isDocRoot, required: true },
   body: { check: anyString, required: true },
   serverRev: { check: nullable(rev), required: true },
-  dirty: { check: (value) => typeof value === "boolean", required: true },
+  dirty: { check: boolean, required: true },
   syncState: { check: oneOf("synced", "pending", "syncing", "conflict", "error"), required: true },
   // A conflict or a last error is rare and deep: the schema checks those records.
   conflict: { check: (value) => value === null, required: true },
@@ -62,9 +65,7 @@ const FIELDS: Readonly<Record<string, { check: Check; required: boolean }>> = {
   updatedAt: { check: timestamp, required: true },
   lastError: { check: (value) => value === null, required: true },
 };
-const REQUIRED = Object.keys(FIELDS).filter((key) => FIELDS[key]!.required);
-
-type Fields = Readonly<Record<string, { check: Check; required: boolean }>>;
+const REQUIRED = requiredOf(FIELDS);
 
 /// True when `value` is an object of exactly `fields` that passes every field's check.
 function hasFields(value: unknown, fields: Fields, required: readonly string[]): value is Record<string, unknown> {
@@ -83,9 +84,7 @@ function isPlainRecord(value: unknown): value is LocalDocument {
   return hasFields(value, FIELDS, REQUIRED);
 }
 
-const requiredOf = (fields: Fields) => Object.keys(fields).filter((key) => fields[key]!.required);
 const always = (check: Check) => ({ check, required: true });
-const boolean: Check = (value) => typeof value === "boolean";
 const wordsTitle = stringOf(0, 200);
 
 /// Each payload's fields by its type, all of them required.

@@ -13,10 +13,12 @@ function runFrame(at: number): void {
   for (const callback of callbacks) callback(at);
 }
 
-function runMessages(): void {
+/// Runs the posted messages, and what each one's handler leaves for the microtasks after it.
+async function runMessages(): Promise<void> {
   const pending = messages;
   messages = [];
   for (const message of pending) message();
+  await new Promise<void>((resolve) => queueMicrotask(resolve));
 }
 
 function pressKey(timeStamp: number): void {
@@ -42,7 +44,7 @@ describe("key press → frame", () => {
     vi.stubGlobal(
       "MessageChannel",
       class {
-        port1: { onmessage: (() => void) | null } = { onmessage: null };
+        port1: { onmessage: (() => void) | null; close(): void } = { onmessage: null, close: () => undefined };
         port2 = { postMessage: () => messages.push(() => this.port1.onmessage?.()) };
       },
     );
@@ -52,28 +54,20 @@ describe("key press → frame", () => {
     vi.unstubAllGlobals();
   });
 
-  it("runs from the key's time stamp to the end of the next frame's rendering, not to the frame's start", async () => {
-    const hooks = await watch();
-    now = 100;
-    pressKey(100);
+  it.each([
     // The frame's time stamp is taken when the frame starts, which can be before the key it
     // answers was handled; its style, layout and paint run after its callbacks.
-    now = 112;
-    runFrame(98);
-    now = 131;
-    runMessages();
-    expect(hooks.takeKeyToFrame()).toEqual([31]);
-  });
-
-  it("starts a key no later than the page handles it", async () => {
+    { name: "runs from the key's time stamp to the end of the next frame's rendering, not to the frame's start", handled: 100, stamp: 100, frameAt: 112, frameStamp: 98, rendered: 131, expected: 31 },
+    { name: "starts a key no later than the page handles it", handled: 50, stamp: 57, frameAt: 60, frameStamp: 60, rendered: 70, expected: 20 },
+  ])("$name", async ({ handled, stamp, frameAt, frameStamp, rendered, expected }) => {
     const hooks = await watch();
-    now = 50;
-    pressKey(57);
-    now = 60;
-    runFrame(60);
-    now = 70;
-    runMessages();
-    expect(hooks.takeKeyToFrame()).toEqual([20]);
+    now = handled;
+    pressKey(stamp);
+    now = frameAt;
+    runFrame(frameStamp);
+    now = rendered;
+    await runMessages();
+    expect(hooks.takeKeyToFrame()).toEqual([expected]);
   });
 
   it("counts each key once, against the first frame drawn after it", async () => {
@@ -87,11 +81,11 @@ describe("key press → frame", () => {
     now = 20;
     pressKey(20);
     now = 24;
-    runMessages();
+    await runMessages();
     now = 33;
     runFrame(33);
     now = 40;
-    runMessages();
+    await runMessages();
     expect(hooks.takeKeyToFrame()).toEqual([19, 15, 20]);
     expect(hooks.takeKeyToFrame()).toEqual([]);
   });

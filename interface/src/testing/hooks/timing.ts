@@ -6,6 +6,8 @@
 /// page has rendered the frame that follows it. Times are the page's `performance.now()`;
 /// `origin` turns them into wall-clock milliseconds.
 
+import { nextTask } from "../../writing-core/pageTurn";
+
 /// The frame at which each watched screen first showed, once seen.
 const SCREENS = {
   // The sign-in screen of a signed-out writer.
@@ -24,15 +26,6 @@ const firstShown: Partial<Record<ScreenName, { at: number; route: string }>> = {
 const keyToFrame: number[] = [];
 let keysAwaitingFrame: number[] = [];
 
-/// Runs `done` once the frame under way has been rendered: a frame's style, layout and paint
-/// follow its animation callbacks in the same task, and a message posted from one is handled in a
-/// task after it.
-function afterRendering(done: () => void): void {
-  const channel = new MessageChannel();
-  channel.port1.onmessage = done;
-  channel.port2.postMessage(null);
-}
-
 function onFrame(at: number): void {
   frames.push(at);
   if (keysAwaitingFrame.length > 0) {
@@ -40,7 +33,9 @@ function onFrame(at: number): void {
     // handled, and leaves out the rendering the key asked for.
     const keys = keysAwaitingFrame;
     keysAwaitingFrame = [];
-    afterRendering(() => {
+    // A frame's style, layout and paint follow its animation callbacks in the same task; the
+    // next task comes after them.
+    void nextTask().then(() => {
       const rendered = performance.now();
       for (const stamp of keys) keyToFrame.push(rendered - stamp);
     });
