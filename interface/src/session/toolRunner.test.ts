@@ -93,6 +93,8 @@ describe("ToolRunner script", () => {
     setup: HostSetup;
     trace: string[];
     outcome: string;
+    /// The revision an answered run reports it ran at.
+    ranAt?: number;
     sentence?: string;
     code?: string | null;
   }> = [
@@ -101,6 +103,7 @@ describe("ToolRunner script", () => {
       setup: { steps: ["ran"] },
       trace: ["flush", "send:poem-rater#12:run-id-0001@3"],
       outcome: "ok",
+      ranAt: 3,
     },
     {
       name: "retry_later three times",
@@ -122,12 +125,14 @@ describe("ToolRunner script", () => {
       setup: { steps: [retryLater(), "ran"] },
       trace: ["flush", "send:poem-rater#12:run-id-0001@3", "sleep:1500", "send:poem-rater#12:run-id-0001@3"],
       outcome: "ok",
+      ranAt: 3,
     },
     {
       name: "stale, then ran at the new revision",
       setup: { steps: ["stale", "ran"] },
       trace: ["flush", "send:poem-rater#12:run-id-0001@3", "flush", "pull", "send:poem-rater#12:run-id-0001@13"],
       outcome: "ok",
+      ranAt: 13,
     },
     {
       name: "stale twice",
@@ -241,16 +246,17 @@ describe("ToolRunner script", () => {
       setup: { steps: ["stale", "ran"], stored: [{ draftId: 12, baseRev: 3, syncState: "synced", dirty: false }, new Error("disk")] },
       trace: ["flush", "readStored", "send:poem-rater#12:run-id-0001@3", "flush", "pull", "readStored", "send:poem-rater#12:run-id-0001@13"],
       outcome: "ok",
+      ranAt: 13,
     },
   ];
 
-  it.each(rows)("$name", async ({ setup, trace, outcome, sentence, code }) => {
+  it.each(rows)("$name", async ({ setup, trace, outcome, ranAt, sentence, code }) => {
     const result = await run(setup);
     expect(result.trace).toEqual(trace);
     expect(result.events).toHaveLength(1);
     expect(result.events[0]).toMatchObject({ event: "tool_run", toolKey: "poem-rater", outcome });
     if (outcome === "ok") {
-      expect(result.outcome).toEqual({ cached: false, result: { score: 7 } });
+      expect(result.outcome).toEqual({ cached: false, result: { score: 7 }, baseRev: ranAt });
       return;
     }
     expect(result.outcome).toBeInstanceOf(ToolRunRefusal);

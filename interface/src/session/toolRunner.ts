@@ -62,10 +62,12 @@ export interface ToolRunOptions<S extends z.ZodType> {
 export interface CheckedToolResult<T> {
   cached: boolean;
   result: T;
+  /// The revision of the draft the service ran the tool on.
+  baseRev: number;
 }
 
 /// A draft is settled when nothing is unsaved and the service holds its latest words.
-export function isSettledDoc(doc: ToolRunDocRef): boolean {
+export function isSettledDoc(doc: Pick<ToolRunDocRef, "dirty" | "syncState">): boolean {
   return doc.dirty !== true && (doc.syncState === null || doc.syncState === "synced");
 }
 
@@ -202,6 +204,6 @@ async function runSteps<S extends z.ZodType>(
       throw new ToolRunRefusal(UNREADABLE_RESULT);
     }
     endAs("ok", reply.cached);
-    return { cached: reply.cached, result: parsed.data };
+    return { cached: reply.cached, result: parsed.data, baseRev };
   }
 }

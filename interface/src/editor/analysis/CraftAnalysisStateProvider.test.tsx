@@ -5,6 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { textToDoc, type CraftAnalysis, type Scaffold, type SyllableOverrides } from "../../contract";
 import { replySamples } from "../../contract/samples";
 import { DeskApiError } from "../../session/deskApiError";
+import type { CheckedToolResult } from "../../session/toolRunner";
 import { ToolRunRefusal } from "../../session/toolRunRefusal";
 import type { LocalDocument } from "../../writing-core";
 import { localDoc } from "../../writing-core/testing/fixtures";
@@ -34,16 +35,20 @@ function analysisOf(meterSummary: string, formSlug: string | null = "villanelle"
 
 type Deferred<T> = { resolve: (value: T) => void; reject: (error: unknown) => void };
 
+/// An analysis the test answers, by default for the revision the open draft had when it was asked.
+type HeldRun = { resolve: (result: CraftAnalysis, baseRev?: number) => void; reject: (error: unknown) => void };
+
 /// Fakes of the tool bindings and the desk client whose answers the test gives; every call is
 /// written to the trace.
-function fakes() {
+function fakes(openRev: () => number) {
   const trace: string[] = [];
-  const runs: Array<Deferred<CraftAnalysis>> = [];
+  const runs: HeldRun[] = [];
   const bindings = {
     analyze: ({ expectDraftId }: { expectDraftId: number | null }) => {
       trace.push(`analyze:${expectDraftId}@${Date.now()}`);
-      return new Promise<{ cached: boolean; result: CraftAnalysis }>((resolve, reject) => {
-        runs.push({ resolve: (result) => resolve({ cached: false, result }), reject });
+      const askedAt = openRev();
+      return new Promise<CheckedToolResult<CraftAnalysis>>((resolve, reject) => {
+        runs.push({ resolve: (result, baseRev = askedAt) => resolve({ cached: false, result, baseRev }), reject });
       });
     },
   };
@@ -67,7 +72,7 @@ function fakes() {
 }
 
 function mount(props: Partial<CraftAnalysisStateProviderProps> = {}) {
-  const f = fakes();
+  const f = fakes(() => current.doc?.serverRev ?? 0);
   const seen: { value: CraftAnalysisState | null } = { value: null };
   function Probe() {
     seen.value = useCraftAnalysisState();
@@ -170,6 +175,32 @@ describe("CraftAnalysisStateProvider analysis runs", () => {
     await advance(5_000);
     expect(h.runs).toHaveLength(2);
     expect(h.state().analysis?.meterSummary).toBe("two");
+  });
+
+  it.each([
+    { name: "the words its own save stored", after: draft({ serverRev: 4, body: "the moon\nis low" }), again: false },
+    {
+      name: "words saved after the revision it analysed",
+      after: draft({ serverRev: 5, body: "the moon\nis lower" }),
+      again: true,
+    },
+    {
+      name: "words changed and not yet sent",
+      after: draft({ serverRev: 4, body: "the moon\nis lower", dirty: true, syncState: "pending" }),
+      again: true,
+    },
+  ])("after a run that saved the writer's words before asking, asks again for $name: $again", async ({ after, again }) => {
+    const h = mount();
+    await h.publish();
+    // The run's save: the new words stored, then the service's revision for them.
+    h.update({ doc: draft({ serverRev: 3, body: "the moon\nis low", syncState: "syncing" }) });
+    h.update({ doc: draft({ serverRev: 4, body: "the moon\nis low" }) });
+    h.update({ doc: after });
+    await act(async () => h.runs[0]!.resolve(analysisOf("one"), 4));
+    await advance(5_000);
+    expect(h.trace.filter((t) => t.startsWith("analyze"))).toEqual(
+      again ? ["analyze:12@0", "analyze:12@1200"] : ["analyze:12@0"],
+    );
   });
 
   it("drops the answer for a draft that is no longer open and starts over for the new one", async () => {

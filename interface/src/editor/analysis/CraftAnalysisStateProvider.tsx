@@ -4,6 +4,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 
 import { docToText, FormSlug, type FormCheck, type ScansionAnalysis, type SyllableOverrides } from "../../contract";
+import { isSettledDoc } from "../../session/toolRunner";
 import type { LocalDocument } from "../../writing-core";
 import { analysisRefusalOf, type AnalysisRefusal } from "./analysisRefusal";
 import { createAnalysisRunner } from "./analysisRunner";
@@ -69,6 +70,14 @@ function knownForm(slug: string | null): FormSlug | null {
   return parsed.success ? parsed.data : null;
 }
 
+/// The signature of the words a run analysed, when the open draft still holds them: the run
+/// saves the writer's latest words before it asks, and the service answers for that revision.
+/// A draft changed since, or not yet read back, gives null.
+function analysedSignature(doc: LocalDocument | null, baseRev: number): string | null {
+  if (doc === null || doc.serverRev !== baseRev || !isSettledDoc(doc)) return null;
+  return analysisSignature(doc.serverRev, doc.body);
+}
+
 function sameDesk(a: PublishedDesk | null, b: PublishedDesk): boolean {
   return a !== null && a.localId === b.localId && a.editable === b.editable && a.hasCells === b.hasCells;
 }
@@ -115,7 +124,7 @@ export function CraftAnalysisStateProvider(props: CraftAnalysisStateProviderProp
         out.count += 1;
         update(epoch, { analysing: true });
         try {
-          const { result } = await bindingsRef.current.analyze({ expectDraftId: open.id });
+          const { result, baseRev } = await bindingsRef.current.analyze({ expectDraftId: open.id });
           if (epoch !== epochRef.current) return false;
           update(epoch, {
             analysis: result.analysis,
@@ -124,7 +133,7 @@ export function CraftAnalysisStateProvider(props: CraftAnalysisStateProviderProp
             overrides: result.overrides,
             refusal: null,
           });
-          return true;
+          return analysedSignature(docRef.current, baseRev) ?? true;
         } catch (error) {
           update(epoch, { refusal: analysisRefusalOf(error) });
           return false;

@@ -1,19 +1,19 @@
 import { describe, expect, it } from "vitest";
 
 import { flushPromises, ManualScheduler } from "../testing/manualScheduler";
-import { createAnalysisRunner } from "./analysisRunner";
+import { createAnalysisRunner, type RunOutcome } from "./analysisRunner";
 
 /// A runner whose runs wait until the test settles them; the trace reads `run:s1@0`, `ok:s1`.
 function harness() {
   const clock = new ManualScheduler();
   const trace: string[] = [];
-  const pending: Array<{ signature: string; settle: (outcome: boolean | Error) => void }> = [];
+  const pending: Array<{ signature: string; settle: (outcome: RunOutcome | Error) => void }> = [];
   const runner = createAnalysisRunner({
     setTimer: (callback, ms) => clock.setTimeout(callback, ms),
     clearTimer: (handle) => clock.clearTimeout(handle),
     run: (signature) => {
       trace.push(`run:${signature}@${clock.now()}`);
-      return new Promise<boolean>((resolve, reject) => {
+      return new Promise<RunOutcome>((resolve, reject) => {
         pending.push({
           signature,
           settle: (outcome) => (outcome instanceof Error ? reject(outcome) : resolve(outcome)),
@@ -21,10 +21,11 @@ function harness() {
       });
     },
   });
-  async function settle(outcome: boolean | Error) {
+  async function settle(outcome: RunOutcome | Error) {
     const next = pending.shift();
     if (!next) throw new Error("no run in flight");
-    trace.push(`${outcome === true ? "ok" : "failed"}:${next.signature}`);
+    const covered = typeof outcome === "string" ? `=${outcome}` : "";
+    trace.push(`${outcome === true || covered !== "" ? "ok" : "failed"}:${next.signature}${covered}`);
     next.settle(outcome);
     await flushPromises();
   }
@@ -68,6 +69,22 @@ describe("createAnalysisRunner", () => {
     await h.settle(true);
     await h.settle(true);
     expect(h.trace).toEqual(["run:s1@0", "ok:s1", "run:s3@2400", "ok:s3"]);
+  });
+
+  it("counts the newer words a run answered for as done: their timer and queued request do nothing", async () => {
+    const h = harness();
+    h.runner.runNow("s1");
+    // The run's own save changes the words twice (its text, then the service's revision).
+    h.runner.schedule("s2");
+    h.runner.schedule("s3");
+    await h.clock.advanceTo(1_200);
+    await h.settle("s3");
+    await h.clock.advanceTo(5_000);
+    h.runner.schedule("s3");
+    expect(h.clock.armed()).toEqual([]);
+    h.runner.schedule("s4");
+    await h.clock.advanceTo(6_200);
+    expect(h.trace).toEqual(["run:s1@0", "ok:s1=s3", "run:s4@6200"]);
   });
 
   it("runs a forced request for the signature in flight again after it", async () => {

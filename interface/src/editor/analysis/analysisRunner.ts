@@ -5,13 +5,18 @@
 ///                                    runNow(s) ─┘          request while running ─▶ queued (newest wins)
 ///
 /// A failed run is not repeated for the same signature until something forces it or the
-/// signature changes.
+/// signature changes. A run saves the writer's latest words before it asks, so it may answer for
+/// newer words than the signature it was started with; it then names them, and they count as done
+/// too, so the change its own save made does not run it again.
 
 export const ANALYSIS_DELAY_MS = 1_200;
 
+export type RunOutcome = boolean | string;
+
 export type AnalysisRunnerOptions = {
-  /// Runs the analysis for a signature; true when it succeeded.
-  run: (signature: string) => Promise<boolean>;
+  /// Runs the analysis for a signature: false when it failed; true when it succeeded; when it
+  /// succeeded for words saved since, their signature.
+  run: (signature: string) => Promise<RunOutcome>;
   delayMs?: number;
   setTimer: (callback: () => void, ms: number) => unknown;
   clearTimer: (handle: unknown) => void;
@@ -38,7 +43,7 @@ export function createAnalysisRunner(options: AnalysisRunnerOptions): AnalysisRu
     timer = null;
   }
 
-  function attempt(signature: string): Promise<boolean> {
+  function attempt(signature: string): Promise<RunOutcome> {
     try {
       return options.run(signature);
     } catch (error) {
@@ -51,15 +56,15 @@ export function createAnalysisRunner(options: AnalysisRunnerOptions): AnalysisRu
     inFlight = signature;
     attempt(signature)
       .then(
-        (ok) => ok === true,
+        (outcome) => (outcome === true ? signature : typeof outcome === "string" ? outcome : null),
         // The caller keeps the failure it cares about (the refusal); to the runner a rejected run
         // is simply one that did not succeed.
-        () => false,
+        () => null,
       )
-      .then((ok) => {
+      .then((covered) => {
         if (started !== generation) return;
         inFlight = null;
-        if (ok) done = signature;
+        if (covered !== null) done = covered;
         const next = queued;
         queued = null;
         if (next !== null && (next.forced || next.signature !== done)) start(next.signature);

@@ -29,7 +29,7 @@ describe("runAnalysis", () => {
   it("runs `analyze` with an empty input and checks the result", async () => {
     const { fake, sent } = host(settled);
     const run = await runAnalysis(fake, { expectDraftId: 12 });
-    expect(run).toEqual({ cached: true, result: replySamples.CraftAnalysis });
+    expect(run).toEqual({ cached: true, result: replySamples.CraftAnalysis, baseRev: 4 });
     expect(sent).toEqual([{ draftId: 12, toolKey: "analyze", request: { runId: "run-00000001", baseRev: 4, input: {} } }]);
   });
 

@@ -447,7 +447,7 @@ describe("passage notes", () => {
   const feedback = { observations: ["A held image."], suggestions: ["Cut the adverb."], passageRole: "Sets the scene.", integrity: false };
 
   it("asks for a note on the selected passage by command and shows its card", async () => {
-    const requestPassageNote = vi.fn(async () => ({ cached: false, result: feedback }));
+    const requestPassageNote = vi.fn(async () => ({ cached: false, result: feedback, baseRev: 3 }));
     const d = await open({ contentJson: textToDoc(long) }, { tools: { requestPassageNote } });
     await d.select(1, long.length + 1);
     expect(d.bus.has("passage-note")).toBe(true);

@@ -6,7 +6,7 @@ import { createPassageNoteController } from "./passageNoteController";
 import { deferred } from "../../testing/deferred";
 
 const PASSAGE = { text: "The heron keeps its own counsel by the weir.", lineStart: 3, lineEnd: 4 };
-const NOTE: CheckedToolResult<PassageFeedback> = { cached: false, result: replySamples.PassageFeedback };
+const NOTE: CheckedToolResult<PassageFeedback> = { cached: false, result: replySamples.PassageFeedback, baseRev: 3 };
 
 function harness() {
   const asked: string[] = [];
