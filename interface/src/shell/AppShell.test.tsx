@@ -5,6 +5,7 @@ import { createMemoryRouter, RouterProvider } from "react-router-dom";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { DEFAULT_PREFS } from "../desktop/prefs";
+import { useCraftAnalysisState, type CraftAnalysisState } from "../editor";
 import { PrefsContext } from "../desktop/PrefsProvider";
 import type { RunExport } from "../desktop/export";
 import { AccountContext, DeskApiContext, type AccountValue } from "../session/accountContext";
@@ -47,7 +48,11 @@ const auth = {
 
 function mount(path: string, documents = [localDoc({ localId: "d1" }), localDoc({ localId: "g1", serverGoneAt: T1 })]) {
   const trace: string[] = [];
-  const seen: { context: ShellContext | null; bookExport: RunExport | null } = { context: null, bookExport: null };
+  const seen: { context: ShellContext | null; bookExport: RunExport | null; craft: CraftAnalysisState | null } = {
+    context: null,
+    bookExport: null,
+    craft: null,
+  };
   const runExport: RunExport = async () => ({ kind: "cancelled" });
   const engine = {
     status: "starting",
@@ -64,6 +69,7 @@ function mount(path: string, documents = [localDoc({ localId: "d1" }), localDoc(
   function Page() {
     seen.context = useShellContext();
     seen.bookExport = useContext(BookExportContext);
+    seen.craft = useCraftAnalysisState();
     return <p>the page</p>;
   }
   // The engine's value changes below the router, as the provider's does in the application.
@@ -137,6 +143,16 @@ describe("the app shell", () => {
       act(() => app.change(fields));
       expect(rendered.frame - before, name).toBe(expected);
     }
+  });
+
+  it("renders the frame again for the open poem's desk report, not for its analysis running", async () => {
+    const app = mount("/desk/p1", [localDoc({ localId: "p1", id: 5, kind: "poem" })]);
+    const before = rendered.frame;
+    await act(async () => app.seen.craft!.publishDesk({ localId: "p1", editable: true, hasCells: false }));
+    await act(async () => await new Promise((resolve) => setTimeout(resolve, 0)));
+    // The run started and ended: this fake service has no analysis to give.
+    expect(app.seen.craft).toMatchObject({ analysing: false, refusal: "other", desk: { editable: true } });
+    expect(rendered.frame - before).toBe(1);
   });
 
   it("treats a gone draft's desk as no open draft for the shell's commands", async () => {

@@ -11,6 +11,7 @@ import { createAnalysisRunner } from "./analysisRunner";
 import { NEEDS_CONNECTION } from "./craftRegionState";
 import {
   CraftAnalysisContext,
+  CraftDeskContext,
   NO_DESK,
   type AnalysisBindings,
   type CraftAnalysisState,
@@ -310,5 +311,9 @@ export function CraftAnalysisStateProvider(props: CraftAnalysisStateProviderProp
     ],
   );
 
-  return <CraftAnalysisContext.Provider value={value}>{props.children}</CraftAnalysisContext.Provider>;
+  return (
+    <CraftDeskContext.Provider value={desk}>
+      <CraftAnalysisContext.Provider value={value}>{props.children}</CraftAnalysisContext.Provider>
+    </CraftDeskContext.Provider>
+  );
 }

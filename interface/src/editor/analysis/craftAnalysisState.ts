@@ -82,3 +82,7 @@ export const DEFAULT_CRAFT_ANALYSIS_STATE: CraftAnalysisState = Object.freeze({
 });
 
 export const CraftAnalysisContext = createContext<CraftAnalysisState>(DEFAULT_CRAFT_ANALYSIS_STATE);
+
+/// The open desk page's report alone, for views that show nothing of the analysis: the value
+/// changes with each run (analysing, the answer), which should not draw the whole frame again.
+export const CraftDeskContext = createContext<DeskReport>(NO_DESK);

@@ -53,4 +53,4 @@ export {
   syllableCountSentence,
   type CellLabelInput,
 } from "./syllableSentences";
-export { useCraftAnalysisState } from "./useCraftAnalysisState";
+export { useCraftAnalysisState, useCraftDesk } from "./useCraftAnalysisState";

@@ -3,8 +3,13 @@
 
 import { useContext } from "react";
 
-import { CraftAnalysisContext, type CraftAnalysisState } from "./craftAnalysisState";
+import { CraftAnalysisContext, CraftDeskContext, type CraftAnalysisState, type DeskReport } from "./craftAnalysisState";
 
 export function useCraftAnalysisState(): CraftAnalysisState {
   return useContext(CraftAnalysisContext);
+}
+
+/// The open desk page's report (`desk` of the state), which stays the same while the analysis runs.
+export function useCraftDesk(): DeskReport {
+  return useContext(CraftDeskContext);
 }

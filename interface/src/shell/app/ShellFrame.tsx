@@ -13,7 +13,7 @@ import { closeFlowBeforeInstall, updateNoticeView, useUpdater } from "../../desk
 import { useShortcuts } from "../../desktop/shortcuts";
 import type { InspectorTabId } from "../../desktop/prefs";
 import { usePrefs } from "../../desktop/usePrefs";
-import { useCraftAnalysisState } from "../../editor/analysis";
+import { useCraftDesk } from "../../editor/analysis";
 import { goProgressStep, progressRegionView, useProgress } from "../../progress";
 import { ARC_READY_ELSEWHERE, useArc } from "../../progress/arc";
 import { capabilityBlockReason } from "../../session/capabilityBlockReason";
@@ -143,7 +143,7 @@ export function ShellFrame({ bus, registry, route, open, views, timers, runExpor
   const trash = useTrash();
   const progress = useProgress();
   const reports = useReports();
-  const craft = useCraftAnalysisState();
+  const craftDesk = useCraftDesk();
   const arc = useArc();
   const nativeAuth = useNativeAuth();
   const navigate = useNavigate();
@@ -332,7 +332,7 @@ export function ShellFrame({ bus, registry, route, open, views, timers, runExpor
       online,
       gutterOn: prefs.gutterOn,
       rhymeColours: prefs.rhymeColours,
-      desk: craft.desk,
+      desk: craftDesk,
       reviewCells: block === null ? null : { rate: cell("rate"), check: cell("check"), analyze: cell("analyze") },
       readAloud: gate === null ? null : { changed: reportsSlot.playback.phase === "changed", enabled: !gate.disabled },
       revisionsReady: inspectorTabIsReady("revisions", tabStates),
@@ -342,7 +342,7 @@ export function ShellFrame({ bus, registry, route, open, views, timers, runExpor
       trashServed: trash.served,
       autoCheckUpdates: prefs.autoCheckUpdates,
     });
-  }, [open, online, capability, account.status, reportsSlot, prefs.theme, prefs.gutterOn, prefs.rhymeColours, prefs.autoCheckUpdates, craft.desk, inspectorShown, tabStates, flows.trashBusy, trash.served, draftExport.gate.canExport, draftExport.running]);
+  }, [open, online, capability, account.status, reportsSlot, prefs.theme, prefs.gutterOn, prefs.rhymeColours, prefs.autoCheckUpdates, craftDesk, inspectorShown, tabStates, flows.trashBusy, trash.served, draftExport.gate.canExport, draftExport.running]);
   const installed = useRef<string | null>(null);
   useEffect(() => {
     const record = JSON.stringify(menuState);
