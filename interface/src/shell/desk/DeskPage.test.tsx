@@ -431,6 +431,47 @@ describe("the syllable gutter", () => {
     }
   });
 
+  it("measures every line when the sheet or column changes width, and none when the sheet only grows taller", async () => {
+    const observers: Array<(entries: Array<{ target: Element; contentRect: { width: number; height: number } }>) => void> = [];
+    vi.stubGlobal(
+      "ResizeObserver",
+      class {
+        constructor(callback: (typeof observers)[number]) {
+          observers.push(callback);
+        }
+        observe() {}
+        disconnect() {}
+      },
+    );
+    onTestFinished(() => void vi.unstubAllGlobals());
+    const texts = ["the moon", "rose over", "the harbour wall"];
+    const analysed = { ...analysis, lines: texts.map((text, index) => ({ ...line(text, 2, "A"), index })) };
+    await open({ contentJson: textToDoc(texts.join("\n")), body: texts.join("\n") }, { craft: { analysis: analysed } });
+    const measured: number[] = [];
+    vi.spyOn(EditorView.prototype, "coordsAtPos").mockImplementation(function (this: EditorView, pos: number) {
+      const block = this.state.doc.resolve(pos).index(0);
+      measured.push(block + 1);
+      return { top: 20 * block, bottom: 20 * block + 18, left: 0, right: 0 };
+    });
+    const sheet = document.querySelector(".sheet")!;
+    const column = document.querySelector(".main__body")!;
+    const steps: Array<[string, Element, { width: number; height: number }, number[]]> = [
+      ["first sight of the sheet", sheet, { width: 660, height: 300 }, [1, 2, 3]],
+      ["first sight of the column", column, { width: 900, height: 700 }, [1, 2, 3]],
+      ["the sheet grows taller", sheet, { width: 660, height: 320 }, []],
+      ["the sheet grows wider", sheet, { width: 680, height: 320 }, [1, 2, 3]],
+      ["the column loses width to a scroll bar", column, { width: 885, height: 700 }, [1, 2, 3]],
+    ];
+    for (const [name, target, contentRect, lines] of steps) {
+      measured.length = 0;
+      await act(async () => {
+        for (const observer of observers) observer([{ target, contentRect }]);
+        await new Promise((resolve) => requestAnimationFrame(resolve));
+      });
+      expect(measured, name).toEqual(lines);
+    }
+  });
+
   it.each([
     { name: "a story", over: { kind: "story" as const }, options: {} },
     { name: "a draft in conflict", over: { syncState: "conflict" as const }, options: {} },

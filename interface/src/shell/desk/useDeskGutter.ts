@@ -179,7 +179,7 @@ export function useDeskGutter(inputs: DeskGutterInputs): DeskGutterState {
     [editor, sheet, layout.laneEdge],
   );
 
-  // Window resizes, sheet and column size changes and new fonts move every line measured; a
+  // Window resizes, sheet and column width changes and new fonts move every line measured; a
   // column scroll moves the correction's anchor on screen but no line on the sheet.
   const latest = useRef({ relayout, recompute, anchorFor, correctionLine });
   latest.current = { relayout, recompute, anchorFor, correctionLine };
@@ -208,7 +208,20 @@ export function useDeskGutter(inputs: DeskGutterInputs): DeskGutterState {
     column?.addEventListener("scroll", scrolled, { passive: true });
     const fonts = document.fonts as FontFaceSet | undefined;
     fonts?.addEventListener("loadingdone", newFonts);
-    const observer = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(resized);
+    // The sheet grows taller with each line written, and the change that grew it has already
+    // measured the lines it moved; only a new width moves every line.
+    const widths = new WeakMap<Element, number>();
+    const observer =
+      typeof ResizeObserver === "undefined"
+        ? null
+        : new ResizeObserver((entries) => {
+            let widthChanged = false;
+            for (const { target, contentRect } of entries) {
+              widthChanged ||= widths.get(target) !== contentRect.width;
+              widths.set(target, contentRect.width);
+            }
+            if (widthChanged) resized();
+          });
     if (observer && column) observer.observe(column);
     if (observer && sheet.current) observer.observe(sheet.current);
     return () => {
