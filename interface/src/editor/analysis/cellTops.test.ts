@@ -45,9 +45,9 @@ describe("placeCells", () => {
     { name: "typing in the first line: it and the next line, found where it was", change: (tr: Transaction) => tr.insertText("s", endOf(1)), measured: [1, 2] },
     { name: "typing in a middle line: the lines above keep their tops", change: (tr: Transaction) => tr.insertText("!", endOf(3)), measured: [3, 4] },
     { name: "typing in the last line: that line alone", change: (tr: Transaction) => tr.insertText("!", endOf(6)), measured: [6] },
-    { name: "a line grown to two rows: every line below it", change: (tr: Transaction) => tr.insertText(" and wide and high", endOf(2)), measured: [2, 3, 4, 5, 6] },
-    { name: "a new line: the line split and every line below it", change: (tr: Transaction) => tr.split(endOf(2)), measured: [2, 4, 5, 6, 7] },
-    { name: "a line gone: the line it joined and every line below it", change: (tr: Transaction) => tr.delete(endOf(1), endOf(2)), measured: [1, 2, 3, 4, 5] },
+    { name: "a line grown to two rows: it and the next line, the rest moved as far", change: (tr: Transaction) => tr.insertText(" and wide and high", endOf(2)), measured: [2, 3] },
+    { name: "a new line: the line split and the next line with a cell, the rest moved as far", change: (tr: Transaction) => tr.split(endOf(2)), measured: [2, 4] },
+    { name: "a line gone: the line it joined and the next line, the rest moved as far", change: (tr: Transaction) => tr.delete(endOf(1), endOf(2)), measured: [1, 2] },
     { name: "the whole document replaced: every line", change: (tr: Transaction) => tr.replaceWith(0, tr.doc.content.size, doc(...POEM.map((line) => p(line))).node.content), measured: [1, 2, 3, 4, 5, 6] },
     { name: "nothing changed: nothing", change: (tr: Transaction) => tr, measured: [] },
   ])("$name, and the cells sit where a full measure puts them", ({ change, measured }) => {

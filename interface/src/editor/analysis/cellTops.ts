@@ -4,8 +4,10 @@
 ///
 /// A change leaves the top-level blocks it did not touch as they were (the same nodes), and a
 /// line is laid out from the lines above it alone. So a line in the untouched blocks before the
-/// change keeps its top, a line inside the change is measured, and the untouched lines after it
-/// are measured only until one of them is found where it was: from there on nothing moved.
+/// change keeps its top, and a line inside the change is measured. The untouched blocks after it
+/// keep their own heights, so their lines all moved as far as the first of them did: that one is
+/// measured, and the rest follow it. A line that grew a row or a new line moves the whole poem
+/// below it, which is then one measure, not one for every line.
 
 import type { Node as ProseNode } from "prosemirror-model";
 
@@ -57,18 +59,18 @@ export function placeCells(
   const shift = last === null ? 0 : lineCount - last.lineCount;
   const tops = new Map<number, number>();
   const placed: GutterCell[] = [];
-  // An untouched line after the change was found where it was: the rest did not move either.
-  let settled = false;
+  // How far the untouched lines after the change moved, once one of them is measured.
+  let moved: number | null = null;
   for (const cell of cells) {
     let top: number | null | undefined;
     if (last !== null && ends !== null) {
       if (cell.pos < ends.head) top = last.tops.get(cell.line);
       else if (cell.pos >= ends.tail) {
         const was = last.tops.get(cell.line - shift);
-        if (settled) top = was;
+        if (was !== undefined && moved !== null) top = was + moved;
         else if (was !== undefined) {
           top = measure(cell.pos);
-          settled = top === was;
+          if (top !== null) moved = top - was;
         }
       }
     }

@@ -403,7 +403,6 @@ describe("the syllable gutter", () => {
     });
     const texts = ["the moon", "rose over", "the harbour wall", "and lit", "the gulls"];
     const analysed = (lines: string[]) => ({ ...analysis, lines: lines.map((text, index) => ({ ...line(text, 2, "A"), index })) });
-    const d = await open({ contentJson: textToDoc(texts.join("\n")), body: texts.join("\n") }, { craft: { analysis: analysed(texts) } });
     // Each paragraph 20 px below the one before.
     const measured: number[] = [];
     vi.spyOn(EditorView.prototype, "coordsAtPos").mockImplementation(function (this: EditorView, pos: number) {
@@ -411,6 +410,7 @@ describe("the syllable gutter", () => {
       measured.push(block + 1);
       return { top: 20 * block, bottom: 20 * block + 18, left: 0, right: 0 };
     });
+    const d = await open({ contentJson: textToDoc(texts.join("\n")), body: texts.join("\n") }, { craft: { analysis: analysed(texts) } });
     const tops = () => [...document.querySelectorAll<HTMLElement>(".lane__cell")].map((cell) => cell.style.top);
     await d.type(" s");
     measured.length = 0;
