@@ -373,6 +373,18 @@ describe("the body limit", () => {
   });
 });
 
+/// Lays each paragraph out 20 px below the one before; the numbers of the lines the page
+/// measures are written to the list handed back.
+function paragraphsMeasured(): number[] {
+  const measured: number[] = [];
+  vi.spyOn(EditorView.prototype, "coordsAtPos").mockImplementation(function (this: EditorView, pos: number) {
+    const block = this.state.doc.resolve(pos).index(0);
+    measured.push(block + 1);
+    return { top: 20 * block, bottom: 20 * block + 18, left: 0, right: 0 };
+  });
+  return measured;
+}
+
 describe("the syllable gutter", () => {
   const line = (text: string, syllables: number, rhymeLetter: string) => ({
     index: 0,
@@ -403,13 +415,7 @@ describe("the syllable gutter", () => {
     });
     const texts = ["the moon", "rose over", "the harbour wall", "and lit", "the gulls"];
     const analysed = (lines: string[]) => ({ ...analysis, lines: lines.map((text, index) => ({ ...line(text, 2, "A"), index })) });
-    // Each paragraph 20 px below the one before.
-    const measured: number[] = [];
-    vi.spyOn(EditorView.prototype, "coordsAtPos").mockImplementation(function (this: EditorView, pos: number) {
-      const block = this.state.doc.resolve(pos).index(0);
-      measured.push(block + 1);
-      return { top: 20 * block, bottom: 20 * block + 18, left: 0, right: 0 };
-    });
+    const measured = paragraphsMeasured();
     const d = await open({ contentJson: textToDoc(texts.join("\n")), body: texts.join("\n") }, { craft: { analysis: analysed(texts) } });
     const tops = () => [...document.querySelectorAll<HTMLElement>(".lane__cell")].map((cell) => cell.style.top);
     await d.type(" s");
@@ -447,12 +453,7 @@ describe("the syllable gutter", () => {
     const texts = ["the moon", "rose over", "the harbour wall"];
     const analysed = { ...analysis, lines: texts.map((text, index) => ({ ...line(text, 2, "A"), index })) };
     await open({ contentJson: textToDoc(texts.join("\n")), body: texts.join("\n") }, { craft: { analysis: analysed } });
-    const measured: number[] = [];
-    vi.spyOn(EditorView.prototype, "coordsAtPos").mockImplementation(function (this: EditorView, pos: number) {
-      const block = this.state.doc.resolve(pos).index(0);
-      measured.push(block + 1);
-      return { top: 20 * block, bottom: 20 * block + 18, left: 0, right: 0 };
-    });
+    const measured = paragraphsMeasured();
     const sheet = document.querySelector(".sheet")!;
     const column = document.querySelector(".main__body")!;
     const steps: Array<[string, Element, { width: number; height: number }, number[]]> = [
