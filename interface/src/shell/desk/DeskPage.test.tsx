@@ -385,6 +385,9 @@ function paragraphsMeasured(): number[] {
   return measured;
 }
 
+/// Lets the page's next animation frame run.
+const aFrame = () => act(() => new Promise<void>((resolve) => requestAnimationFrame(() => resolve())));
+
 describe("the syllable gutter", () => {
   const line = (text: string, syllables: number, rhymeLetter: string) => ({
     index: 0,
@@ -407,7 +410,7 @@ describe("the syllable gutter", () => {
     expect(screen.getByRole("dialog", { name: "Correct syllable counts" })).toBeTruthy();
   });
 
-  it("measures for a keystroke only the lines it may have moved, for a new analysis only the lines it newly matches, and every line on a resize or new fonts", async () => {
+  it("measures for the keystrokes of a frame, in that frame, only the lines they may have moved, for a new analysis only the lines it newly matches, and every line on a resize or new fonts", async () => {
     const fonts = Object.assign(new EventTarget(), { status: "loaded", ready: Promise.resolve() });
     Object.defineProperty(document, "fonts", { configurable: true, value: fonts });
     onTestFinished(() => {
@@ -419,20 +422,22 @@ describe("the syllable gutter", () => {
     const d = await open({ contentJson: textToDoc(texts.join("\n")), body: texts.join("\n") }, { craft: { analysis: analysed(texts) } });
     const tops = () => [...document.querySelectorAll<HTMLElement>(".lane__cell")].map((cell) => cell.style.top);
     await d.type(" s");
+    await aFrame();
     measured.length = 0;
     await d.type("o");
+    await d.type("o");
+    expect(measured, "inside the keystrokes").toEqual([]);
+    await aFrame();
     expect(measured).toEqual([2]);
     expect(tops()).toEqual(["20px", "40px", "60px", "80px"]);
     measured.length = 0;
-    d.setCraft({ analysis: analysed(["the moon so", ...texts.slice(1)]) });
+    d.setCraft({ analysis: analysed(["the moon soo", ...texts.slice(1)]) });
     expect(measured).toEqual([1]);
     expect(tops()).toEqual(["0px", "20px", "40px", "60px", "80px"]);
     for (const [target, event] of [[window, "resize"], [fonts, "loadingdone"]] as const) {
       measured.length = 0;
-      await act(async () => {
-        target.dispatchEvent(new Event(event));
-        await new Promise((resolve) => requestAnimationFrame(resolve));
-      });
+      act(() => void target.dispatchEvent(new Event(event)));
+      await aFrame();
       expect(measured).toEqual([1, 2, 3, 4, 5]);
     }
   });
@@ -465,10 +470,10 @@ describe("the syllable gutter", () => {
     ];
     for (const [name, target, contentRect, lines] of steps) {
       measured.length = 0;
-      await act(async () => {
+      act(() => {
         for (const observer of observers) observer([{ target, contentRect }]);
-        await new Promise((resolve) => requestAnimationFrame(resolve));
       });
+      await aFrame();
       expect(measured, name).toEqual(lines);
     }
   });

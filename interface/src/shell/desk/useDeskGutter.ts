@@ -165,8 +165,6 @@ export function useDeskGutter(inputs: DeskGutterInputs): DeskGutterState {
     sheetFor.current = now;
     recompute(before === null || now.some((input, i) => input !== before[i]));
   }, [recompute, shows, editor, layout.form]);
-  const { screen } = inputs;
-  useEffect(() => screen.subscribe(() => recompute(false)), [screen, recompute]);
 
   const anchorFor = useCallback(
     (line: number): CorrectionAnchor | null => {
@@ -180,7 +178,11 @@ export function useDeskGutter(inputs: DeskGutterInputs): DeskGutterState {
   );
 
   // Window resizes, sheet and column width changes and new fonts move every line measured; a
-  // column scroll moves the correction's anchor on screen but no line on the sheet.
+  // column scroll moves the correction's anchor on screen but no line on the sheet. A change of
+  // the words is measured in the frame that draws it, once for all the keys of that frame: a
+  // measure inside the key laid the sheet out there, and the page, changing on after it, had the
+  // frame lay it out again.
+  const { screen } = inputs;
   const latest = useRef({ relayout, recompute, anchorFor, correctionLine });
   latest.current = { relayout, recompute, anchorFor, correctionLine };
   useEffect(() => {
@@ -201,15 +203,16 @@ export function useDeskGutter(inputs: DeskGutterInputs): DeskGutterState {
       latest.current.relayout();
       remeasure(true);
     };
-    const scrolled = () => remeasure(false);
+    const moved = () => remeasure(false);
     const newFonts = () => remeasure(true);
     window.addEventListener("resize", resized);
     const column = columnRef.current;
-    column?.addEventListener("scroll", scrolled, { passive: true });
+    column?.addEventListener("scroll", moved, { passive: true });
+    const unsubscribe = screen.subscribe(moved);
     const fonts = document.fonts as FontFaceSet | undefined;
     fonts?.addEventListener("loadingdone", newFonts);
-    // The sheet grows taller with each line written, and the change that grew it has already
-    // measured the lines it moved; only a new width moves every line.
+    // The sheet grows taller with each line written, and the change that grew it measures the
+    // lines it moved; only a new width moves every line.
     const widths = new WeakMap<Element, number>();
     const observer =
       typeof ResizeObserver === "undefined"
@@ -226,12 +229,13 @@ export function useDeskGutter(inputs: DeskGutterInputs): DeskGutterState {
     if (observer && sheet.current) observer.observe(sheet.current);
     return () => {
       window.removeEventListener("resize", resized);
-      column?.removeEventListener("scroll", scrolled);
+      column?.removeEventListener("scroll", moved);
+      unsubscribe();
       fonts?.removeEventListener("loadingdone", newFonts);
       observer?.disconnect();
       if (frame !== null) cancelAnimationFrame(frame);
     };
-  }, [sheet]);
+  }, [sheet, screen]);
 
   const onSelectionChange = useCallback(() => {
     const view = editorRef.current;
