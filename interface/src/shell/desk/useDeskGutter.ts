@@ -85,7 +85,7 @@ function horizontalPadding(element: HTMLElement): number {
 }
 
 export function useDeskGutter(inputs: DeskGutterInputs): DeskGutterState {
-  const { editor, craft, sheet } = inputs;
+  const { editor, craft, sheet, screen } = inputs;
   const analysis = craft.analysis;
   const shows = gutterVisible({
     gutterOn: inputs.gutterOn,
@@ -182,7 +182,6 @@ export function useDeskGutter(inputs: DeskGutterInputs): DeskGutterState {
   // the words is measured in the frame that draws it, once for all the keys of that frame: a
   // measure inside the key laid the sheet out there, and the page, changing on after it, had the
   // frame lay it out again.
-  const { screen } = inputs;
   const latest = useRef({ relayout, recompute, anchorFor, correctionLine });
   latest.current = { relayout, recompute, anchorFor, correctionLine };
   useEffect(() => {
@@ -203,12 +202,12 @@ export function useDeskGutter(inputs: DeskGutterInputs): DeskGutterState {
       latest.current.relayout();
       remeasure(true);
     };
-    const moved = () => remeasure(false);
+    const changed = () => remeasure(false);
     const newFonts = () => remeasure(true);
     window.addEventListener("resize", resized);
     const column = columnRef.current;
-    column?.addEventListener("scroll", moved, { passive: true });
-    const unsubscribe = screen.subscribe(moved);
+    column?.addEventListener("scroll", changed, { passive: true });
+    const unsubscribe = screen.subscribe(changed);
     const fonts = document.fonts as FontFaceSet | undefined;
     fonts?.addEventListener("loadingdone", newFonts);
     // The sheet grows taller with each line written, and the change that grew it measures the
@@ -229,7 +228,7 @@ export function useDeskGutter(inputs: DeskGutterInputs): DeskGutterState {
     if (observer && sheet.current) observer.observe(sheet.current);
     return () => {
       window.removeEventListener("resize", resized);
-      column?.removeEventListener("scroll", moved);
+      column?.removeEventListener("scroll", changed);
       unsubscribe();
       fonts?.removeEventListener("loadingdone", newFonts);
       observer?.disconnect();
