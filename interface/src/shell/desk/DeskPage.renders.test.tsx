@@ -49,13 +49,15 @@ const scan = (text: string, index: number) => ({
 });
 const POEM = ["the moon", "rose over", "the harbour wall", "and lit the gulls"];
 
-/// What one more keystroke in the first line renders, once the first one has made the words
-/// unsent (which the status line and the page both show).
+/// What one more keystroke in the first line renders, with the frame that draws it, once the
+/// first one has made the words unsent (which the status line and the page both show).
 async function secondKeystroke(d: ReturnType<typeof deskWorld>) {
   await d.ready();
   await d.type(" r");
+  await d.frame();
   const before = { ...renders };
   await d.type("o");
+  await d.frame();
   return { title: renders.title - before.title, gutter: renders.gutter - before.gutter, status: renders.status - before.status };
 }
 

@@ -385,9 +385,6 @@ function paragraphsMeasured(): number[] {
   return measured;
 }
 
-/// Lets the page's next animation frame run.
-const aFrame = () => act(() => new Promise<void>((resolve) => requestAnimationFrame(() => resolve())));
-
 describe("the syllable gutter", () => {
   const line = (text: string, syllables: number, rhymeLetter: string) => ({
     index: 0,
@@ -422,12 +419,12 @@ describe("the syllable gutter", () => {
     const d = await open({ contentJson: textToDoc(texts.join("\n")), body: texts.join("\n") }, { craft: { analysis: analysed(texts) } });
     const tops = () => [...document.querySelectorAll<HTMLElement>(".lane__cell")].map((cell) => cell.style.top);
     await d.type(" s");
-    await aFrame();
+    await d.frame();
     measured.length = 0;
     await d.type("o");
     await d.type("o");
     expect(measured, "inside the keystrokes").toEqual([]);
-    await aFrame();
+    await d.frame();
     expect(measured).toEqual([2]);
     expect(tops()).toEqual(["20px", "40px", "60px", "80px"]);
     measured.length = 0;
@@ -437,7 +434,7 @@ describe("the syllable gutter", () => {
     for (const [target, event] of [[window, "resize"], [fonts, "loadingdone"]] as const) {
       measured.length = 0;
       act(() => void target.dispatchEvent(new Event(event)));
-      await aFrame();
+      await d.frame();
       expect(measured).toEqual([1, 2, 3, 4, 5]);
     }
   });
@@ -457,7 +454,7 @@ describe("the syllable gutter", () => {
     onTestFinished(() => void vi.unstubAllGlobals());
     const texts = ["the moon", "rose over", "the harbour wall"];
     const analysed = { ...analysis, lines: texts.map((text, index) => ({ ...line(text, 2, "A"), index })) };
-    await open({ contentJson: textToDoc(texts.join("\n")), body: texts.join("\n") }, { craft: { analysis: analysed } });
+    const d = await open({ contentJson: textToDoc(texts.join("\n")), body: texts.join("\n") }, { craft: { analysis: analysed } });
     const measured = paragraphsMeasured();
     const sheet = document.querySelector(".sheet")!;
     const column = document.querySelector(".main__body")!;
@@ -473,7 +470,7 @@ describe("the syllable gutter", () => {
       act(() => {
         for (const observer of observers) observer([{ target, contentRect }]);
       });
-      await aFrame();
+      await d.frame();
       expect(measured, name).toEqual(lines);
     }
   });

@@ -197,6 +197,8 @@ export function deskWorld(options: DeskWorldOptions = {}) {
         const end = v.state.doc.firstChild!.nodeSize - 1;
         v.dispatch(v.state.tr.insertText(text, end));
       }),
+    /// Lets the page's next animation frame run, where the gutter measures the words' changes.
+    frame: () => act(() => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()))),
     /// Lets the controller's timers run, then every promise they started.
     advance: async (ms: number) => {
       await act(async () => {
