@@ -89,6 +89,22 @@ describe("submit block", () => {
     expect(tools.reviewOptions.at(-1)).toEqual({ confirmNotPoem: true, expectDraftId: 7 });
   });
 
+  it("leaves focus where the writer is on returning to a draft whose confirmation is still open", async () => {
+    const { tools, mount } = tabWorld();
+    const view = mount(draft(POEM));
+    fireEvent.click(cell("Rate this draft"));
+    tools.fail("submitReview", new ToolRunRefusal(NOT_POEM, "not_poem_like"));
+    await flush();
+    const page = document.body.appendChild(document.createElement("textarea"));
+    page.focus();
+    view.show(draft(POEM, { id: 8, localId: "local-0008" }));
+    view.show(draft(POEM));
+    await flush();
+    expect(screen.getByRole("button", { name: "Rate it anyway" })).toBeTruthy();
+    expect(document.activeElement).toBe(page);
+    page.remove();
+  });
+
   it("disables every cell of a single-line poem and says why", () => {
     const { mount } = tabWorld();
     mount(draft("just the one line"));

@@ -31,9 +31,15 @@ export function SubmitBlockView({ block, aim, error, withheld, confirmFor, onSub
   const root = useRef<HTMLElement>(null);
   const anyway = useRef<HTMLButtonElement>(null);
   const aimId = useId();
+  // The confirmation takes focus as it opens, at the end of the run it answers. One still open
+  // when the writer comes back to its draft leaves focus where the writer is: a Space meant for
+  // the page would otherwise send the run again.
+  const running = block.cells.find((cell) => cell.running)?.toolKey ?? null;
+  const ranBefore = useRef<ReviewToolKey | null>(null);
   useEffect(() => {
-    if (confirmFor !== null) anyway.current?.focus();
-  }, [confirmFor]);
+    if (confirmFor !== null && ranBefore.current === confirmFor) anyway.current?.focus();
+    ranBefore.current = running;
+  }, [confirmFor, running]);
 
   return (
     <section className="submit-block" aria-label="Submit for review" ref={root}>
