@@ -52,6 +52,8 @@ export interface Pulling {
   confirmGone(localId: string, id: number): Promise<void>;
   /// A create answered 410 `gone_forever`: the service will never take this draft.
   markGoneNow(localId: string): Promise<void>;
+  /// Reports a draft a send's answer marked gone.
+  reportMarked(localId: string): Promise<void>;
 }
 
 /// How the pulling loop reaches the rest of the engine.
@@ -572,5 +574,5 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
     if ((await markGone(null, localId)) === "marked") await report(new Set([localId]), 0);
   }
 
-  return { pullAll, pull, confirmGone, markGoneNow };
+  return { pullAll, pull, confirmGone, markGoneNow, reportMarked: (localId) => report(new Set([localId]), 0) };
 }

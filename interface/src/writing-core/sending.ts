@@ -72,6 +72,8 @@ export interface GoneHooks {
   confirmGone(localId: string, id: number): Promise<void>;
   /// A create answered 410 `gone_forever`.
   markGoneNow(localId: string): Promise<void>;
+  /// An answer untied the draft from its service id: it is newly gone.
+  reportMarked(localId: string): Promise<void>;
 }
 
 export function createSending(core: EngineCore, gone: GoneHooks): Sending {
@@ -145,13 +147,16 @@ export function createSending(core: EngineCore, gone: GoneHooks): Sending {
             title: payload.title,
           });
           if (reply.outcome === "conflict") {
-            await run(async () => {
+            const untiedNow = await run(async () => {
               await storage.deletePendingOp(sent.opId);
               const doc = await tiedRecord(localId, id);
-              if (doc) await storeDocument(applyConflictReply(doc, sent, reply, nowIso()));
+              const untiedNow = doc === null ? null : await untieFrom(doc, reply.server);
+              if (doc && untiedNow === null) await storeDocument(applyConflictReply(doc, sent, reply, nowIso()));
               await announceQueue();
+              return untiedNow;
             });
-            record({ event: "sync_save_conflict", preserved: reply.preserved, latencyMs: latency() });
+            if (untiedNow) await gone.reportMarked(localId);
+            if (untiedNow === null) record({ event: "sync_save_conflict", preserved: reply.preserved, latencyMs: latency() });
             return false;
           }
           return await applySaveRule(localId, id, sent, reply, latency);
@@ -227,8 +232,10 @@ export function createSending(core: EngineCore, gone: GoneHooks): Sending {
   ): Promise<boolean> {
     const result = await run(async () => {
       const doc = await tiedRecord(localId, id);
-      let kind: "missing" | "adopt" | "conflict" = "missing";
-      if (doc) {
+      let kind: "missing" | "adopt" | "conflict" | "untied" | "untied_newly" = "missing";
+      const untiedNow = doc === null ? null : await untieFrom(doc, copy);
+      if (untiedNow !== null) kind = untiedNow ? "untied_newly" : "untied";
+      else if (doc) {
         const archiveWaiting = (await opsOf(localId)).some((op) => op.type === "archive" && op.opId !== sent.opId);
         const plan = applyDocumentReply(doc, sent, copy, outcome, producedRev, nowIso(), archiveWaiting);
         if (sent.type === "create") await untieOthers(localId, copy);
@@ -240,12 +247,26 @@ export function createSending(core: EngineCore, gone: GoneHooks): Sending {
       await announceQueue();
       return kind;
     });
+    if (result === "untied" || result === "untied_newly") {
+      if (result === "untied_newly") await gone.reportMarked(localId);
+      return false;
+    }
     if (result === "conflict") {
       record({ event: "sync_save_conflict", preserved: false, latencyMs: latency() });
       return false;
     }
     record({ event: "sync_save_ok", outcome, latencyMs: latency(), queueDepth: Math.max(0, state.lastDepth), attempts: sent.attempts });
     return result === "adopt";
+  }
+
+  /// Unties `doc`, in the running task, when the service's answer carries another draft than the
+  /// one the record is tied to (a service that reused the id): the record keeps its words for a
+  /// keep-as-new and is gone, so nothing more of it goes to that id. Null when the answer is
+  /// about the record's own draft; otherwise whether the record is newly gone.
+  async function untieFrom(doc: LocalDocument, copy: ServerDocument): Promise<boolean | null> {
+    if (sameDraft(doc, copy)) return null;
+    await storeDocument(untied(doc, nowIso()));
+    return !doc.serverGoneAt;
   }
 
   /// A create's answer ties this draft to the service's id. Another record tied to the same id
