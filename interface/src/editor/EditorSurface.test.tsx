@@ -1,10 +1,12 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render } from "@testing-library/react";
+import { undo } from "prosemirror-history";
 import { TextSelection } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { afterEach, describe, expect, it, vi } from "vitest";
 
 import { DOC_ROOT_MAX_ENTRIES, docToText, textToDoc, type DocJson, type DocumentKind } from "../contract";
+import type { CapabilityState } from "../session/accountState";
 import { EditorSurface } from "./EditorSurface";
 import { runEditorCommand, toggleBold } from "./commands";
 import { replaceDocTransaction } from "./editorTransactions";
@@ -16,13 +18,16 @@ afterEach(() => {
   vi.unstubAllGlobals();
 });
 
-function mount(options: { kind?: DocumentKind; content?: DocJson; editable?: boolean; seeding?: boolean } = {}) {
+type Later = { kind?: DocumentKind; content?: DocJson; books?: CapabilityState };
+
+function mount(options: Later & { editable?: boolean; seeding?: boolean } = {}) {
   const trace: string[] = [];
   let editor: EditorView | null = null;
   let seeding = options.seeding ?? false;
-  const props = (editable: boolean, later: { kind?: DocumentKind; content?: DocJson } = {}) => (
+  const props = (editable: boolean, later: Later = {}) => (
     <EditorSurface
       kind={later.kind ?? options.kind ?? "poem"}
+      books={later.books ?? options.books}
       initialContent={later.content ?? options.content ?? textToDoc("the moon")}
       editable={editable}
       isSeeding={() => seeding}
@@ -40,7 +45,7 @@ function mount(options: { kind?: DocumentKind; content?: DocJson; editable?: boo
     trace,
     view: () => editor!,
     setEditable: (editable: boolean) => result.rerender(props(editable)),
-    rerender: (later: { kind?: DocumentKind; content?: DocJson }) => result.rerender(props(true, later)),
+    rerender: (later: Later) => result.rerender(props(true, later)),
     setSeeding: (value: boolean) => (seeding = value),
     unmount: result.unmount,
     body: () => result.container.querySelector(".writing__body")!,
@@ -159,6 +164,35 @@ describe("EditorSurface", () => {
     expect(first.state.doc.textContent).toBe("the moon!");
     expect(first.dom.getAttribute("aria-label")).toBe("Poem body");
   });
+
+  it.each([
+    { from: "available", to: "absent", paste: "refused", sceneBreak: false },
+    { from: "absent", to: "available", paste: "kept", sceneBreak: true },
+  ] as const)(
+    "takes the limit and scene-break rule of books $to into the editor the writer types in, keeping its words, caret, focus and history",
+    ({ from, to, paste, sceneBreak }) => {
+      const s = mount({ kind: "story", content: textToDoc("the harbour"), books: from });
+      const first = s.view();
+      act(() => first.focus());
+      act(() => first.dispatch(first.state.tr.setSelection(TextSelection.create(first.state.doc, 12)).insertText(" at dusk")));
+      s.rerender({ books: to });
+      expect(s.view()).toBe(first);
+      expect(first.hasFocus()).toBe(true);
+      expect([first.state.doc.textContent, first.state.selection.from]).toEqual(["the harbour at dusk", 20]);
+
+      s.trace.length = 0;
+      // One character past the smaller limit.
+      act(() => first.dispatch(first.state.tr.insertText("p".repeat(20_001 - 19), 20)));
+      expect(s.trace.includes("refused:too_long")).toBe(paste === "refused");
+      expect(first.state.doc.textContent.length).toBe(paste === "refused" ? 19 : 20_001);
+      expect(setSceneBreak(first.state)).toBe(sceneBreak);
+
+      // Applied to the state alone: the view's own undo scrolls, which this page cannot lay out.
+      let undone = first.state;
+      while (undo(undone, (tr) => (undone = undone.apply(tr))));
+      expect(undone.doc.textContent).toBe("the harbour");
+    },
+  );
 
   it("reports the editor gone on unmount", () => {
     const s = mount();

@@ -1,11 +1,11 @@
 /// The editor view of an open draft. It hosts one editor for its whole mount and decides which
 /// changes reach its owner.
 
-import { useEffect, useRef, useState, type RefObject } from "react";
+import { useEffect, useLayoutEffect, useRef, useState, type RefObject } from "react";
 import { EditorState, type Transaction } from "prosemirror-state";
 import { EditorView } from "prosemirror-view";
 
-import type { DocJson, DocumentKind } from "../contract";
+import { bodyLimitFor, sceneBreaksAllowed, type DocJson, type DocumentKind } from "../contract";
 import type { CapabilityState } from "../session/accountState";
 import { docFromJson, docToJson } from "./docConversion";
 import { editorKitFor } from "./editorKit";
@@ -43,9 +43,15 @@ function announce(props: EditorSurfaceProps, before: EditorState, after: EditorS
   if (!before.selection.eq(after.selection)) props.onSelectionChange();
 }
 
+/// What of the kit depends on the account: the body limit and whether scene breaks may be made.
+function accountRules(kind: DocumentKind, books: CapabilityState | undefined): string {
+  return `${bodyLimitFor(kind, books)}|${sceneBreaksAllowed(kind, books)}`;
+}
+
 /// The writing surface. Built once per mount from the kit of `kind` and `books`, with
-/// `initialContent`; later changes of those props do not rebuild it, while `editable` applies to
-/// the live editor at once.
+/// `initialContent`; later changes of `kind` and `initialContent` do not rebuild it. A later
+/// `books` that changes the limit or the scene-break rule reconfigures the live editor, and
+/// `editable` applies to it at once.
 export function EditorSurface(props: EditorSurfaceProps) {
   const mountRef = useRef<HTMLDivElement>(null);
   const viewRef = useRef<EditorView | null>(null);
@@ -54,6 +60,7 @@ export function EditorSurface(props: EditorSurfaceProps) {
   const editableRef = useRef(props.editable);
   // The editor is not rebuilt for a later kind, so its look keeps the kind it was built for.
   const mountedKind = useRef(props.kind);
+  const rulesBuilt = useRef<string | null>(null);
   const opening = useFirstFrame(mountRef);
 
   useEffect(() => {
@@ -66,6 +73,7 @@ export function EditorSurface(props: EditorSurfaceProps) {
     // loaded; the owner opens only documents the write check accepts.
     if (doc === null) throw new Error(`editor: the document does not fit the ${initial.kind} schema`);
     const state = EditorState.create({ schema: kit.schema, doc, plugins: [...kit.plugins] });
+    rulesBuilt.current = accountRules(initial.kind, initial.books);
     const view: EditorView = new EditorView(mount, {
       state,
       editable: () => editableRef.current,
@@ -101,6 +109,18 @@ export function EditorSurface(props: EditorSurfaceProps) {
       propsRef.current.onReady(null);
     };
   }, []);
+
+  // The same editor, its words, caret, focus, undo history and tints, under the new rules:
+  // an editor built afresh lost the keys the writer pressed while the old one gave way.
+  // Before paint, so the limit the owner shows is never ahead of the editor's.
+  useLayoutEffect(() => {
+    const view = viewRef.current;
+    const rules = accountRules(mountedKind.current, props.books);
+    if (!view || rules === rulesBuilt.current) return;
+    rulesBuilt.current = rules;
+    const kit = editorKitFor(mountedKind.current, props.books);
+    view.updateState(view.state.reconfigure({ plugins: [...kit.plugins] }));
+  }, [props.books]);
 
   useEffect(() => {
     const view = viewRef.current;

@@ -7,20 +7,17 @@ import { Plugin, PluginKey, Selection, TextSelection, type Command, type EditorS
 
 import { SCENE_BREAK_TEXT } from "../contract";
 
-type SceneBreakOptions = { insertable: boolean };
-
-export const sceneBreakKey = new PluginKey<SceneBreakOptions>("sceneBreak");
+export const sceneBreakKey = new PluginKey("sceneBreak");
 
 /// Carries the scene-break option of an editor, so commands read it from the editor state.
-export function sceneBreakOptions(insertable: boolean): Plugin<SceneBreakOptions> {
-  return new Plugin<SceneBreakOptions>({
-    key: sceneBreakKey,
-    state: { init: () => ({ insertable }), apply: (_tr, value) => value },
-  });
+/// The option lives on the plugin, not in a state field: an editor reconfigured for another
+/// account keeps the fields of plugins with the same key, and would keep the old option.
+export function sceneBreakOptions(insertable: boolean): Plugin {
+  return new Plugin({ key: sceneBreakKey, insertable });
 }
 
 function insertable(state: EditorState): boolean {
-  return sceneBreakKey.getState(state)?.insertable === true;
+  return sceneBreakKey.get(state)?.spec.insertable === true;
 }
 
 /// Inserts a scene break at the selection, replacing a non-empty one, and leaves the caret in
