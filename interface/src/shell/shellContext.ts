@@ -23,6 +23,9 @@ export interface ShellSentence {
 export interface FocusRequest {
   localId: string;
   token: number;
+  /// Honoured only while nothing on the page holds focus: a request the writer did not make
+  /// (the draft reopened at start-up) never takes focus from where the writer put it.
+  unlessFocused?: boolean;
 }
 
 export interface RegionFocus {

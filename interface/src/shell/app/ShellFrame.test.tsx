@@ -185,6 +185,9 @@ describe("the app shell's frame", () => {
     const app = mount({ documents: [localDoc({ localId: "d1" })], prefs: { lastOpenLocalId: "d1" } });
     expect(app.router.state.location.pathname).toBe("/desk/d1");
     expect(app.router.state.historyAction).toBe("REPLACE");
+    // The reopened draft takes the caret as one opened from the sidebar does, unless the writer
+    // has put focus elsewhere by the time its page is ready.
+    expect(app.seen.context?.editorFocusRequest).toMatchObject({ localId: "d1", unlessFocused: true });
     await act(() => app.router.navigate("/"));
     expect(app.router.state.location.pathname).toBe("/");
   });

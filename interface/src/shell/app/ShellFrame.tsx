@@ -357,7 +357,10 @@ export function ShellFrame({ bus, registry, route, open, views, timers, runExpor
     lastOpenLocalId: prefs.lastOpenLocalId,
     routeLocalId: route.localId,
     documents: engine.documents,
-    open: (localId) => navigate(deskPath(localId), { replace: true }),
+    open: (localId) => {
+      navigate(deskPath(localId), { replace: true });
+      setEditorFocusRequest({ localId, token: Date.now(), unlessFocused: true });
+    },
   });
 
   // Following the open draft.

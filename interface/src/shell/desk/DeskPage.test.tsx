@@ -152,6 +152,18 @@ describe("focus requests from the shell", () => {
     const e = await open({}, { titleFocusRequest: { localId: "elsewhere", token: 5 } });
     expect(document.activeElement).not.toBe(e.titleInput());
   });
+
+  it("gives the caret for a request made only if nothing holds focus, unless the writer has focused something", async () => {
+    const d = await open({}, { editorFocusRequest: { localId: "local-0001", token: 5, unlessFocused: true } });
+    expect(d.view().hasFocus()).toBe(true);
+    cleanup();
+    const elsewhere = document.body.appendChild(document.createElement("input"));
+    elsewhere.focus();
+    const e = await open({}, { editorFocusRequest: { localId: "local-0001", token: 5, unlessFocused: true } });
+    expect(e.view().hasFocus()).toBe(false);
+    expect(document.activeElement).toBe(elsewhere);
+    elsewhere.remove();
+  });
 });
 
 describe("the title field", () => {

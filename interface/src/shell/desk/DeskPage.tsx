@@ -321,6 +321,8 @@ function DeskPageMount({ doc, shell, books, carried, kitOutdated, remount }: Des
   useEffect(() => {
     if (editorRequest === null || editor === null || editorRequestDone.current === editorRequest.token) return;
     editorRequestDone.current = editorRequest.token;
+    const active = document.activeElement;
+    if (editorRequest.unlessFocused === true && active !== null && active !== document.body) return;
     editor.focus();
     editor.dispatch(editor.state.tr.setSelection(Selection.atEnd(editor.state.doc)));
   }, [editorRequest, editor]);
