@@ -487,6 +487,28 @@ describe("the syllable gutter", () => {
     }
   });
 
+  it("measures every line again when a banner above the poem moves it down the sheet", async () => {
+    const texts = ["the moon", "rose over", "the harbour wall"];
+    const analysed = { ...analysis, lines: texts.map((text, index) => ({ ...line(text, 2, "A"), index })) };
+    // The banner pushes the title and the editor 80 px down the sheet.
+    const below = () => (document.querySelector(".sheet .banner") === null ? 0 : 80);
+    vi.spyOn(EditorView.prototype, "coordsAtPos").mockImplementation(function (this: EditorView, pos: number) {
+      const top = below() + 20 * this.state.doc.resolve(pos).index(0);
+      return { top, bottom: top + 18, left: 0, right: 0 };
+    });
+    const d = await open({ contentJson: textToDoc(texts.join("\n")), body: texts.join("\n") }, { craft: { analysis: analysed } });
+    vi.spyOn(d.view().dom, "getBoundingClientRect").mockImplementation(() => new DOMRect(0, below(), 600, 60));
+    const tops = () => [...document.querySelectorAll<HTMLElement>(".lane__cell")].map((cell) => cell.style.top);
+    d.world.io.refuseNextWrite("store_failed");
+    await d.type(" s");
+    await d.frame();
+    expect(tops()).toEqual(["20px", "40px"]);
+    await d.advance(400);
+    expect(screen.getByText(SAVE_FAILED_SENTENCE)).toBeTruthy();
+    await d.frame();
+    expect(tops()).toEqual(["100px", "120px"]);
+  });
+
   it.each([
     { name: "a story", over: { kind: "story" as const }, options: {} },
     { name: "a draft in conflict", over: { syncState: "conflict" as const }, options: {} },

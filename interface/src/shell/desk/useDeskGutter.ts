@@ -130,24 +130,29 @@ export function useDeskGutter(inputs: DeskGutterInputs): DeskGutterState {
 
   // What the last measure found, so a keystroke measures only the lines it may have moved.
   const measuredRef = useRef<MeasuredTops | null>(null);
+  // Where the editor stood on the sheet at that measure: a banner or a longer title above it
+  // moves every line, though no line of the poem changed.
+  const editorTopRef = useRef<number | null>(null);
   /// Places the cells; `afresh` measures every line, as a new width, new fonts or a new editor
   /// need.
   const recompute = useCallback(
     (afresh: boolean) => {
       if (!shows || editor === null || analysis === null) {
         measuredRef.current = null;
+        editorTopRef.current = null;
         setCells((current) => (current.length === 0 ? current : []));
         tints.update([]);
         return;
       }
       const doc = editor.state.doc;
       const lines = docLines(doc);
-      let sheetTop: number | null = null;
-      const placed = placeCells(doc, lines.length, gutterCells(lines, analysis.lines), afresh ? null : measuredRef.current, (pos) => {
+      const sheetTop = innerBox(sheet.current).top;
+      const editorTop = editor.dom.getBoundingClientRect().top - sheetTop;
+      const moved = editorTopRef.current !== editorTop;
+      editorTopRef.current = editorTop;
+      const placed = placeCells(doc, lines.length, gutterCells(lines, analysis.lines), afresh || moved ? null : measuredRef.current, (pos) => {
         const box = coordsOf(editor, pos);
-        if (box === null) return null;
-        sheetTop ??= innerBox(sheet.current).top;
-        return box.top - sheetTop;
+        return box === null ? null : box.top - sheetTop;
       });
       measuredRef.current = placed.measured;
       setCells((current) => (sameCells(current, placed.cells) ? current : placed.cells));
@@ -178,7 +183,9 @@ export function useDeskGutter(inputs: DeskGutterInputs): DeskGutterState {
   );
 
   // Window resizes, sheet and column width changes and new fonts move every line measured; a
-  // column scroll moves the correction's anchor on screen but no line on the sheet. A change of
+  // column scroll moves the correction's anchor on screen but no line on the sheet; a banner
+  // coming or going, or the sheet changing height, may have moved the editor down the sheet,
+  // which the measure finds out from the editor's place. A change of
   // the words is measured in the frame that draws it, once for all the keys of that frame: a
   // measure inside the key laid the sheet out there, and the page, changing on after it, had the
   // frame lay it out again.
@@ -211,7 +218,8 @@ export function useDeskGutter(inputs: DeskGutterInputs): DeskGutterState {
     const fonts = document.fonts as FontFaceSet | undefined;
     fonts?.addEventListener("loadingdone", newFonts);
     // The sheet grows taller with each line written, and the change that grew it measures the
-    // lines it moved; only a new width moves every line.
+    // lines it moved; only a new width moves every line. Any other change of height is looked at
+    // in case something above the editor grew.
     const widths = new WeakMap<Element, number>();
     const observer =
       typeof ResizeObserver === "undefined"
@@ -223,10 +231,16 @@ export function useDeskGutter(inputs: DeskGutterInputs): DeskGutterState {
               widths.set(target, contentRect.width);
             }
             if (widthChanged) resized();
+            else changed();
           });
     if (observer && column) observer.observe(column);
     if (observer && sheet.current) observer.observe(sheet.current);
+    // A banner shown on an edge-to-edge sheet, which fills the column's height, does not change
+    // the sheet's size; it is one of the sheet's own children coming or going.
+    const children = typeof MutationObserver === "undefined" ? null : new MutationObserver(changed);
+    if (children && sheet.current) children.observe(sheet.current, { childList: true });
     return () => {
+      children?.disconnect();
       window.removeEventListener("resize", resized);
       column?.removeEventListener("scroll", changed);
       unsubscribe();
