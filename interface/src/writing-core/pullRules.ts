@@ -45,11 +45,13 @@ export function untied(record: LocalDocument, now: string): LocalDocument {
   return { ...rest, id: null, serverRev: null, serverGoneAt: now };
 }
 
-/// The service holds the draft at a revision below the one the record has seen: it lost
-/// writes (a restore). The record's words go out again against the service's revision, so it
-/// is never shown as saved while the service lacks them.
-export function resentAfterLostWrites(record: LocalDocument, serviceRev: number): LocalDocument | null {
-  if (record.serverRev === null || serviceRev >= record.serverRev) return null;
+/// The service holds the draft at a revision below the one the record had seen when the load
+/// went out (`revWhenAsked`): it lost writes (a restore). The record's words go out again
+/// against the service's revision, so it is never shown as saved while the service lacks them.
+/// A revision the record passed only after the load went out is a late answer, not a loss: a
+/// newer load or a save's answer got there first.
+export function resentAfterLostWrites(record: LocalDocument, serviceRev: number, revWhenAsked: number | null): LocalDocument | null {
+  if (record.serverRev === null || revWhenAsked === null || serviceRev >= revWhenAsked) return null;
   const { adoptedRev: _adopted, pendingBaseRev: _base, ...rest } = record;
   return { ...rest, serverRev: serviceRev, dirty: true, syncState: "pending", lastError: null };
 }

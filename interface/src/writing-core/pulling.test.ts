@@ -275,6 +275,40 @@ describe("pull of one draft", () => {
     const h = await world();
     expect(await driven(h, h.engine.pull(99))).toBeNull();
   });
+
+  it.each([
+    { name: "a pull of the draft", second: (h: Harness): Promise<unknown> => h.engine.pull(7) },
+    { name: "a listing pull", second: (h: Harness): Promise<unknown> => h.engine.pullAll() },
+  ])("takes a late answer to an earlier load beside $name for an old answer, not for lost writes", async ({ second }) => {
+    const h = await world({ records: [localDoc({ serverRev: 3 })], service: [serverDoc({ rev: 3, contentJson: words("mine") })] });
+    h.transport.service.remoteEdit(7, words("revision four"));
+    const first = h.engine.pull(7);
+    await settle();
+    const late = h.transport.next();
+    const older = structuredClone(h.transport.service.drafts.get(7));
+    h.transport.service.remoteEdit(7, words("revision five"));
+    const running = second(h);
+    for (let i = 0; i < 20; i += 1) {
+      await settle(3);
+      await h.transport.held.find((call) => call !== late)?.answer();
+    }
+    await running;
+    expect(await h.engine.getDocument("local-0001")).toMatchObject({ serverRev: 5, contentJson: words("revision five") });
+
+    late.respond({ document: older });
+    await first;
+    h.scheduler.advance(60_000);
+    await settle();
+    expect(await h.engine.getDocument("local-0001")).toMatchObject({
+      serverRev: 5,
+      syncState: "synced",
+      dirty: false,
+      conflict: null,
+      contentJson: words("revision five"),
+    });
+    expect(await h.storage.listPendingOps()).toEqual([]);
+    expect(h.transport.held).toEqual([]);
+  });
 });
 
 describe("purge notices", () => {

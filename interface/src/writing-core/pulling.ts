@@ -297,14 +297,20 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
     const plan = reconcilePlan(doc, await opsOf(doc.localId), summary, force);
     const localId = doc.localId;
     if (plan === "load") {
+      const revWhenAsked = doc.serverRev;
       const copy = await load(id);
       if (copy === SKIPPED) return doc;
       const { result, sendDue } = await run(async () => {
         const current = await tiedTo(id, copy, newlyMarked);
         if (!current) return { result: "another draft" as const, sendDue: false };
         if (current.localId !== localId || hasLocalWork(current, await opsOf(localId))) return { result: current, sendDue: false };
-        const resent = resentAfterLostWrites(current, copy.rev);
-        if (!resent) return { result: await storeOrSkip(id, mergeServerDocument(current, copy, localId, false), current), sendDue: false };
+        const resent = resentAfterLostWrites(current, copy.rev, revWhenAsked);
+        if (!resent) {
+          const merged = mergeServerDocument(current, copy, localId, false);
+          // An answer older than what the record holds by now changes nothing.
+          if (merged === current) return { result: current, sendDue: false };
+          return { result: await storeOrSkip(id, merged, current), sendDue: false };
+        }
         await storeDocument(resent);
         await enqueueWrite(resent);
         return { result: resent, sendDue: true };
