@@ -89,19 +89,82 @@ TEST(StagedPieces, IdsAreNeverHandedOutTwice) {
   EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
 }
 
-TEST(StagedPieces, StagingPastTheLimitDropsTheFilesPiecesSoTheNextWriteStagesAfresh) {
-  StagedPieces store(10);
-  const std::uint64_t first = staged(store, kName, "123456");
-  const std::uint64_t other = staged(store, kOther, "1234567890");
-  EXPECT_EQ(store.stage(kName, "12345").error().code, "store_io");
-  EXPECT_EQ(store.held_bytes(kName), 0u);
-  EXPECT_EQ(store.take(kName, {first}).error().code, "store_piece_unknown");
+TEST(StagedPieces, BytesAndPiecesAreBoundedAcrossEveryFileEmptyPiecesToo) {
+  struct Row {
+    const char* label;
+    StagedLimits limits;
+    std::vector<std::string> first;   // staged for kName, all taken by one write
+    std::vector<std::string> other;   // then staged for kOther
+    std::string over;                 // then staged for kName: past the bound beside its pieces
+  };
+  const Row rows[] = {
+      {"bytes", {.max_bytes = 10}, {"123", "456"}, {"1234"}, "12"},
+      {"empty pieces", {.max_pieces = 3}, {"", ""}, {""}, ""},
+  };
+  for (const Row& row : rows) {
+    StagedPieces store(row.limits);
+    std::vector<std::uint64_t> mine;
+    for (const std::string& text : row.first) mine.push_back(staged(store, kName, text));
+    ASSERT_TRUE(store.take(kName, mine).ok()) << row.label;
+    std::vector<std::uint64_t> theirs;
+    for (const std::string& text : row.other) theirs.push_back(staged(store, kOther, text));
 
-  // Within the limit again once dropped; the other file kept its own.
-  const std::uint64_t again = staged(store, kName, "1234567890");
-  EXPECT_TRUE(store.take(kName, {again}).ok());
-  EXPECT_EQ(store.held_bytes(kOther), 10u);
-  EXPECT_TRUE(store.take(kOther, {other}).ok());
+    // Full: the other file's pieces go first, as that library's next write stages afresh.
+    const std::uint64_t fitted = staged(store, kName, row.first.front());
+    EXPECT_EQ(store.take(kOther, theirs).error().code, "store_piece_unknown") << row.label;
+    mine.push_back(fitted);
+    ASSERT_TRUE(store.take(kName, mine).ok()) << row.label;
+
+    // Full with this file alone: refused, and the file's pieces dropped, so it stages afresh.
+    Result<std::uint64_t> refused = store.stage(kName, row.over);
+    ASSERT_FALSE(refused.ok()) << row.label;
+    EXPECT_EQ(refused.error().code, "store_too_large") << row.label;
+    EXPECT_EQ(store.held_bytes(kName), 0u) << row.label;
+    EXPECT_EQ(store.take(kName, mine).error().code, "store_piece_unknown") << row.label;
+    EXPECT_TRUE(store.stage(kName, row.over).ok()) << row.label;
+  }
+}
+
+TEST(StagedPieces, EmptyPiecesCountTowardsTheDefaultBound) {
+  StagedPieces store;
+  for (std::size_t i = 0; i < StagedLimits{}.max_pieces; ++i) ASSERT_TRUE(store.stage(kName, "").ok()) << i;
+  Result<std::uint64_t> refused = store.stage(kName, "");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().code, "store_too_large");
+}
+
+TEST(StagedPieces, AWriteMayNotAssembleFarMoreThanItsPieces) {
+  // One kibibyte named a million times would be a gigabyte written from a call of a few bytes.
+  StagedPieces store;
+  const std::uint64_t piece = staged(store, kName, std::string(1024, 'x'));
+  Result<std::vector<Piece>> amplified = store.take(kName, std::vector<std::uint64_t>(1'000'000, piece));
+  ASSERT_FALSE(amplified.ok());
+  EXPECT_EQ(amplified.error().code, "store_too_large");
+  EXPECT_EQ(store.held_bytes(kName), 0u);
+
+  struct Row {
+    const char* label;
+    StagedLimits limits;
+    std::size_t repeats;
+    bool allowed;
+  };
+  const Row rows[] = {
+      {"as often as the repeat bound allows", {.max_write_repeat = 4, .write_slack_bytes = 0}, 4, true},
+      {"once more than that", {.max_write_repeat = 4, .write_slack_bytes = 0}, 5, false},
+      {"within the slack", {.max_write_repeat = 1, .write_slack_bytes = 20}, 3, true},
+      {"more bytes than a write may hold", {.max_write_bytes = 29}, 3, false},
+      {"more pieces than a write may name", {.max_write_pieces = 2}, 3, false},
+  };
+  for (const Row& row : rows) {
+    StagedPieces bounded(row.limits);
+    const std::uint64_t ten = staged(bounded, kName, "0123456789");
+    Result<std::vector<Piece>> taken = bounded.take(kName, std::vector<std::uint64_t>(row.repeats, ten));
+    EXPECT_EQ(taken.ok(), row.allowed) << row.label;
+    if (!row.allowed) {
+      EXPECT_EQ(taken.error().code, "store_too_large") << row.label;
+    }
+    EXPECT_EQ(bounded.held_bytes(kName), row.allowed ? 10u : 0u) << row.label;
+  }
 }
 
 }  // namespace
