@@ -2,13 +2,20 @@
 /// files in the application data directory and replaces a file atomically and durably; it
 /// never looks inside the text. A rejection arrives as a `HostCallError` whose `code` is the
 /// host's code word ("store_bad_name", "store_no_dir", "store_io", "store_changed",
-/// "store_piece_unknown").
+/// "store_piece_unknown", "store_too_large").
 import { z } from "zod";
 
 import { HostCallError, invoke } from "./bridge";
 
 /// The code words the store commands reject with.
-export const STORE_REJECTION_CODES = ["store_bad_name", "store_no_dir", "store_io", "store_changed", "store_piece_unknown"] as const;
+export const STORE_REJECTION_CODES = [
+  "store_bad_name",
+  "store_no_dir",
+  "store_io",
+  "store_changed",
+  "store_piece_unknown",
+  "store_too_large",
+] as const;
 export type StoreRejectionCode = (typeof STORE_REJECTION_CODES)[number];
 
 /// One part of a read in parts arrives as one string: a line of JSON with the file's size in
