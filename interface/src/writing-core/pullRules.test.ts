@@ -5,6 +5,7 @@ import {
   orderProbes,
   probeNote,
   purgeStep,
+  reconcilePlan,
   sameDraft,
   ungoneForm,
   type ProbeCandidate,
@@ -86,9 +87,26 @@ describe("sameDraft", () => {
     { name: "same kind and creation time", local: { serverCreatedAt: T0 }, remote: { createdAt: T0 }, same: true },
     { name: "the same instant written another way", local: { serverCreatedAt: "2026-01-05T09:00:00Z" }, remote: { createdAt: T0 }, same: true },
     { name: "another creation time", local: { serverCreatedAt: T0 }, remote: { createdAt: T1 }, same: false },
+    { name: "a listing's whole second of a time held to the millisecond", local: { serverCreatedAt: "2026-01-05T09:00:00.437Z" }, remote: { createdAt: "2026-01-05T09:00:00Z" }, same: true },
+    { name: "a load's millisecond of a time held to the second", local: { serverCreatedAt: "2026-01-05T10:00:00+01:00" }, remote: { createdAt: "2026-01-05T09:00:00.437Z" }, same: true },
+    { name: "tenths against milliseconds", local: { serverCreatedAt: "2026-01-05T09:00:00.4Z" }, remote: { createdAt: "2026-01-05T09:00:00.437Z" }, same: true },
+    { name: "the next whole second", local: { serverCreatedAt: "2026-01-05T09:00:00.437Z" }, remote: { createdAt: "2026-01-05T09:00:01Z" }, same: false },
+    { name: "another millisecond, both to the millisecond", local: { serverCreatedAt: "2026-01-05T09:00:00.437Z" }, remote: { createdAt: "2026-01-05T09:00:00.438Z" }, same: false },
     { name: "another kind", local: { serverCreatedAt: T0 }, remote: { kind: "story" as const }, same: false },
     { name: "a record that never learnt the creation time, same kind", local: {}, remote: { createdAt: T1 }, same: true },
   ])("$name: $same", ({ local, remote, same }) => {
     expect(sameDraft(localDoc(local), serverDoc(remote))).toBe(same);
+  });
+});
+
+describe("reconcilePlan of a listed draft at the revision held", () => {
+  const held = "2026-01-05T09:00:00.437Z";
+  it.each([
+    { name: "the set-aside time to the second only", archivedAt: "2026-01-05T09:00:00Z", plan: "keep" },
+    { name: "set aside at another time", archivedAt: "2026-01-05T09:30:00Z", plan: "filing" },
+    { name: "taken out of the set-aside", archivedAt: null, plan: "filing" },
+  ])("$name: $plan", ({ archivedAt, plan }) => {
+    const { ownerId: _o, contentJson: _c, body: _b, formSlug: _f, ...summary } = serverDoc({ rev: 3, archivedAt });
+    expect(reconcilePlan(localDoc({ archivedAt: held }), [], summary, false)).toBe(plan);
   });
 });

@@ -4,7 +4,7 @@
 
 import { jsonEqual, type DocumentSummary, type ServerDocument } from "../contract";
 import type { LocalDocument, PendingOp } from "./records";
-import { isNewer, timeOf } from "./times";
+import { isNewer, sameInstant, timeOf } from "./times";
 import type { TransportError } from "./transport";
 import { unsentRecord } from "./unsentRecord";
 
@@ -33,9 +33,7 @@ export function hasUnacknowledgedCreate(ops: readonly PendingOp[], records: read
 /// reuses an id hands over another draft under it, which must never take the record's place.
 export function sameDraft(record: LocalDocument, copy: Pick<DocumentSummary, "kind" | "createdAt">): boolean {
   if (record.kind !== copy.kind) return false;
-  if (record.serverCreatedAt === undefined) return true;
-  const [held, given] = [timeOf(record.serverCreatedAt), timeOf(copy.createdAt)];
-  return held !== null && given !== null ? held === given : record.serverCreatedAt === copy.createdAt;
+  return record.serverCreatedAt === undefined || sameInstant(record.serverCreatedAt, copy.createdAt);
 }
 
 /// The record once the service's id turns out to name another draft: no longer tied to any
@@ -60,9 +58,9 @@ export type ReconcilePlan = "keep" | "load" | "filing";
 
 function filingDiffers(record: LocalDocument, summary: DocumentSummary): boolean {
   return (
-    (summary.archivedAt ?? null) !== (record.archivedAt ?? null) ||
+    !sameInstant(summary.archivedAt ?? null, record.archivedAt ?? null) ||
     (summary.projectId ?? null) !== (record.projectId ?? null) ||
-    (summary.deletedAt ?? null) !== (record.deletedAt ?? null)
+    !sameInstant(summary.deletedAt ?? null, record.deletedAt ?? null)
   );
 }
 
