@@ -11,6 +11,7 @@ import type { RouteSpec } from "./route";
 import { type Route, matchRoute } from "./router";
 import { type DeskState, sessionUser } from "./state";
 import { STREAM_HEADERS, frameEvent } from "./event-stream";
+import { guardRequest, ownHost } from "./request-guard";
 import { STREAM_EVENT_GAP_MS } from "./settings";
 import { checkBody } from "./validate";
 
@@ -20,7 +21,6 @@ export const BODY_LIMIT_BYTES = 2 * 1024 * 1024;
 /// a few more. Past this a body is refused before anything walks it recursively.
 export const BODY_MAX_DEPTH = 100;
 const CONTROL_PREFIX = "/__control/";
-const LOOPBACK_HOST = /^(localhost|127\.0\.0\.1|\[::1\])(:\d{1,5})?$/;
 
 export interface ServiceCore {
   state: DeskState;
@@ -35,6 +35,16 @@ export interface ServiceCore {
 }
 
 export type ControlHandler = (method: string, path: string, body: unknown) => Reply;
+
+/// Where the server listens and who may reach it.
+export interface ListenOptions {
+  readonly host: string;
+  /// 0 picks a free port.
+  readonly port: number;
+  /// The control surface over HTTP under /__control/; null keeps it closed (those paths are then
+  /// unknown routes), as the run command does unless asked.
+  readonly control: ControlHandler | null;
+}
 
 export interface RunningServer {
   readonly url: string;
@@ -205,11 +215,11 @@ function scriptedReply(
   return refusalReply(new Refusal(action.status, code, `scripted ${action.status}`, details, headers), style);
 }
 
-function requestOrigin(req: IncomingMessage, fallback: string): string {
-  const host = req.headers.host;
-  // The browser hand-over address must share the origin the client used (localhost or
-  // 127.0.0.1); only loopback names are trusted, anything else falls back to the bound address.
-  return typeof host === "string" && LOOPBACK_HOST.test(host) ? `http://${host}` : fallback;
+/// The browser hand-over address must share the origin the client used (localhost or
+/// 127.0.0.1); the guard has let through only this server's own names.
+function requestOrigin(req: IncomingMessage, port: number, fallback: string): string {
+  const host = ownHost(req.headers.host, port);
+  return host === null ? fallback : `http://${host}`;
 }
 
 function runRoute(core: ServiceCore, route: RouteSpec, ctx: {
@@ -249,8 +259,8 @@ function runRoute(core: ServiceCore, route: RouteSpec, ctx: {
 async function handle(
   core: ServiceCore,
   routes: readonly Route<RouteSpec>[],
-  control: ControlHandler,
-  boundOrigin: string,
+  control: ControlHandler | null,
+  bound: { origin: string; port: number },
   req: IncomingMessage,
   res: ServerResponse,
 ): Promise<void> {
@@ -276,9 +286,15 @@ async function handle(
     }
     throw error;
   }
+  // Judged before anything is logged or acted on: a refused request leaves no trace.
+  const guarded = guardRequest(method, req.headers, raw.length > 0, bound.port);
+  if (guarded !== null) {
+    await writeReply(res, null, refusalReply(guarded, "envelope"), WHOLE);
+    return;
+  }
   const parsed = parseJson(raw);
 
-  if (path.startsWith(CONTROL_PREFIX)) {
+  if (control !== null && path.startsWith(CONTROL_PREFIX)) {
     const reply = parsed.ok ? control(method, path, parsed.value) : json(400, { error: "body is not JSON" });
     core.persist();
     await writeReply(res, null, reply, WHOLE);
@@ -335,7 +351,7 @@ async function handle(
         params: { ...match.params },
         parsed,
         token: bearerToken(req),
-        origin: requestOrigin(req, boundOrigin),
+        origin: requestOrigin(req, bound.port, bound.origin),
       });
     } catch (error) {
       if (!(error instanceof Refusal)) throw error;
@@ -369,19 +385,13 @@ function endingOf(core: ServiceCore, kind: "cut" | "hold"): Ending {
   };
 }
 
-/// Starts listening on the loopback address only; port 0 picks a free port.
-export function listen(
-  core: ServiceCore,
-  routes: readonly RouteSpec[],
-  control: ControlHandler,
-  host: string,
-  port: number,
-): Promise<RunningServer> {
+/// Starts listening on the loopback address only.
+export function listen(core: ServiceCore, routes: readonly RouteSpec[], options: ListenOptions): Promise<RunningServer> {
   const sockets = new Set<Socket>();
   const table = routes.map((r) => ({ method: r.method, pattern: r.pattern, handler: r }));
-  let boundOrigin = "";
+  const bound = { origin: "", port: 0 };
   const server = createServer((req, res) => {
-    handle(core, table, control, boundOrigin, req, res).then(() => core.persist()).catch((error: unknown) => {
+    handle(core, table, options.control, bound, req, res).then(() => core.persist()).catch((error: unknown) => {
       // A handler fault is the stand-in's own bug: say so loudly, and answer like a failing service.
       console.error("desk-service: request failed", error);
       if (!res.headersSent) {
@@ -398,11 +408,11 @@ export function listen(
   });
   return new Promise((resolve, reject) => {
     server.once("error", reject);
-    server.listen(port, host, () => {
-      const address = server.address() as AddressInfo;
-      boundOrigin = `http://${host}:${address.port}`;
+    server.listen(options.port, options.host, () => {
+      bound.port = (server.address() as AddressInfo).port;
+      bound.origin = `http://${options.host}:${bound.port}`;
       resolve({
-        url: boundOrigin,
+        url: bound.origin,
         close: () =>
           new Promise<void>((done) => {
             for (const stalled of core.stalled) stalled.destroy();

@@ -47,6 +47,9 @@ export interface DeskServiceOptions {
   /// Keep the state in this file (read at start, rewritten after every change) instead of in
   /// memory alone. A missing file starts from the seed.
   readonly stateFile?: string;
+  /// Opens the control surface over HTTP under /__control/ (closed by default); the in-process
+  /// `control` is there either way.
+  readonly httpControl?: boolean;
 }
 
 export interface DeskService {
@@ -83,6 +86,10 @@ export async function startDeskService(options: DeskServiceOptions): Promise<Des
   const core: ServiceCore = { state, faults: [], log: new RequestLog(), clock, stalled: new Set(), persist };
   persist();
   const control = new DeskControl(core, seed);
-  const server = await listen(core, ROUTES, controlRoute(control), LOOPBACK_HOST, options.port);
+  const server = await listen(core, ROUTES, {
+    host: LOOPBACK_HOST,
+    port: options.port,
+    control: options.httpControl === true ? controlRoute(control) : null,
+  });
   return { url: server.url, control, close: () => server.close() };
 }

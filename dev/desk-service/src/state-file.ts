@@ -2,7 +2,8 @@
 /// replaced whole (written beside it, flushed, renamed over it) after every change, so a killed
 /// service leaves either the old file or the new one, never half of one.
 
-import { closeSync, fsyncSync, mkdirSync, openSync, readFileSync, renameSync, rmSync, writeSync } from "node:fs";
+import { randomBytes } from "node:crypto";
+import { closeSync, constants, fsyncSync, mkdirSync, openSync, readFileSync, renameSync, rmSync, writeSync } from "node:fs";
 import { homedir } from "node:os";
 import { dirname, join } from "node:path";
 import { z } from "zod";
@@ -13,8 +14,8 @@ import { type DeskState, tokenFingerprint } from "./state";
 const FILE_VERSION = 1;
 
 export class StateFileError extends Error {
-  readonly code: "unreadable" | "invalid";
-  constructor(code: "unreadable" | "invalid", message: string, cause?: unknown) {
+  readonly code: "unreadable" | "invalid" | "unwritable";
+  constructor(code: "unreadable" | "invalid" | "unwritable", message: string, cause?: unknown) {
     super(message, { cause });
     this.name = "StateFileError";
     this.code = code;
@@ -259,23 +260,44 @@ export function readStateFile(path: string): DeskState | null {
   return stateFromText(text);
 }
 
+/// Fresh names tried for the temporary file before giving up: only a folder someone keeps filling
+/// with planted entries runs out of them.
+const TEMPORARY_NAME_TRIES = 8;
+
+/// Creates the temporary file beside `path` exclusively and without following a link, so an
+/// entry planted at its name (a link to another of the writer's files) is never written through;
+/// such a name is passed over for a fresh random one. The first name tried is this process's.
+function createTemporary(path: string): { name: string; fd: number } {
+  const flags = constants.O_WRONLY | constants.O_CREAT | constants.O_EXCL | constants.O_NOFOLLOW;
+  let name = `${path}.${process.pid}.tmp`;
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return { name, fd: openSync(name, flags, 0o600) };
+    } catch (error) {
+      if ((error as NodeJS.ErrnoException).code !== "EEXIST" || attempt === TEMPORARY_NAME_TRIES) {
+        throw new StateFileError("unwritable", `cannot create a temporary file beside ${path}`, error);
+      }
+    }
+    name = `${path}.${randomBytes(6).toString("hex")}.tmp`;
+  }
+}
+
 /// Replaces the file at `path` with `text`: a temporary file in the same folder, flushed, then
 /// renamed over the old one, and the folder flushed so the rename itself survives a crash.
 export function writeStateFile(path: string, text: string): void {
   const folder = dirname(path);
   mkdirSync(folder, { recursive: true, mode: 0o700 });
-  const temporary = `${path}.${process.pid}.tmp`;
-  const fd = openSync(temporary, "w", 0o600);
+  const temporary = createTemporary(path);
   try {
-    writeSync(fd, text);
-    fsyncSync(fd);
+    writeSync(temporary.fd, text);
+    fsyncSync(temporary.fd);
   } catch (error) {
-    closeSync(fd);
-    rmSync(temporary, { force: true });
+    closeSync(temporary.fd);
+    rmSync(temporary.name, { force: true });
     throw error;
   }
-  closeSync(fd);
-  renameSync(temporary, path);
+  closeSync(temporary.fd);
+  renameSync(temporary.name, path);
   const dir = openSync(folder, "r");
   try {
     fsyncSync(dir);

@@ -8,11 +8,8 @@ describe("control surface over HTTP", () => {
   const harness = useHarness();
 
   const control = async (method: string, path: string, body?: unknown) => {
-    const res = await fetch(`${harness().service.url}/__control/${path}`, {
-      method,
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
-    return { status: res.status, json: (await res.json()) as Record<string, unknown> };
+    const sent = await harness().control(method, path, body);
+    return { status: sent.status, json: sent.json as Record<string, unknown> };
   };
 
   it("opens and ends sessions, and narrows the capability words", async () => {

@@ -157,9 +157,8 @@ describe("changes from another device over the control surface", () => {
   it("edits, trashes and purges a draft as another device would", async () => {
     const h = harness();
     const id = h.service.control.drafts()[0]?.id ?? 0;
-    const control = (path: string, body?: unknown) =>
-      fetch(`${h.service.url}/__control/${path}`, { method: "POST", body: JSON.stringify(body ?? {}) });
-    const edited = (await (await control(`drafts/${id}/edit`, { text: "other words" })).json()) as { document: { body: string; rev: number } };
+    const control = (path: string, body?: unknown) => h.control("POST", path, body ?? {});
+    const edited = (await control(`drafts/${id}/edit`, { text: "other words" })).json as { document: { body: string; rev: number } };
     expect(edited.document.body).toBe("other words");
     expect((await h.send("GET", `${D}drafts/${id}/`)).json).toMatchObject({ document: { body: "other words", rev: edited.document.rev } });
     await control(`drafts/${id}/trash`);

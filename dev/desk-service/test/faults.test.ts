@@ -149,14 +149,11 @@ describe("scripted faults against the running stand-in", () => {
 
   it("scripts faults over HTTP too, with a regular expression", async () => {
     const h = harness();
-    const added = await fetch(`${h.service.url}/__control/faults`, {
-      method: "POST",
-      body: JSON.stringify({ regex: "^/api/v1/desk/drafts/\\d+/$", times: 1, action: { kind: "status", status: 502 } }),
-    });
+    const added = await h.control("POST", "faults", { regex: "^/api/v1/desk/drafts/\\d+/$", times: 1, action: { kind: "status", status: 502 } });
     expect(added.status).toBe(201);
     expect((await h.send("GET", draftPath(h))).status).toBe(502);
     expect((await h.send("GET", draftPath(h))).status).toBe(200);
-    const bad = await fetch(`${h.service.url}/__control/faults`, { method: "POST", body: JSON.stringify({ path: "/x/", action: { kind: "nope" } }) });
+    const bad = await h.control("POST", "faults", { path: "/x/", action: { kind: "nope" } });
     expect(bad.status).toBe(400);
   });
 });
@@ -183,7 +180,7 @@ describe("request log", () => {
     expect(JSON.stringify(log)).not.toContain("v".repeat(43));
     expect(JSON.stringify(log)).not.toContain(h.token);
 
-    const overHttp = (await (await fetch(`${h.service.url}/__control/log`)).json()) as { entries: unknown[] };
+    const overHttp = (await h.control("GET", "log")).json as { entries: unknown[] };
     expect(overHttp.entries).toHaveLength(3);
   });
 });

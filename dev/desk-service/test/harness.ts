@@ -16,10 +16,32 @@ export interface Harness {
   readonly service: DeskService;
   readonly token: string;
   send(method: string, path: string, options?: { body?: unknown; rawBody?: string; token?: string | null }): Promise<Sent>;
+  /// A control operation over HTTP, sent as a journey in another process sends it.
+  control(method: string, path: string, body?: unknown): Promise<Sent>;
+}
+
+/// Reads a reply whole; `json` is undefined when the body is not JSON.
+async function received(res: Response): Promise<Sent> {
+  const text = await res.text();
+  let parsed: unknown = undefined;
+  try {
+    parsed = JSON.parse(text);
+  } catch {
+    parsed = undefined;
+  }
+  return { status: res.status, headers: res.headers, text, json: parsed };
+}
+
+/// Calls the control surface of the stand-in at `url` with the headers it asks of every change.
+export async function sendControl(url: string, method: string, path: string, body?: unknown): Promise<Sent> {
+  const headers: Record<string, string> = { "x-lumeno-client": "native" };
+  if (body !== undefined) headers["content-type"] = "application/json";
+  const res = await fetch(`${url}/__control/${path}`, { method, headers, body: body === undefined ? undefined : JSON.stringify(body) });
+  return received(res);
 }
 
 export async function openHarness(): Promise<Harness> {
-  const service = await startDeskService({ port: 0 });
+  const service = await startDeskService({ port: 0, httpControl: true });
   const token = service.control.signIn(DEMO_ACCOUNT.email);
   return {
     service,
@@ -32,16 +54,9 @@ export async function openHarness(): Promise<Harness> {
       if (options.rawBody !== undefined) body = options.rawBody;
       else if (options.body !== undefined) body = JSON.stringify(options.body);
       if (body !== undefined) headers["content-type"] = "application/json";
-      const res = await fetch(`${service.url}${path}`, { method, headers, body, redirect: "manual" });
-      const text = await res.text();
-      let parsed: unknown = undefined;
-      try {
-        parsed = JSON.parse(text);
-      } catch {
-        parsed = undefined;
-      }
-      return { status: res.status, headers: res.headers, text, json: parsed };
+      return received(await fetch(`${service.url}${path}`, { method, headers, body, redirect: "manual" }));
     },
+    control: (method, path, body) => sendControl(service.url, method, path, body),
   };
 }
 

@@ -1,15 +1,16 @@
 /// The stand-in as the run command starts it: its state in a file that outlives the process,
 /// the demo account seeded only into a new file, and ids never handed out twice.
 
-import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { lstatSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, symlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { CreateDraftReply, CreateProjectReply, DocumentReply, DraftList, textToDoc } from "../src/contract";
 import { DEMO_ACCOUNT } from "../src/settings";
-import { type DeskService, startDeskService } from "../src/service";
-import { StateFileError, defaultStatePath, stateFromText, stateToText } from "../src/state-file";
+import { type DeskService, type DeskServiceOptions, startDeskService } from "../src/service";
+import { StateFileError, defaultStatePath, stateFromText, stateToText, writeStateFile } from "../src/state-file";
 import { sessionUser } from "../src/state";
+import { sendControl } from "./harness";
 
 const D = "/api/v1/desk/";
 
@@ -23,8 +24,7 @@ async function send(desk: DeskService, token: string, method: string, path: stri
 }
 
 async function signIn(desk: DeskService): Promise<string> {
-  const res = await fetch(`${desk.url}/__control/sessions`, { method: "POST", body: JSON.stringify({ email: DEMO_ACCOUNT.email }) });
-  return ((await res.json()) as { token: string }).token;
+  return ((await sendControl(desk.url, "POST", "sessions", { email: DEMO_ACCOUNT.email })).json as { token: string }).token;
 }
 
 async function createPoem(desk: DeskService, token: string, clientId: string, text: string) {
@@ -49,7 +49,8 @@ describe("state kept in a file", () => {
   const running: DeskService[] = [];
 
   const start = async (clock?: () => number) => {
-    const desk = await startDeskService({ port: 0, stateFile: file, ...(clock === undefined ? {} : { clock }) });
+    const options: DeskServiceOptions = { port: 0, stateFile: file, httpControl: true };
+    const desk = await startDeskService(clock === undefined ? options : { ...options, clock });
     running.push(desk);
     return desk;
   };
@@ -92,7 +93,7 @@ describe("state kept in a file", () => {
     expect(rerun.json).toMatchObject({ outcome: "ran", cached: true });
 
     // A session kept across the restart still ends when the service ends it.
-    await fetch(`${second.url}/__control/sessions`, { method: "DELETE", body: JSON.stringify({ email: DEMO_ACCOUNT.email }) });
+    await sendControl(second.url, "DELETE", "sessions", { email: DEMO_ACCOUNT.email });
     expect((await send(second, token, "GET", `${D}drafts/`)).status).toBe(401);
   });
 
@@ -153,6 +154,31 @@ describe("state kept in a file", () => {
     expect(stateToText(state)).toBe(text);
     expect(text).not.toContain(token);
     expect(sessionUser(state, token)).toBe(DEMO_ACCOUNT.userId);
+  });
+});
+
+describe("writing the file beside a planted link", () => {
+  it("never writes through a link at its temporary name, and still replaces the file", () => {
+    const folder = mkdtempSync(join(tmpdir(), "desk-state-link-"));
+    try {
+      const file = join(folder, "state", "state.json");
+      const victim = join(folder, "victim.txt");
+      writeFileSync(victim, "the writer's own file");
+      mkdirSync(join(folder, "state"));
+      // The first temporary name the writer tries is this process's, so a planted link waits there.
+      const planted = `${file}.${process.pid}.tmp`;
+      symlinkSync(victim, planted);
+
+      writeStateFile(file, "new state");
+
+      expect(readFileSync(victim, "utf8")).toBe("the writer's own file");
+      expect(readFileSync(file, "utf8")).toBe("new state");
+      expect(lstatSync(file).isSymbolicLink()).toBe(false);
+      expect(lstatSync(planted).isSymbolicLink()).toBe(true);
+      expect(readdirSync(join(folder, "state")).sort()).toEqual(["state.json", `state.json.${process.pid}.tmp`]);
+    } finally {
+      rmSync(folder, { recursive: true, force: true });
+    }
   });
 });
 

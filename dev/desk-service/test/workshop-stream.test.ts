@@ -62,7 +62,7 @@ describe("workshop stream", () => {
     h.service.control.fault({ path: "/api/chat/stream/", action: { kind: "cut" } });
     const res = await fetch(`${h.service.url}/api/chat/stream/`, {
       method: "POST",
-      headers: { authorization: `Bearer ${h.token}`, "content-type": "application/json" },
+      headers: { authorization: `Bearer ${h.token}`, "content-type": "application/json", "x-lumeno-client": "native" },
       body: JSON.stringify({ target: "workshop", draftId: id, message: "Cut me off" }),
     });
     await expect(res.text()).rejects.toThrow();
@@ -78,7 +78,7 @@ describe("workshop stream", () => {
     const reader = new AbortController();
     const res = await fetch(`${h.service.url}/api/chat/stream/`, {
       method: "POST",
-      headers: { authorization: `Bearer ${h.token}`, "content-type": "application/json" },
+      headers: { authorization: `Bearer ${h.token}`, "content-type": "application/json", "x-lumeno-client": "native" },
       body: JSON.stringify({ target: "workshop", draftId: id, message: "Hold on" }),
       signal: reader.signal,
     });
