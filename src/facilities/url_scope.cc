@@ -21,13 +21,28 @@ Result<std::string> get_part(CURLU* url, CURLUPart part, unsigned flags = 0) {
 
 bool has_part(CURLU* url, CURLUPart part) { return get_part(url, part).ok(); }
 
-// "%2e" is a dot to a browser, and "%2f" or "%5c" a separator to many servers: a path holding
-// one can resolve somewhere else than the path a scope was matched against.
-bool has_encoded_dot_or_separator(std::string_view path) {
-  for (size_t i = 0; i + 2 < path.size(); ++i) {
+bool is_hex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+
+int hex_value(char c) { return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10; }
+
+// Whether the byte a "%xx" stands for would let the path resolve somewhere else than the path
+// the scope was matched against: "%2e" is a dot to a browser; "%2f" and "%5c" are separators to
+// many servers; "%25" is a second encoding to a server that decodes twice ("%252e"); a control
+// byte is cut or dropped by some servers before they resolve dot segments.
+bool is_unsafe_encoded_byte(int byte) {
+  return byte == '.' || byte == '/' || byte == '\\' || byte == '%' || byte < 0x20 || byte == 0x7f;
+}
+
+// A browser reads a backslash in an http(s) path as "/", so "/devices/..\account" climbs out of
+// "/devices/" once opened; a segment that still begins with ".." after the parser resolved the
+// dot segments ("..;", "..%2f") is a climb to a server that drops what follows the dots.
+bool path_can_climb(std::string_view path) {
+  if (path.find('\\') != std::string_view::npos) return true;
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (path[i] == '/' && path.substr(i + 1).starts_with("..")) return true;
     if (path[i] != '%') continue;
-    const std::string code = lower(std::string(path.substr(i + 1, 2)));
-    if (code == "2e" || code == "2f" || code == "5c") return true;
+    if (i + 2 >= path.size() || !is_hex(path[i + 1]) || !is_hex(path[i + 2])) continue;
+    if (is_unsafe_encoded_byte(hex_value(path[i + 1]) * 16 + hex_value(path[i + 2]))) return true;
   }
   return false;
 }
@@ -70,7 +85,7 @@ Result<ParsedUrl> parse_url(std::string_view url) {
   auto path = get_part(handle.get(), CURLUPART_PATH);
   auto full = get_part(handle.get(), CURLUPART_URL);
   if (!scheme || !host || !port || !path || !full || host->empty()) return fail("invalid_url", "incomplete url");
-  if (has_encoded_dot_or_separator(*path)) return fail("url_not_allowed", "encoded dot or separator in path");
+  if (path_can_climb(*path)) return fail("url_not_allowed", "path could climb out of its scope");
   ParsedUrl out;
   out.scheme = lower(*scheme);
   out.host = lower(*host);

@@ -27,7 +27,10 @@ struct ParsedUrl {
 
 /// Parses `url`; fails with "invalid_url" for anything that is not an absolute URL with a host,
 /// and with "url_not_allowed" for a URL carrying a user name or password (nothing we open
-/// needs one, and they are the usual disguise for another host).
+/// needs one, and they are the usual disguise for another host) or a path that a browser or
+/// server could resolve elsewhere than the parser did (a backslash, an encoded dot, separator,
+/// percent or control byte, a segment beginning ".."). Every scope is matched on what this
+/// gives, so none of them can be climbed out of.
 Result<ParsedUrl> parse_url(std::string_view url);
 
 /// "*" matches any run of characters (slashes included); every other character matches itself.

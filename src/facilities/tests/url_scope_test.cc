@@ -69,27 +69,54 @@ TEST(UrlScope, RefusesWhatIsNotAnAbsoluteUrl) {
   EXPECT_EQ(with_user.error().code, "url_not_allowed");
 }
 
-// A browser, or the service's router, reads "%2e" as a dot and may read "%2f" or "%5c" as a
-// separator: "/devices/%2e%2e/account/delete" would match "/devices/*" and open "/account/delete".
-// Such paths never reach a scope, opener or HTTP; the query keeps its encoded text.
-TEST(UrlScope, RefusesEncodedDotsAndSeparatorsInThePath) {
-  const char* refused[] = {
-      "https://desk.example/devices/%2e%2e/account/delete",
-      "https://desk.example/devices/%2E%2E/account/delete",
-      "https://desk.example/devices/.%2e/account/delete",
-      "https://desk.example/poems/%2e/x",
-      "https://desk.example/devices/a%2fb",
-      "https://desk.example/devices/a%2F..%2Fb",
-      "https://desk.example/devices/a%5c..%5cb",
-      "http://localhost:3022/api/v1/%2e%2e/me/",
+// A browser reads "\" as "/" and "%2e" as a dot; a server may read "%2f" or "%5c" as a
+// separator, decode "%25" a second time, cut at "%00", or drop the ";..." of a segment:
+// "/devices/..\account\delete" would match "/devices/*" and open "/account/delete". Such paths
+// never reach a scope, whichever it is; the query keeps its text.
+TEST(UrlScope, RefusesPathsThatClimbOnceABrowserOrServerReadsThem) {
+  struct Refused {
+    const char* url;
+    const char* code;
   };
-  for (const char* url : refused) {
-    auto parsed = parse_url(url);
-    ASSERT_FALSE(parsed.ok()) << url;
-    EXPECT_EQ(parsed.error().code, "url_not_allowed") << url;
+  const Refused refused[] = {
+      // Encoded dots and separators, in any case.
+      {"https://desk.example/devices/%2e%2e/account/delete", "url_not_allowed"},
+      {"https://desk.example/devices/%2E%2E/account/delete", "url_not_allowed"},
+      {"https://desk.example/devices/.%2e/account/delete", "url_not_allowed"},
+      {"https://desk.example/devices/%2E./account/delete", "url_not_allowed"},
+      {"https://desk.example/poems/%2e/x", "url_not_allowed"},
+      {"https://desk.example/devices/a%2fb", "url_not_allowed"},
+      {"https://desk.example/devices/a%2F..%2Fb", "url_not_allowed"},
+      {"https://desk.example/devices/a%5c..%5cb", "url_not_allowed"},
+      {"https://desk.example/devices/a%5C..%5Cb", "url_not_allowed"},
+      // A literal backslash, in every scope's URLs.
+      {"https://desk.example/devices/..\\account\\delete", "url_not_allowed"},
+      {"https://desk.example/poems/1\\..\\..\\account", "url_not_allowed"},
+      {"https://desk.example/api/v1/auth/native/..\\..\\..\\me/", "url_not_allowed"},
+      {"http://localhost:3022/api/v1/..\\me/", "url_not_allowed"},
+      // Encoded once more, encoded controls, and a climb with a parameter on it.
+      {"https://desk.example/devices/%252e%252e/account", "url_not_allowed"},
+      {"https://desk.example/devices/%255c", "url_not_allowed"},
+      {"https://desk.example/devices/a%00.html", "url_not_allowed"},
+      {"https://desk.example/devices/..%09/account", "url_not_allowed"},
+      {"https://desk.example/devices/.%0a./account", "url_not_allowed"},
+      {"https://desk.example/devices/..;/account/delete", "url_not_allowed"},
+      {"http://localhost:3022/api/v1/%2e%2e/me/", "url_not_allowed"},
+      // A browser drops a tab or a line break inside the URL; the parser refuses them whole.
+      {"https://desk.example/devices/.\t./account", "invalid_url"},
+      {"https://desk.example/devices/.\n./account", "invalid_url"},
+      {"https://desk.example/devices/.\r./account", "invalid_url"},
+      {" https://desk.example/devices/x", "invalid_url"},
+      {"https://desk.example\\.evil.example/devices/x", "invalid_url"},
+  };
+  for (const Refused& r : refused) {
+    auto parsed = parse_url(r.url);
+    ASSERT_FALSE(parsed.ok()) << r.url;
+    EXPECT_EQ(parsed.error().code, r.code) << r.url;
   }
-  EXPECT_TRUE(allows(&kHttpScope, "https://desk.example/api/v1/search/?q=and%2For%2e"));
+  EXPECT_TRUE(allows(&kHttpScope, "https://desk.example/api/v1/search/?q=and%2For%2e%5c\\"));
   EXPECT_TRUE(allows(&kOpenerScope, "https://desk.example/poems/a%20b"));
+  EXPECT_TRUE(allows(&kOpenerScope, "https://desk.example/poems/a..b/c."));
 }
 
 TEST(UrlScope, GlobStarSpansAnyRun) {
