@@ -68,6 +68,8 @@ export interface EngineCore {
   opsOf(localId: string): Promise<PendingOp[]>;
   requireDocument(localId: string): Promise<LocalDocument>;
   enqueueWrite(doc: LocalDocument, attempts?: number, sentOpId?: string): Promise<void>;
+  /// Queues the draft's set-aside choice: rewrites its unsent archive in place, or adds one.
+  queueArchive(localId: string, archived: boolean): Promise<void>;
   /// A queued operation's record: missing, set aside as unreadable, or as stored.
   readQueuedRecord(localId: string): Promise<FlushView>;
   clearTimer(map: Map<string, TimerHandle>, localId: string): void;
@@ -247,6 +249,17 @@ export function createEngineCore(options: EngineOptions): EngineCore {
     if (sentOpId === undefined) await announceQueue();
   }
 
+  async function queueArchive(localId: string, archived: boolean): Promise<void> {
+    const payload = { type: "archive" as const, archived };
+    const waiting = (await opsOf(localId)).find((op) => op.type === "archive" && op.attempts === 0);
+    if (waiting) {
+      await storage.putPendingOp({ ...waiting, payload });
+      return;
+    }
+    const seq = await nextSeq();
+    await storage.putPendingOp({ opId: newId(), localId, type: "archive", baseRev: null, payload, createdAt: nowIso(), attempts: 0, seq });
+  }
+
   function clearTimer(map: Map<string, TimerHandle>, localId: string): void {
     const handle = map.get(localId);
     if (handle !== undefined) {
@@ -330,6 +343,7 @@ export function createEngineCore(options: EngineOptions): EngineCore {
     opsOf,
     requireDocument,
     enqueueWrite,
+    queueArchive,
     readQueuedRecord,
     clearTimer,
     scheduleAutosave,

@@ -26,7 +26,7 @@ export interface LocalWrites {
 }
 
 export function createLocalWrites(core: EngineCore): LocalWrites {
-  const { storage, state, run, emit, storeDocument, announceQueue, nextSeq, opsOf, requireDocument } = core;
+  const { storage, state, run, emit, storeDocument, announceQueue, opsOf, requireDocument } = core;
   const { enqueueWrite, scheduleAutosave, nowIso } = core;
   const { sendsInFlight } = state;
   const newId = () => core.newId();
@@ -98,13 +98,7 @@ export function createLocalWrites(core: EngineCore): LocalWrites {
         archivedAt: archived ? (current.archivedAt ?? at) : null,
         updatedAt: at,
       });
-      const payload = { type: "archive" as const, archived };
-      const waiting = (await opsOf(localId)).find((op) => op.type === "archive" && op.attempts === 0);
-      if (waiting) await storage.putPendingOp({ ...waiting, payload });
-      else {
-        const seq = await nextSeq();
-        await storage.putPendingOp({ opId: newId(), localId, type: "archive", baseRev: null, payload, createdAt: at, attempts: 0, seq });
-      }
+      await core.queueArchive(localId, archived);
       await announceQueue();
       return next;
     });

@@ -111,3 +111,27 @@ describe("an answer that carries another draft under the draft's service id", ()
     expect(h.transport.service.drafts.get(id)).toEqual(before);
   });
 });
+
+describe("an answer from a service restored to an older revision", () => {
+  it("sends the words again after a set-aside answered at an older revision, and keeps the draft set aside", async () => {
+    const h = await makeHarness();
+    const doc = await syncedStory(h, "first");
+    for (const text of ["second", "third"]) {
+      await h.engine.edit(doc.localId, { contentJson: words(text) });
+      await sendAll(h);
+    }
+    await h.engine.archive(doc.localId, true);
+    h.scheduler.advance(800);
+    const call = await nextCall(h);
+    h.transport.service.restore(doc.id!, 1);
+    await call.answer();
+    await settle();
+    expect(await h.engine.getDocument(doc.localId)).toMatchObject({ dirty: true, serverRev: 1, archivedAt: expect.any(String) });
+    const resend = await nextCall(h);
+    expect([resend.method, resend.args[1]]).toMatchObject(["save", { baseRev: 1, contentJson: words("third") }]);
+
+    await sendAll(h);
+    expect(h.transport.service.drafts.get(doc.id!)).toMatchObject({ rev: 2, contentJson: words("third"), archivedAt: expect.any(String) });
+    expect(await h.engine.getDocument(doc.localId)).toMatchObject({ syncState: "synced", dirty: false, serverRev: 2, archivedAt: expect.any(String) });
+  });
+});

@@ -742,4 +742,24 @@ describe("against a service that reuses an id or goes back a revision", () => {
     expect(h.transport.service.drafts.get(id)).toMatchObject({ rev: 2, contentJson: words("third") });
     expect(await h.engine.getDocument(doc.localId)).toMatchObject({ syncState: "synced", dirty: false, serverRev: 2 });
   });
+
+  it("sends the writer's set-aside again with the words after a restore took the service back before it", async () => {
+    const h = await makeHarness();
+    const doc = await h.engine.createDocument({ kind: "poem", title: "Poem", contentJson: words("first") });
+    await sendAll(h);
+    await h.engine.edit(doc.localId, { contentJson: words("second") });
+    await sendAll(h);
+    await h.engine.archive(doc.localId, true);
+    await sendAll(h);
+    const id = (await h.engine.getDocument(doc.localId))!.id!;
+    expect(h.transport.service.drafts.get(id)).toMatchObject({ rev: 2, archivedAt: expect.any(String) });
+
+    h.transport.service.restore(id, 1);
+    await driven(h, h.engine.pullAll());
+    await sendAll(h);
+    await driven(h, h.engine.pullAll());
+    expect(h.transport.service.drafts.get(id)).toMatchObject({ contentJson: words("second"), archivedAt: expect.any(String) });
+    expect(await h.engine.getDocument(doc.localId)).toMatchObject({ syncState: "synced", dirty: false, archivedAt: expect.any(String) });
+    expect(await h.storage.listPendingOps()).toEqual([]);
+  });
 });

@@ -40,6 +40,7 @@ import {
   type ProbeCandidate,
 } from "./pullRules";
 import { UnsupportedDocumentError } from "./errors";
+import { setAsideDiffers } from "./replies";
 import type { LocalDocument } from "./records";
 import { asTransportError, type TransportError } from "./transport";
 
@@ -313,6 +314,8 @@ export function createPulling(core: EngineCore, ports: PullingPorts): Pulling {
         }
         await storeDocument(resent);
         await enqueueWrite(resent);
+        // The writer's set-aside choice was lost with the words; it goes out again beside them.
+        if (setAsideDiffers(resent, copy)) await core.queueArchive(localId, resent.archivedAt !== null);
         return { result: resent, sendDue: true };
       });
       if (sendDue) scheduleAutosave(localId);

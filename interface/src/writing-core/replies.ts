@@ -4,6 +4,7 @@
 
 import type { ServerDocument } from "../contract";
 import { mergeServerDocument } from "./merge";
+import { resentAfterLostWrites } from "./pullRules";
 import type { LocalDocument, PendingOp } from "./records";
 import type { TransportError } from "./transport";
 import { opWordsEqual, recordWordsEqualCopy } from "./words";
@@ -78,7 +79,9 @@ export function applyConflictReply(
 
 export type DocumentReplyPlan =
   | { kind: "conflict"; doc: LocalDocument }
-  | { kind: "adopt"; doc: LocalDocument; followUp: boolean };
+  /// `restateArchive`: the service lost the writer's set-aside choice with its lost writes, so
+  /// the choice goes out again beside the words.
+  | { kind: "adopt"; doc: LocalDocument; followUp: boolean; restateArchive?: boolean };
 
 /// A create, resolve or archive answered with the service's document. `producedRev` is the
 /// revision the operation made (null when unknown); a document past it holds someone else's
@@ -108,9 +111,21 @@ export function applyDocumentReply(
   else adopt = !keepLocal;
 
   if (!adopt) return { kind: "conflict", doc: conflictRecordOf(record, copy, false, null, now) };
+  const lost = resentAfterLostWrites(record, copy.rev, record.serverRev);
+  if (lost) {
+    // The service went back to an older revision (a restore) and answers from there: the words
+    // it lost go out again rather than the draft waiting, syncing, for the next pull.
+    const doc = { ...lost, conflict: null };
+    return { kind: "adopt", doc, followUp: true, restateArchive: setAsideDiffers(doc, copy) };
+  }
   const merged = mergeServerDocument(record, copy, record.localId, keep);
   const doc = archiveWaiting ? { ...merged, archivedAt: record.archivedAt } : merged;
   return { kind: "adopt", doc, followUp: keep && sent.type !== "archive" };
+}
+
+/// The record's set-aside choice is not the one the service's copy holds.
+export function setAsideDiffers(record: LocalDocument, copy: Pick<ServerDocument, "archivedAt">): boolean {
+  return (record.archivedAt !== null) !== (copy.archivedAt !== null);
 }
 
 /// A failed send: retryable failures wait for the retry timer, others stop the draft in

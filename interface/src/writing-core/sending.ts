@@ -241,6 +241,7 @@ export function createSending(core: EngineCore, gone: GoneHooks): Sending {
         if (sent.type === "create") await untieOthers(localId, copy);
         await storeDocument(plan.doc);
         if (plan.kind === "adopt" && plan.followUp) await enqueueWrite(plan.doc, 0, sent.opId);
+        if (plan.kind === "adopt" && plan.restateArchive && !archiveWaiting) await core.queueArchive(localId, plan.doc.archivedAt !== null);
         kind = plan.kind;
       }
       await storage.deletePendingOp(sent.opId);
