@@ -5,6 +5,7 @@ import { ArcContext, UNPROVIDED_ARC, type ArcState } from "../../progress/arc";
 import { overview } from "../../progress/arc/testing/arcRecords";
 import { textToDoc } from "../../contract";
 import { localDoc } from "../../writing-core/testing/fixtures";
+import { editTimeLabel } from "../common";
 import { ROWS_PER_STEP } from "../common/useRowsNearView";
 import { LibraryHome, homeLists } from "./LibraryHome";
 import { here, makeEngine, makeShell, makeWorld, renderScreen } from "./testing/world";
@@ -141,6 +142,24 @@ describe("LibraryHome", () => {
       expect(rows()).toBe(2 * ROWS_PER_STEP);
     } finally {
       vi.unstubAllGlobals();
+    }
+  });
+
+  it("reads a row's edit time again when the day turns, though its draft did not change", () => {
+    vi.useFakeTimers();
+    try {
+      vi.setSystemTime(new Date(2026, 11, 17, 23, 50));
+      const edited = new Date(2026, 11, 17, 23, 40).toISOString();
+      const world = makeWorld();
+      world.engine = makeEngine({ documents: [localDoc({ localId: "a", title: "Harbour", editedAt: edited })] });
+      renderScreen(world, <LibraryHome />);
+      const time = () => screen.getByRole("button", { name: /^Harbour/ }).querySelector(".home-row__time")!.textContent;
+      expect(time()).toBe(editTimeLabel(edited, Date.now()));
+      act(() => void vi.advanceTimersByTime(11 * 60 * 1_000));
+      expect(time()).toBe(editTimeLabel(edited, Date.now()));
+      expect(time()).not.toBe(editTimeLabel(edited, new Date(2026, 11, 17, 23, 50).getTime()));
+    } finally {
+      vi.useRealTimers();
     }
   });
 

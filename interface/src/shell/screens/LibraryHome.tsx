@@ -10,6 +10,7 @@ import { displaySyncState, isGoneOnServer, type LocalDocument } from "../../writ
 import { useEngine } from "../../writing-core/provider";
 import { SyncChip, displayTitle, editTimeLabel, writerText } from "../common";
 import { useRowsNearView } from "../common/useRowsNearView";
+import { useToday } from "../common/useToday";
 import { useShellContext, type ShellGone } from "../shellContext";
 import { StatusLine } from "../status";
 import { deskPath } from "./paths";
@@ -157,6 +158,7 @@ const HomeRow = memo(function HomeRow({ draft, goneBusy, open, keep, remove }: H
   const title = displayTitle(draft);
   const isGone = isGoneOnServer(draft);
   const state = displaySyncState(draft);
+  const today = useToday();
   return (
     <li className="home-row">
       <button type="button" className="home-row__main" onClick={() => open(draft.localId)}>
@@ -164,7 +166,7 @@ const HomeRow = memo(function HomeRow({ draft, goneBusy, open, keep, remove }: H
         <span className="home-row__preview">
           {isGone ? GONE_MARKER : firstLinePreview(writerText(draft), PREVIEW_WIDTH)}
         </span>
-        <span className="home-row__time meta">{editTimeLabel(draft.editedAt)}</span>
+        <span className="home-row__time meta">{editTimeLabel(draft.editedAt, today)}</span>
         <span className="home-row__chip">{state === "synced" ? null : <SyncChip state={state} />}</span>
       </button>
       {isGone ? (

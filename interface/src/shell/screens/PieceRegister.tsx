@@ -7,6 +7,7 @@ import { firstLinePreview, type Piece } from "../../contract";
 import type { LocalDocument } from "../../writing-core";
 import { displayTitle, editTimeLabel, versionsLabel, writerText } from "../common";
 import { useRowsNearView } from "../common/useRowsNearView";
+import { useToday } from "../common/useToday";
 
 const PREVIEW_WIDTH = 48;
 
@@ -35,6 +36,7 @@ export function PieceRegister({ heading, pieces, documents, emptySentence, disab
   const [dragging, setDragging] = useState<number | null>(null);
   const rest = useRef<HTMLLIElement>(null);
   const { shown, restHeight } = useRowsNearView(pieces.length, scroller, rest);
+  const today = useToday();
   const drafts = useMemo(() => {
     const byId = new Map<number, LocalDocument>();
     for (const doc of documents) if (doc.id !== null) byId.set(doc.id, doc);
@@ -92,7 +94,7 @@ export function PieceRegister({ heading, pieces, documents, emptySentence, disab
                   {displayTitle(piece)}
                 </button>
                 <span className="piece-row__preview meta">{draft === undefined ? "" : firstLinePreview(writerText(draft), PREVIEW_WIDTH)}</span>
-                <span className="piece-row__date meta">{editTimeLabel(piece.updatedAt)}</span>
+                <span className="piece-row__date meta">{editTimeLabel(piece.updatedAt, today)}</span>
                 <span className="piece-row__versions meta">{piece.versionCount > 0 ? versionsLabel(piece.versionCount) : ""}</span>
                 <span className="piece-row__actions">
                   <button

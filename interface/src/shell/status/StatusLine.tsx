@@ -5,6 +5,7 @@
 
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactElement } from "react";
 import { SyncChip, useOverlayOpen } from "../common";
+import { useToday } from "../common/useToday";
 import type { ShellSentence } from "../shellContext";
 import { holdsFocus, measureLine, nothingFocused, shellBox, STATUS_LINE_HEIGHT_VAR } from "./lineMeasure";
 import { hiddenAt, INITIAL_LAYOUT, layoutPass, resetLayout, type LineLayout } from "./shedLevels";
@@ -31,7 +32,8 @@ function lineShape(items: StatusItems, sentence: ShellSentence | null, hasDock: 
 /// shell's sentence).
 export function StatusLine(props: StatusLineProps) {
   const { dock = null, sentence = null } = props;
-  const items = statusItems(props);
+  const today = useToday();
+  const items = statusItems(props, today);
   const overlayOpen = useOverlayOpen();
   const [layout, setLayout] = useState<LineLayout>(INITIAL_LAYOUT);
   const layoutRef = useRef(layout);

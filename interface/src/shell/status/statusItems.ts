@@ -68,7 +68,7 @@ export function shownEditTime(doc: LocalDocument): string {
   return doc.editedAt;
 }
 
-/// The items of the line for `input`, with edit times labelled relative to `now`.
+/// The items of the line for `input`, with edit times labelled against the day of `now`.
 export function statusItems(input: StatusItemsInput, now: number = Date.now(), format: TimeFormat = {}): StatusItems {
   const doc = input.doc ?? null;
   const text = input.text ?? "";
