@@ -2,6 +2,7 @@
 /// file; a poem written with real keys; the application and the stand-in stopped; both started
 /// again. The poem is still in the writer's library with its words and keeps syncing, and its
 /// gutter shows the rhyme letters and colours of both stanzas.
+import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -42,11 +43,13 @@ afterEach(async (context) => {
   }
 });
 
-/// The stand-in as scripts/run.sh starts it: its own process group, its state in `stateFile`.
+/// The stand-in as scripts/run.sh starts it: its bundle, its own process group, its state in
+/// `stateFile`; with its control surface open, which the journey reads.
 async function startStandIn(stateFile: string): Promise<Started> {
-  const service = start("desk-service", join(REPO, "node_modules/.bin/tsx"), ["dev/desk-service/src/main.ts"], {
+  const bundle = execFileSync(process.execPath, ["dev/desk-service/bundle.mjs", "build/desk-service"], { cwd: REPO, encoding: "utf8" }).trim();
+  const service = start("desk-service", process.execPath, [bundle], {
     cwd: REPO,
-    env: { ...process.env, DESK_SERVICE_STATE: stateFile, DESK_SERVICE_PORT: String(DEVELOPMENT_PORT) },
+    env: { ...process.env, DESK_SERVICE_STATE: stateFile, DESK_SERVICE_PORT: String(DEVELOPMENT_PORT), DESK_SERVICE_CONTROL: "1" },
   });
   await waitFor("the stand-in to listen", async () => {
     if (!service.running) throw new Error(`the stand-in exited: ${service.stderr}`);

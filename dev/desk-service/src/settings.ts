@@ -13,6 +13,24 @@ export function portFromEnv(text: string | undefined): number {
   return Number(text);
 }
 
+/// Whether DESK_SERVICE_CONTROL opens the control surface over HTTP: "1" opens it; unset, empty
+/// or "0" keeps it closed, as the run command wants unless a journey asks for it.
+export function httpControlFromEnv(text: string | undefined): boolean {
+  if (text === undefined || text === "" || text === "0") return false;
+  if (text === "1") return true;
+  throw new Error(`DESK_SERVICE_CONTROL must be 1 or 0, got ${JSON.stringify(text)}`);
+}
+
+/// The descriptor named by DESK_SERVICE_READY_FD, on which the stand-in says it listens; null
+/// when unset.
+export function readyFdFromEnv(text: string | undefined): number | null {
+  if (text === undefined || text === "") return null;
+  if (!/^\d{1,4}$/.test(text) || Number(text) < 3) {
+    throw new Error(`DESK_SERVICE_READY_FD must name a descriptor above 2, got ${JSON.stringify(text)}`);
+  }
+  return Number(text);
+}
+
 export const DEMO_ACCOUNT = {
   userId: "demo-writer",
   email: "demo@lumeno.test",
