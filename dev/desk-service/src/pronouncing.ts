@@ -2,7 +2,6 @@
 /// sounds a rhyme must share. Words the dictionary lacks are counted by spelling (`syllable`) and
 /// marked unknown, as the service marks them.
 
-import { dictionary } from "cmu-pronouncing-dictionary";
 import { syllable } from "syllable";
 
 export interface Pronounced {
@@ -18,8 +17,22 @@ export interface Pronounced {
 /// The dictionary numbers a word's further pronunciations "word(2)", "word(3)", ….
 const MAX_VARIANTS = 6;
 
+let dictionary: Readonly<Record<string, string>> | null = null;
+let loading: Promise<void> | null = null;
+
+/// Loads the dictionary, once. It is 4.7 MB of JavaScript that takes the better part of a second
+/// to compile, so the stand-in loads it once it listens, not before, and holds requests until it
+/// is in; everything below reads it only after this has resolved.
+export function loadDictionary(): Promise<void> {
+  loading ??= import("cmu-pronouncing-dictionary").then((module) => {
+    dictionary = module.dictionary;
+  });
+  return loading;
+}
+
 /// Own keys only: the dictionary is a plain object, and "constructor" is a word.
 function entry(key: string): string | undefined {
+  if (dictionary === null) throw new Error("the pronouncing dictionary was read before it was loaded");
   return Object.hasOwn(dictionary, key) ? dictionary[key] : undefined;
 }
 

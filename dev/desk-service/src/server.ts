@@ -32,6 +32,8 @@ export interface ServiceCore {
   /// Keeps the state wherever it lives beyond memory; called before a reply goes out and again
   /// once a request has ended (a stream may change the state as it ends).
   readonly persist: () => void;
+  /// Resolves once what the routes read beside the state has loaded; routes run only after.
+  readonly loaded: () => Promise<void>;
 }
 
 export type ControlHandler = (method: string, path: string, body: unknown) => Reply;
@@ -343,6 +345,7 @@ async function handle(
     reply = json(405, envelope("invalid_request", `${method} is not allowed here`), { allow: match.allowed.join(", ") });
   } else {
     const route = match.route.handler;
+    await core.loaded();
     try {
       reply = await runRoute(core, route, {
         method,

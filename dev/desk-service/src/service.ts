@@ -16,6 +16,7 @@ import { draftRoutes } from "./routes/drafts";
 import { exportRoutes } from "./routes/export";
 import { projectRoutes } from "./routes/projects";
 import { versionRoutes } from "./routes/versions";
+import { loadDictionary } from "./pronouncing";
 import { seedState } from "./seed";
 import { readStateFile, stateToText, writeStateFile } from "./state-file";
 import { type ServiceCore, listen } from "./server";
@@ -83,7 +84,7 @@ export async function startDeskService(options: DeskServiceOptions): Promise<Des
           writeStateFile(file, text);
           written = text;
         };
-  const core: ServiceCore = { state, faults: [], log: new RequestLog(), clock, stalled: new Set(), persist };
+  const core: ServiceCore = { state, faults: [], log: new RequestLog(), clock, stalled: new Set(), persist, loaded: loadDictionary };
   persist();
   const control = new DeskControl(core, seed);
   const server = await listen(core, ROUTES, {
@@ -91,5 +92,8 @@ export async function startDeskService(options: DeskServiceOptions): Promise<Des
     port: options.port,
     control: options.httpControl === true ? controlRoute(control) : null,
   });
+  // Loaded once the port is bound, so the run command hears the stand-in listens before the
+  // dictionary's compile; the first requests wait for it (a failed load fails each of them).
+  loadDictionary().catch((error: unknown) => console.error("desk-service: the pronouncing dictionary did not load", error));
   return { url: server.url, control, close: () => server.close() };
 }

@@ -1,9 +1,11 @@
 /// The prosody behind the gutter, the analysis run and the rhyme lookup.
 
-import { describe, expect, it } from "vitest";
+import { beforeAll, describe, expect, it } from "vitest";
 import { CraftAnalysis } from "../src/contract";
-import { pronounce } from "../src/pronouncing";
+import { loadDictionary, pronounce } from "../src/pronouncing";
 import { rhymesOf, scanPoem } from "../src/scansion";
+
+beforeAll(loadDictionary);
 
 describe("pronouncing", () => {
   it.each([

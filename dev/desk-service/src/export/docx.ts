@@ -2,13 +2,14 @@
 /// heading and each line of its text as a paragraph (blank lines kept, so stanzas stay apart);
 /// every section after the first starts on a new page.
 
-import { Document, HeadingLevel, Packer, Paragraph, TextRun } from "docx";
 import type { ExportSection } from "./section";
+
+type Docx = typeof import("docx");
 
 // Characters XML 1.0 forbids would make a word processor refuse the whole file.
 const NOT_XML = /[\u0000-\u0008\u000b\u000c\u000e-\u001f\ufffe\uffff]/g;
 
-function sectionParagraphs(section: ExportSection, first: boolean): Paragraph[] {
+function sectionParagraphs({ HeadingLevel, Paragraph, TextRun }: Docx, section: ExportSection, first: boolean) {
   const heading = new Paragraph({
     heading: HeadingLevel.HEADING_1,
     pageBreakBefore: !first,
@@ -19,9 +20,11 @@ function sectionParagraphs(section: ExportSection, first: boolean): Paragraph[] 
 }
 
 export async function renderDocx(sections: readonly ExportSection[]): Promise<Buffer> {
-  const document = new Document({
+  // Loaded on the first export: the package costs the stand-in's start a few dozen ms.
+  const docx = await import("docx");
+  const document = new docx.Document({
     creator: "Lumeno",
-    sections: [{ children: sections.flatMap((s, i) => sectionParagraphs(s, i === 0)) }],
+    sections: [{ children: sections.flatMap((s, i) => sectionParagraphs(docx, s, i === 0)) }],
   });
-  return Packer.toBuffer(document);
+  return docx.Packer.toBuffer(document);
 }

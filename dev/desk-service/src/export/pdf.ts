@@ -5,7 +5,6 @@
 
 import { createRequire } from "node:module";
 import { dirname, join } from "node:path";
-import PDFDocument from "pdfkit";
 import type { ExportSection } from "./section";
 
 const FACE = join(dirname(createRequire(import.meta.url).resolve("source-serif/package.json")), "TTF", "SourceSerif4-Regular.ttf");
@@ -13,7 +12,9 @@ const MARGIN = 72;
 const TITLE_SIZE = 18;
 const TEXT_SIZE = 11;
 
-export function renderPdf(sections: readonly ExportSection[]): Promise<Buffer> {
+export async function renderPdf(sections: readonly ExportSection[]): Promise<Buffer> {
+  // Loaded on the first export: the package costs the stand-in's start a few hundred ms.
+  const { default: PDFDocument } = await import("pdfkit");
   const doc = new PDFDocument({ size: "A4", margin: MARGIN, autoFirstPage: false, info: { Creator: "Lumeno" } });
   const chunks: Buffer[] = [];
   const done = new Promise<Buffer>((resolve, reject) => {
