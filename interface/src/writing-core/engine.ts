@@ -35,6 +35,11 @@ export function createEngine(options: EngineOptions): Engine {
   const pulling = createPulling(core, { setOnline: (online) => sending.setOnline(online) });
   const sending = createSending(core, pulling);
   core.sendDocument = sending.sendDocument;
+  core.resumeSending = () => {
+    sending.flush().catch(() => {
+      // A flush that cannot read the library leaves the queue to the next trigger.
+    });
+  };
   const writes = createLocalWrites(core);
   const keeping = createKeeping(core);
   const { recover } = createRecovery(core, keeping);
@@ -92,6 +97,8 @@ export function createEngine(options: EngineOptions): Engine {
     for (const handle of retryTimers.values()) timers.clearTimeout(handle);
     autosaveTimers.clear();
     retryTimers.clear();
+    if (state.writeAgainTimer !== null) timers.clearTimeout(state.writeAgainTimer);
+    state.writeAgainTimer = null;
     listeners.clear();
   }
 
@@ -118,6 +125,7 @@ export function createEngine(options: EngineOptions): Engine {
     queueDepth: async () => (await storage.listPendingOps()).length,
     prepareWrites: () => storage.prepareWrites(),
     waitingToSend,
+    unwrittenDrafts: () => [...state.unwritten],
     subscribe: (listener) => {
       listeners.add(listener);
       return () => listeners.delete(listener);

@@ -14,7 +14,10 @@ export type EngineEvent =
   /// `waiting`: the operations of the queue that wait to send (not those of drafts gone from
   /// the service), counted with the depth so a view shows both from one event.
   | { type: "queue"; depth: number; waiting: number }
-  | { type: "online"; online: boolean };
+  | { type: "online"; online: boolean }
+  /// The drafts whose stored changes the disk refused and that wait in memory to be written:
+  /// none once it took them again.
+  | { type: "unwritten"; localIds: readonly string[] };
 
 export type EngineTelemetryEvent = { event: string; ts: string } & Record<string, unknown>;
 
@@ -105,6 +108,8 @@ export interface Engine {
   /// Operations still waiting to go out: those of drafts gone from the service never will, so
   /// they do not count. Reads the queue, not the whole library.
   waitingToSend(): Promise<number>;
+  /// The drafts whose stored changes the disk refused and that wait in memory to be written.
+  unwrittenDrafts(): readonly string[];
   subscribe(listener: (event: EngineEvent) => void): () => void;
   /// Starts (or joins) the single send of one draft; never fails.
   sendDocument(localId: string): Promise<void>;

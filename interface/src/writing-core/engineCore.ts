@@ -5,7 +5,7 @@
 import { hasForbiddenKey } from "../session/telemetryContract";
 import type { SyncTransport } from "./transport";
 import type { EngineEvent, EngineOptions, EngineTelemetryEvent } from "./engineApi";
-import { StorageCorruptError } from "./errors";
+import { StorageCorruptError, StorageRetiredError } from "./errors";
 import { countWaitingToSend, isGoneOnServer } from "./listing";
 import { nextSeqValue, planEnqueue, writeOpFor } from "./queue";
 import type { LocalDocument, PendingOp } from "./records";
@@ -41,7 +41,17 @@ export interface EngineState {
   /// kept by every store and removal, so counting what waits to send reads only the queue.
   /// Null until recovery.
   goneIds: Set<string> | null;
+  /// Drafts whose stored changes the disk refused: held in memory, written again until it
+  /// takes them.
+  readonly unwritten: Set<string>;
+  writeAgainTimer: TimerHandle | null;
 }
+
+/// What a task does when the disk refuses its write. `fail`: its caller hears of the failure and
+/// the change waits in memory for the next write (a local write the caller tries again).
+/// `hold`: the change stands, as when a send's answer is stored — the service has it, so it
+/// must not be taken back or taken for a refusal — and is written again until the disk takes it.
+export type RefusedWrite = "fail" | "hold";
 
 export interface EngineCore {
   readonly storage: LibraryStorage;
@@ -53,7 +63,7 @@ export interface EngineCore {
   now(): Date;
   nowIso(): string;
   newId(): string;
-  run<T>(task: () => Promise<T>): Promise<T>;
+  run<T>(task: () => Promise<T>, refused?: RefusedWrite): Promise<T>;
   emit(event: EngineEvent): void;
   record(fields: Record<string, unknown> & { event: string }): void;
   storeDocument(doc: LocalDocument): Promise<LocalDocument>;
@@ -84,7 +94,13 @@ export interface EngineCore {
   isOpen(localId: string): boolean;
   /// The sending loop's entry, which timers start; bound once the loop is built.
   sendDocument(localId: string): Promise<void>;
+  /// Starts the sends a refused write held back, once the disk takes writes; bound with the loop.
+  resumeSending(): void;
 }
+
+/// How long the engine waits before writing again what the disk refused: a disk that filled
+/// takes writes again once the writer makes room, and the words should not wait long for it.
+export const WRITE_AGAIN_MS = 2_000;
 
 function defaultNewId(): string {
   if (typeof globalThis.crypto?.randomUUID !== "function") {
@@ -115,6 +131,8 @@ export function createEngineCore(options: EngineOptions): EngineCore {
     disposed: false,
     lastDepth: -1,
     goneIds: null,
+    unwritten: new Set(),
+    writeAgainTimer: null,
   };
   const { autosaveTimers, retryTimers, listeners } = state;
   let chain: Promise<unknown> = Promise.resolve();
@@ -128,18 +146,30 @@ export function createEngineCore(options: EngineOptions): EngineCore {
   /// Runs a task after every task handed in before it has settled; a failure goes to this
   /// caller only and never blocks the chain. A task is one change of the library: whatever it
   /// stores reaches the file in one write, before the task's result is handed back.
-  function run<T>(task: () => Promise<T>): Promise<T> {
+  function run<T>(task: () => Promise<T>, refused: RefusedWrite = "fail"): Promise<T> {
     const result = chain.then(async () => {
       const events: EngineEvent[] = [];
       heldEvents = events;
+      let worked: { value: T } | null = null;
       let stored = false;
       try {
-        const value = await storage.transaction(task);
+        const value = await storage.transaction(async () => {
+          const done = await task();
+          worked = { value: done };
+          return done;
+        });
         stored = true;
         return value;
+      } catch (failure) {
+        // The task did its work and only the write was refused: memory holds the change.
+        if (worked === null || failure instanceof StorageRetiredError) throw failure;
+        holdUnwritten(events);
+        if (refused === "fail") throw failure;
+        return (worked as { value: T }).value;
       } finally {
         heldEvents = null;
         for (const event of events) if (stored || event.type !== "document") deliver(event);
+        if (stored && awaitingWrite() && !storage.hasUnwrittenChanges()) void writtenAtLast();
       }
     });
     chain = result.then(
@@ -147,6 +177,40 @@ export function createEngineCore(options: EngineOptions): EngineCore {
       () => undefined,
     );
     return result;
+  }
+
+  function awaitingWrite(): boolean {
+    return state.unwritten.size > 0 || state.writeAgainTimer !== null;
+  }
+
+  /// A task's write was refused: its drafts are held unwritten (the writer is told) and the
+  /// file is written again after a while, until the disk takes it.
+  function holdUnwritten(events: readonly EngineEvent[]): void {
+    const before = state.unwritten.size;
+    for (const event of events) if (event.type === "document") state.unwritten.add(event.doc.localId);
+    if (state.unwritten.size !== before) deliver({ type: "unwritten", localIds: [...state.unwritten] });
+    if (state.disposed || state.writeAgainTimer !== null) return;
+    state.writeAgainTimer = timers.setTimeout(() => {
+      state.writeAgainTimer = null;
+      run(() => storage.writeAgain()).catch(() => {
+        // Still refused: the failure armed the next try.
+      });
+    }, WRITE_AGAIN_MS);
+  }
+
+  /// The disk took a write again, and with it every change it had refused: the views hear of
+  /// the drafts as stored, and the sends held back meanwhile go out.
+  async function writtenAtLast(): Promise<void> {
+    if (state.writeAgainTimer !== null) timers.clearTimeout(state.writeAgainTimer);
+    state.writeAgainTimer = null;
+    const localIds = [...state.unwritten];
+    state.unwritten.clear();
+    deliver({ type: "unwritten", localIds: [] });
+    for (const localId of localIds) {
+      const doc = await storage.getDocument(localId).catch(() => null);
+      if (doc) deliver({ type: "document", doc });
+    }
+    core.resumeSending();
   }
 
   function emit(event: EngineEvent): void {
@@ -352,6 +416,7 @@ export function createEngineCore(options: EngineOptions): EngineCore {
     forgetLocal,
     isOpen: (localId) => (state.openCounts.get(localId) ?? 0) > 0,
     sendDocument: () => Promise.reject(new Error("writing-core: the sending loop is not bound")),
+    resumeSending: () => undefined,
   };
   return core;
 }

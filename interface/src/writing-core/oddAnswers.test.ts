@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { makeHarness, words } from "./testing/harness";
+import { FILE, makeHarness, words } from "./testing/harness";
 import type { HeldCall } from "./testing/fakeTransport";
 import { serverDoc, T2 } from "./testing/fixtures";
 import { settle } from "./testing/settle";
@@ -133,5 +133,60 @@ describe("an answer from a service restored to an older revision", () => {
     await sendAll(h);
     expect(h.transport.service.drafts.get(doc.id!)).toMatchObject({ rev: 2, contentJson: words("third"), archivedAt: expect.any(String) });
     expect(await h.engine.getDocument(doc.localId)).toMatchObject({ syncState: "synced", dirty: false, serverRev: 2, archivedAt: expect.any(String) });
+  });
+});
+
+describe("an answer that arrives while the disk refuses writes", () => {
+  it.each([
+    {
+      path: "a save",
+      start: async (h: Harness) => {
+        const doc = await syncedStory(h);
+        await h.engine.edit(doc.localId, { contentJson: words("the story, longer") });
+        return doc.localId;
+      },
+      stored: { serverRev: 2, contentJson: words("the story, longer") },
+    },
+    {
+      path: "a create",
+      start: async (h: Harness) => (await h.engine.createDocument({ kind: "story", title: "Story", contentJson: words("the story, longer") })).localId,
+      stored: { serverRev: 1, contentJson: words("the story, longer") },
+    },
+    {
+      path: "a set-aside",
+      start: async (h: Harness) => {
+        const doc = await syncedStory(h, "the story, longer");
+        await h.engine.archive(doc.localId, true);
+        return doc.localId;
+      },
+      stored: { serverRev: 1, archivedAt: expect.any(String) },
+    },
+  ])("takes a refused write of $path's answer for the disk, and writes the answer once the disk takes writes", async ({ start, stored }) => {
+    const h = await makeHarness();
+    const localId = await start(h);
+    h.scheduler.advance(800);
+    const call = await nextCall(h);
+    h.io.refuseWrites("store_io");
+    const heard = h.events.length;
+    await call.answer();
+    await settle();
+    expect(h.events.slice(heard)).toContainEqual({ type: "unwritten", localIds: [localId] });
+    expect(h.telemetry.filter((e) => e.event === "sync_save_failed")).toEqual([]);
+    expect(await h.engine.getDocument(localId)).toMatchObject({ syncState: "synced", lastError: null });
+
+    h.scheduler.advance(10_000);
+    await settle();
+    expect(h.engine.unwrittenDrafts()).toEqual([localId]);
+    h.io.refuseWrites(null);
+    const freed = h.events.length;
+    h.scheduler.advance(10_000);
+    await settle();
+    const onDisk = h.io.json(FILE) as { documents: Record<string, LocalDocument>; pendingOps: Record<string, unknown> };
+    expect(onDisk.documents[localId]).toMatchObject({ ...stored, syncState: "synced", dirty: false, lastError: null });
+    expect(onDisk.pendingOps).toEqual({});
+    expect(h.events.slice(freed)).toContainEqual({ type: "unwritten", localIds: [] });
+    expect(h.engine.unwrittenDrafts()).toEqual([]);
+    expect(h.events.filter((e) => e.type === "document" && e.doc.localId === localId).at(-1)).toMatchObject({ doc: { syncState: "synced" } });
+    expect(h.transport.held).toEqual([]);
   });
 });

@@ -44,6 +44,7 @@ import {
   type SavedOutcome,
 } from "./replies";
 import { flushCandidates, pickNextOp, queueFingerprint, rearmOnOnline, type FlushView } from "./schedule";
+import { StorageRetiredError } from "./errors";
 import { asTransportError, TransportError } from "./transport";
 import { clampTitle } from "./words";
 
@@ -124,60 +125,12 @@ export function createSending(core: EngineCore, gone: GoneHooks): Sending {
     const { sent, landedBefore, id, serverRev } = prepared;
     const started = now().getTime();
     const latency = () => Math.max(0, Math.round(now().getTime() - started));
-    const missingId = () => new TransportError("unknown", { message: "missing server id" });
 
+    // The request's own failure is the service's answer; a failure to apply what it answered
+    // is not, and a write of it the disk refused is held until the disk takes it.
+    let applyReply: () => Promise<boolean>;
     try {
-      const payload = sent.payload;
-      switch (payload.type) {
-        case "create": {
-          const reply = await transport.create({
-            clientId: localId,
-            kind: payload.kind,
-            title: payload.title,
-            contentJson: payload.contentJson,
-          });
-          return await applyDocumentRule(localId, id, sent, reply.document, reply.created ? "saved" : "noop", reply.createdRev, latency);
-        }
-        case "save": {
-          if (id === null) throw missingId();
-          const reply = await transport.save(id, {
-            opId: sent.opId,
-            baseRev: sent.baseRev ?? 0,
-            contentJson: payload.contentJson,
-            title: payload.title,
-          });
-          if (reply.outcome === "conflict") {
-            const untiedNow = await run(async () => {
-              await storage.deletePendingOp(sent.opId);
-              const doc = await tiedRecord(localId, id);
-              const untiedNow = doc === null ? null : await untieFrom(doc, reply.server);
-              if (doc && untiedNow === null) await storeDocument(applyConflictReply(doc, sent, reply, nowIso()));
-              await announceQueue();
-              return untiedNow;
-            });
-            if (untiedNow) await gone.reportMarked(localId);
-            if (untiedNow === null) record({ event: "sync_save_conflict", preserved: reply.preserved, latencyMs: latency() });
-            return false;
-          }
-          return await applySaveRule(localId, id, sent, reply, latency);
-        }
-        case "resolve": {
-          if (id === null) throw missingId();
-          const reply = await transport.resolve(id, {
-            choice: "keep_mine",
-            opId: sent.opId,
-            contentJson: payload.contentJson,
-            title: payload.title,
-          });
-          record({ event: "sync_conflict_resolved", choice: "keep_mine" });
-          return await applyDocumentRule(localId, id, sent, reply.document, "saved", reply.appliedRev, latency);
-        }
-        case "archive": {
-          if (id === null) throw missingId();
-          const reply = await transport.archive(id, { archived: payload.archived });
-          return await applyDocumentRule(localId, id, sent, reply.document, "saved", serverRev, latency);
-        }
-      }
+      applyReply = await request(localId, sent, id, serverRev, latency);
     } catch (failure) {
       const failedAt = now().getTime();
       const error = asTransportError(failure);
@@ -189,6 +142,84 @@ export function createSending(core: EngineCore, gone: GoneHooks): Sending {
       }
       return false;
     }
+    try {
+      return await applyReply();
+    } catch (failure) {
+      // A reopened library: the engine that sent this no longer writes; the new one sends again.
+      if (failure instanceof StorageRetiredError) return false;
+      await applyFailureRule(localId, sent, landedBefore, asTransportError(failure), now().getTime());
+      return false;
+    }
+  }
+
+  /// Sends one operation; gives what applies its answer.
+  async function request(
+    localId: string,
+    sent: PendingOp,
+    id: number | null,
+    serverRev: number | null,
+    latency: () => number,
+  ): Promise<() => Promise<boolean>> {
+    const missingId = () => new TransportError("unknown", { message: "missing server id" });
+    const payload = sent.payload;
+    switch (payload.type) {
+      case "create": {
+        const reply = await transport.create({
+          clientId: localId,
+          kind: payload.kind,
+          title: payload.title,
+          contentJson: payload.contentJson,
+        });
+        return () => applyDocumentRule(localId, id, sent, reply.document, reply.created ? "saved" : "noop", reply.createdRev, latency);
+      }
+      case "save": {
+        if (id === null) throw missingId();
+        const reply = await transport.save(id, {
+          opId: sent.opId,
+          baseRev: sent.baseRev ?? 0,
+          contentJson: payload.contentJson,
+          title: payload.title,
+        });
+        if (reply.outcome === "conflict") return () => applyConflictRule(localId, id, sent, reply, latency);
+        return () => applySaveRule(localId, id, sent, reply, latency);
+      }
+      case "resolve": {
+        if (id === null) throw missingId();
+        const reply = await transport.resolve(id, {
+          choice: "keep_mine",
+          opId: sent.opId,
+          contentJson: payload.contentJson,
+          title: payload.title,
+        });
+        record({ event: "sync_conflict_resolved", choice: "keep_mine" });
+        return () => applyDocumentRule(localId, id, sent, reply.document, "saved", reply.appliedRev, latency);
+      }
+      case "archive": {
+        if (id === null) throw missingId();
+        const reply = await transport.archive(id, { archived: payload.archived });
+        return () => applyDocumentRule(localId, id, sent, reply.document, "saved", serverRev, latency);
+      }
+    }
+  }
+
+  async function applyConflictRule(
+    localId: string,
+    id: number,
+    sent: PendingOp,
+    reply: { server: ServerDocument; conflictVersionId: number | null; preserved: boolean },
+    latency: () => number,
+  ): Promise<boolean> {
+    const untiedNow = await run(async () => {
+      await storage.deletePendingOp(sent.opId);
+      const doc = await tiedRecord(localId, id);
+      const untiedNow = doc === null ? null : await untieFrom(doc, reply.server);
+      if (doc && untiedNow === null) await storeDocument(applyConflictReply(doc, sent, reply, nowIso()));
+      await announceQueue();
+      return untiedNow;
+    }, "hold");
+    if (untiedNow) await gone.reportMarked(localId);
+    if (untiedNow === null) record({ event: "sync_save_conflict", preserved: reply.preserved, latencyMs: latency() });
+    return false;
   }
 
   /// The draft's record, when it is still tied to the service id the request went to (null for a
@@ -216,7 +247,7 @@ export function createSending(core: EngineCore, gone: GoneHooks): Sending {
       await storage.deletePendingOp(sent.opId);
       await announceQueue();
       return doc !== null;
-    });
+    }, "hold");
     record({ event: "sync_save_ok", outcome: reply.outcome, latencyMs: latency(), queueDepth: Math.max(0, state.lastDepth), attempts: sent.attempts });
     return applied;
   }
@@ -247,7 +278,7 @@ export function createSending(core: EngineCore, gone: GoneHooks): Sending {
       await storage.deletePendingOp(sent.opId);
       await announceQueue();
       return kind;
-    });
+    }, "hold");
     if (result === "untied" || result === "untied_newly") {
       if (result === "untied_newly") await gone.reportMarked(localId);
       return false;

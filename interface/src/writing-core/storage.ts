@@ -25,6 +25,11 @@ export interface LibraryStorage {
   /// own: what it changed stays in memory, as after a refused write, and goes out with the next
   /// write.
   transaction<T>(work: () => Promise<T>): Promise<T>;
+  /// True from a refused write until a write lands: memory then holds changes the file lacks.
+  hasUnwrittenChanges(): boolean;
+  /// Writes the file again when a write was refused since the last one that landed; completes
+  /// once it has landed, fails as a refused write does.
+  writeAgain(): Promise<void>;
   /// Hands the byte channel the file's pieces ahead of the next write, where it takes them, so
   /// that write carries only what changes before it. Writes nothing.
   prepareWrites(): Promise<void>;
@@ -332,9 +337,13 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
   let documentsAsRead = file.entriesAsRead("documents") !== undefined;
   /// Open transactions; while any is open, changes wait for its end to be written.
   let depth = 0;
+  /// A write was refused and none has landed since.
+  let unwritten = false;
+  /// A transaction asked to write again: its end writes even when it changed nothing.
+  let againAtEnd = false;
 
-  async function commit(): Promise<void> {
-    if (changed.size === 0) return;
+  async function commit(again = false): Promise<void> {
+    if (changed.size === 0 && !(again && unwritten)) return;
     if (retired) throw new StorageRetiredError();
     if (documentsAsRead) {
       changed.add("documents");
@@ -346,7 +355,14 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
       else file.setText(key, JSON.stringify(Object.fromEntries(meta)));
     }
     changed.clear();
-    await file.save();
+    try {
+      await file.save();
+    } catch (failure) {
+      unwritten = true;
+      throw failure;
+    }
+    // Every save carries the whole file, so one that lands carries what a refused one lacked.
+    unwritten = false;
   }
 
   /// The in-memory change is made by the caller before this; a retired storage refuses to
@@ -398,8 +414,17 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
       } finally {
         depth -= 1;
       }
-      if (depth === 0) await commit();
+      if (depth === 0) {
+        const again = againAtEnd;
+        againAtEnd = false;
+        await commit(again);
+      }
       return result;
+    },
+    hasUnwrittenChanges: () => unwritten,
+    writeAgain: async () => {
+      if (depth > 0) againAtEnd = true;
+      else await commit(true);
     },
     prepareWrites: async () => {
       if (retired) throw new StorageRetiredError();

@@ -9,6 +9,8 @@ export interface MemoryStoreIo extends StoreIo {
   readonly writes: { name: string; contents: string }[];
   /// The next write of any name is refused with this code word.
   refuseNextWrite(code: string): void;
+  /// Every write is refused with this code word until called with null (a full disk).
+  refuseWrites(code: string | null): void;
   /// Parsed contents of a file, or undefined when absent.
   json(name: string): unknown;
 }
@@ -17,11 +19,15 @@ export function createMemoryStoreIo(initial: Record<string, string> = {}): Memor
   const files = new Map(Object.entries(initial));
   const writes: { name: string; contents: string }[] = [];
   let refusal: string | null = null;
+  let lasting: string | null = null;
   return {
     files,
     writes,
     refuseNextWrite: (code) => {
       refusal = code;
+    },
+    refuseWrites: (code) => {
+      lasting = code;
     },
     json: (name) => {
       const text = files.get(name);
@@ -36,6 +42,7 @@ export function createMemoryStoreIo(initial: Record<string, string> = {}): Memor
         refusal = null;
         throw code;
       }
+      if (lasting !== null) throw lasting;
       files.set(name, contents);
       writes.push({ name, contents });
     },
