@@ -59,7 +59,7 @@ describe("exporting a draft through the real save dialog and file write", () => 
     desk!.control.clearLog();
 
     const result = await callHook(session, "exportDraft", id, "Heron at Low Tide", "pdf");
-    expect(result).toEqual({ kind: "saved", filename: "heron.pdf" });
+    expect(result).toEqual({ kind: "saved", filename: "heron.pdf", folder: join(desktop!.scratch, "exports") });
     const saved = readFileSync(answer);
     expect(saved.subarray(0, 5).toString("latin1")).toBe("%PDF-");
     expect(statSync(answer).mode & 0o777).toBe(0o644);
@@ -100,7 +100,7 @@ describe("exporting a draft through the real save dialog and file write", () => 
       return chosen;
     });
     const id = demoDraft("Heron at Low Tide");
-    expect(await callHook(session, "exportDraft", id, "Heron at Low Tide", "docx")).toEqual({ kind: "saved", filename: "linked.docx" });
+    expect(await callHook(session, "exportDraft", id, "Heron at Low Tide", "docx")).toEqual({ kind: "saved", filename: "linked.docx", folder: desktop!.scratch });
     expect(lstatSync(answer).isSymbolicLink()).toBe(false);
     expect(readFileSync(answer).subarray(0, 2).toString("latin1")).toBe("PK");
     expect(readFileSync(join(desktop!.scratch, "victim.txt"), "utf8")).toBe("keep me");

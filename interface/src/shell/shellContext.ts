@@ -16,6 +16,9 @@ export interface ShellSentence {
   tone: "polite" | "alert";
   owner?: "shell";
   spokenOnly?: boolean;
+  /// The line makes room for the whole sentence (hiding its counts, then taking two rows)
+  /// rather than cut it short.
+  whole?: boolean;
 }
 
 /// A request to focus something on a desk page; `token` is the request's time in milliseconds,

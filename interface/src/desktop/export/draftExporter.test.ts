@@ -34,8 +34,8 @@ describe("createDraftExporter", () => {
     const { exporter, said, trace } = setup({ chosen: "/home/poet/dusk.pdf" });
     const result = await exporter.exportDraft({ id: 7, title: "Dusk" }, "pdf");
     expect(trace).toEqual(["save:dusk.pdf:pdf", "save-now", "service:7:pdf", "write:/home/poet/dusk.pdf"]);
-    expect(result).toEqual({ kind: "saved", filename: "dusk.pdf" });
-    expect(said).toEqual([{ text: "Saved dusk.pdf.", tone: "polite" }]);
+    expect(result).toEqual({ kind: "saved", filename: "dusk.pdf", folder: "/home/poet" });
+    expect(said).toEqual([{ text: "Saved dusk.pdf in /home/poet.", tone: "polite", whole: true }]);
     expect(exporter.running).toBe(false);
   });
 

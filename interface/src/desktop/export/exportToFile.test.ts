@@ -14,8 +14,8 @@ describe("exportToFile", () => {
     const result = await exportToFile(draft, "pdf", steps);
     expect(trace).toEqual(["save:elegie-no-5.pdf:pdf", "fetch", "write:/home/poet/Poems/elegie.pdf"]);
     expect(written).toEqual([{ path: "/home/poet/Poems/elegie.pdf", bytes: [0x25, 0x50, 0x44, 0x46] }]);
-    expect(result).toEqual({ kind: "saved", filename: "elegie.pdf" });
-    expect(exportResultSentence(result)).toEqual({ text: "Saved elegie.pdf.", tone: "polite" });
+    expect(result).toEqual({ kind: "saved", filename: "elegie.pdf", folder: "/home/poet/Poems" });
+    expect(exportResultSentence(result)).toEqual({ text: "Saved elegie.pdf in /home/poet/Poems.", tone: "polite", whole: true });
   });
 
   it("sends nothing to the service when the writer cancels, and says nothing", async () => {
@@ -46,11 +46,13 @@ describe("exportToFile", () => {
   });
 
   it.each([
-    ["a Windows-style path", "C:\\Users\\poet\\elegie.pdf", pdfFile("served.pdf"), "elegie.pdf"],
-    ["a path ending in a separator, with a served name", "/home/poet/", pdfFile("Élégie.pdf"), "Élégie.pdf"],
-    ["a path ending in a separator, without one", "/home/poet/", pdfFile(null), "elegie-no-5.pdf"],
-  ])("names the saved file from %s", async (_, chosen, file, filename) => {
+    ["a Windows-style path", "C:\\Users\\poet\\elegie.pdf", pdfFile("served.pdf"), "elegie.pdf", "C:\\Users\\poet"],
+    ["a path ending in a separator, with a served name", "/home/poet/", pdfFile("Élégie.pdf"), "Élégie.pdf", "/home/poet"],
+    ["a path ending in a separator, without one", "/home/poet/", pdfFile(null), "elegie-no-5.pdf", "/home/poet"],
+    ["a file at the root", "/elegie.pdf", pdfFile(null), "elegie.pdf", "/"],
+    ["a bare name", "elegie.pdf", pdfFile(null), "elegie.pdf", null],
+  ])("names the saved file and its folder from %s", async (_, chosen, file, filename, folder) => {
     const { steps } = fakeSteps({ chosen, file });
-    expect(await exportToFile(draft, "pdf", steps)).toEqual({ kind: "saved", filename });
+    expect(await exportToFile(draft, "pdf", steps)).toEqual({ kind: "saved", filename, folder });
   });
 });

@@ -16,7 +16,9 @@ export interface ExportTarget {
 export type ExportFailureStage = "dialog" | "fetch" | "write";
 
 export type ExportResult =
-  | { readonly kind: "saved"; readonly filename: string }
+  /// `folder` is the chosen path without its last component (null for a bare name), so the
+  /// writer is told where the file went as well as its name.
+  | { readonly kind: "saved"; readonly filename: string; readonly folder: string | null }
   | { readonly kind: "cancelled" }
   | { readonly kind: "failed"; readonly stage: ExportFailureStage; readonly cause: unknown };
 
@@ -28,9 +30,20 @@ export interface ExportSteps {
   write(path: string, bytes: Uint8Array): Promise<void>;
 }
 
+function lastSeparator(path: string): number {
+  return Math.max(path.lastIndexOf("/"), path.lastIndexOf("\\"));
+}
+
 /// The text after the last "/" or "\" of a path.
 function lastComponent(path: string): string {
-  return path.slice(Math.max(path.lastIndexOf("/"), path.lastIndexOf("\\")) + 1);
+  return path.slice(lastSeparator(path) + 1);
+}
+
+/// The text before the last "/" or "\" of a path (the separator itself for a file at the
+/// root), or null when the path has none.
+function folderOf(path: string): string | null {
+  const at = lastSeparator(path);
+  return at < 0 ? null : path.slice(0, Math.max(at, 1));
 }
 
 /// Runs one export. Never rejects: every failure is the `failed` result, told to the writer as
@@ -57,5 +70,5 @@ export async function exportToFile(target: ExportTarget, format: ExportFormat, s
     return { kind: "failed", stage: "write", cause };
   }
   const chosen = lastComponent(path);
-  return { kind: "saved", filename: chosen !== "" ? chosen : (file.filename ?? defaultName) };
+  return { kind: "saved", filename: chosen !== "" ? chosen : (file.filename ?? defaultName), folder: folderOf(path) };
 }

@@ -28,7 +28,7 @@ describe("runHostExport", () => {
       ["dialog|save", { defaultPath: "river-book.docx", filters: [{ name: "Word document", extensions: ["docx"] }] }],
       ["fs|write_file", { path: "/home/poet/Poems/river.docx", data: "JVBERg==" }],
     ]);
-    expect(result).toEqual({ kind: "saved", filename: "river.docx" });
+    expect(result).toEqual({ kind: "saved", filename: "river.docx", folder: "/home/poet/Poems" });
   });
 
   it("fails when the host refuses the write", async () => {

@@ -48,10 +48,10 @@ describe("useDraftExport", () => {
     expect(app.value()).toMatchObject({ running: true, itemsEnabled: false });
     act(() => app.value().exportDraft({ id: 4, title: "Dusk" }, "pdf"));
 
-    app.finish({ kind: "saved", filename: "dusk.docx" });
+    app.finish({ kind: "saved", filename: "dusk.docx", folder: "/home/poet" });
     await flush();
     expect(app.value()).toMatchObject({ running: false, itemsEnabled: true });
-    expect(app.trace).toEqual(["run:draft:4:docx", "say:Saved dusk.docx."]);
+    expect(app.trace).toEqual(["run:draft:4:docx", "say:Saved dusk.docx in /home/poet."]);
   });
 
   it.each<[string, Partial<DraftExportInputs>, { canExport: boolean; reason: string | null }]>([

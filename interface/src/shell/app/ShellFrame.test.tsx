@@ -384,7 +384,7 @@ describe("the app shell's frame", () => {
   it("exports the open draft through the exporter, committing first, and says where it went", async () => {
     const run = vi.fn<RunExport>(async (_target, _format, fetchBytes) => {
       await fetchBytes();
-      return { kind: "saved", filename: "tide.pdf" };
+      return { kind: "saved", filename: "tide.pdf", folder: "/home/poet" };
     });
     const app = mount({ documents: [localDoc({ localId: "d1" })], prefs: {}, path: "/desk/d1", runExport: run });
     app.desk.reply("exportDraft", { bytes: new ArrayBuffer(1), contentType: "application/pdf", filename: null });
@@ -393,6 +393,6 @@ describe("the app shell's frame", () => {
     const exported = app.trace.indexOf('exportDraft(7,"pdf")');
     expect(app.trace.indexOf("flush")).toBeGreaterThanOrEqual(0);
     expect(app.trace.indexOf("flush")).toBeLessThan(exported);
-    expect(app.seen.context?.sentence).toEqual({ text: "Saved tide.pdf.", tone: "polite" });
+    expect(app.seen.context?.sentence).toEqual({ text: "Saved tide.pdf in /home/poet.", tone: "polite", whole: true });
   });
 });

@@ -317,7 +317,7 @@ describe("BookPage set aside, trash and export", () => {
     world.client = { exportProject: vi.fn(async () => (trace.push("exportProject"), { bytes: new Uint8Array(), contentType: "application/pdf", filename: null })) } as unknown as DeskApiClient;
     const run = vi.fn<RunExport>(async (_target, _format, fetchBytes) => {
       await fetchBytes();
-      return { kind: "saved", filename: "tides.pdf" };
+      return { kind: "saved", filename: "tides.pdf", folder: "/home/poet" };
     });
     renderScreen(
       world,
@@ -331,7 +331,7 @@ describe("BookPage set aside, trash and export", () => {
     });
     expect(run).toHaveBeenCalledWith({ kind: "project", id: 40, title: "Tides" }, "pdf", expect.any(Function));
     expect(trace).toEqual(["save-now", "exportProject"]);
-    expect(world.shell.saySentence).toHaveBeenCalledWith({ text: "Saved tides.pdf.", tone: "polite" });
+    expect(world.shell.saySentence).toHaveBeenCalledWith({ text: "Saved tides.pdf in /home/poet.", tone: "polite", whole: true });
   });
 
   it("disables export offline with the reason", () => {

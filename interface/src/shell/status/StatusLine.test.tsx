@@ -172,6 +172,19 @@ describe("StatusLine shedding", () => {
     expect(line().dataset.shedLevel).toBe("4");
   });
 
+  it("makes room for a sentence to be read whole, and gives it back when the sentence goes", () => {
+    boxWidth = 300;
+    const saved = { text: "Saved lantern-at-dusk.docx in /home/poet/Documents/Poems.", tone: "polite" as const, whole: true };
+    const { rerender } = render(<StatusLine {...deskProps()} sentence={saved} />);
+    expect(line().dataset.shedLevel).toBe("4");
+    expect(line().className).toContain("status-line--two-line");
+    expect(screen.getByText(saved.text).closest(".status-line__said")!.className).toContain("status-line__said--whole");
+    rerender(<StatusLine {...deskProps()} sentence={{ ...saved, whole: false }} />);
+    expect(line().className).not.toContain("two-line");
+    rerender(<StatusLine {...deskProps()} />);
+    expect(line().className).not.toContain("two-line");
+  });
+
   it("starts over once the fonts have loaded", async () => {
     let loaded: () => void = () => undefined;
     const ready = new Promise<void>((resolve) => (loaded = resolve));

@@ -24,7 +24,7 @@ export interface StatusLineProps extends StatusItemsInput {
 function lineShape(items: StatusItems, sentence: ShellSentence | null, hasDock: boolean): string | null {
   if (hasDock) return null;
   const lengths = Object.values(items).map((item) => (typeof item === "string" ? item.length : String(item)));
-  const said = sentence === null ? "" : `${sentence.tone}:${sentence.spokenOnly === true}:${sentence.text.length}`;
+  const said = sentence === null ? "" : `${sentence.tone}:${sentence.spokenOnly === true}:${sentence.whole === true}:${sentence.text.length}`;
   return `${lengths.join(",")}|${said}|${items.chip ?? ""}`;
 }
 
@@ -43,7 +43,10 @@ export function StatusLine(props: StatusLineProps) {
   const dockRef = useRef<HTMLElement | null>(null);
   const focusReturn = useRef(false);
   const hasDock = dock !== null;
-  const seen = useRef({ hasDock, warning: items.warning });
+  // A warning, or a sentence the writer must read whole, is never cut: the line hides its
+  // counts for it, then takes two rows.
+  const needsRoom = items.warning || (sentence?.whole === true && sentence.spokenOnly !== true);
+  const seen = useRef({ hasDock, needsRoom });
   // The layout and the line's shape last measured: a render that changes neither has nothing
   // new to fit, and reading the line's layout then would only force the page to lay out.
   const measured = useRef<{ layout: LineLayout; shape: string | null } | null>(null);
@@ -68,12 +71,12 @@ export function StatusLine(props: StatusLineProps) {
     const line = lineRef.current;
     if (line === null) return;
     const before = seen.current;
-    seen.current = { hasDock, warning: items.warning };
+    seen.current = { hasDock, needsRoom };
     if (before.hasDock !== hasDock) {
       setLayout({ ...INITIAL_LAYOUT });
       return;
     }
-    if (before.warning && !items.warning) {
+    if (before.needsRoom && !needsRoom) {
       setLayout((current) => resetLayout(current, "warning-gone"));
       return;
     }
@@ -88,7 +91,7 @@ export function StatusLine(props: StatusLineProps) {
     const last = measured.current;
     if (last !== null && last.layout === layout && last.shape !== null && last.shape === shape) return;
     measured.current = { layout, shape };
-    const step = layoutPass(layout, { ...measureLine(line), warning: items.warning, hasDock });
+    const step = layoutPass(layout, { ...measureLine(line), warning: needsRoom, hasDock });
     if (step === null) return;
     if (step.dockMoved && holdsFocus(dockRef.current)) focusReturn.current = true;
     setLayout(step.layout);
@@ -112,7 +115,7 @@ export function StatusLine(props: StatusLineProps) {
   }, [publishHeight, startOver]);
 
   const chipRowShown = hasDock && layout.dockInChipRow && !overlayOpen;
-  const twoRows = layout.twoLine && items.warning;
+  const twoRows = layout.twoLine && needsRoom;
   // The line's own height changes only with its rows, and the chip row's with its showing; the
   // observers above follow any other change of size.
   useLayoutEffect(publishHeight, [publishHeight, twoRows, chipRowShown]);
@@ -157,7 +160,12 @@ export function StatusLine(props: StatusLineProps) {
   ]
     .filter(Boolean)
     .join(" ");
-  const saidClass = ["status-line__said", alert ? "status-line__said--alert" : "", sentence?.spokenOnly ? "visually-hidden" : ""]
+  const saidClass = [
+    "status-line__said",
+    alert ? "status-line__said--alert" : "",
+    sentence?.spokenOnly ? "visually-hidden" : "",
+    sentence?.whole ? "status-line__said--whole" : "",
+  ]
     .filter(Boolean)
     .join(" ");
 
