@@ -51,7 +51,10 @@ export interface EngineState {
 /// the change waits in memory for the next write (a local write the caller tries again).
 /// `hold`: the change stands, as when a send's answer is stored — the service has it, so it
 /// must not be taken back or taken for a refusal — and is written again until the disk takes it.
-export type RefusedWrite = "fail" | "hold";
+/// `undo`: the change is taken back whole and its caller hears of the failure, for a change the
+/// writer asked for and is told failed (a keep-as-new, a delete for ever, a set-aside), which must
+/// not take effect with some later write.
+export type RefusedWrite = "fail" | "hold" | "undo";
 
 export interface EngineCore {
   readonly storage: LibraryStorage;
@@ -152,15 +155,29 @@ export function createEngineCore(options: EngineOptions): EngineCore {
       heldEvents = events;
       let worked: { value: T } | null = null;
       let stored = false;
+      const undo = refused === "undo";
+      const before = undo ? { depth: state.lastDepth, keepTargets: new Set(state.keepTargets) } : null;
       try {
-        const value = await storage.transaction(async () => {
-          const done = await task();
-          worked = { value: done };
-          return done;
-        });
+        const value = await storage.transaction(
+          async () => {
+            const done = await task();
+            worked = { value: done };
+            return done;
+          },
+          { undo },
+        );
         stored = true;
         return value;
       } catch (failure) {
+        if (before) {
+          // The storage took the change back; so does the engine, and the views hear nothing of it.
+          events.length = 0;
+          state.lastDepth = before.depth;
+          state.keepTargets.clear();
+          for (const localId of before.keepTargets) state.keepTargets.add(localId);
+          if (state.goneIds !== null) await indexGone();
+          throw failure;
+        }
         // The task did its work and only the write was refused: memory holds the change.
         if (worked === null || failure instanceof StorageRetiredError) throw failure;
         holdUnwritten(events);

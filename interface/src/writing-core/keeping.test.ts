@@ -198,3 +198,27 @@ describe("countWaitingToSend", () => {
     expect(countWaitingToSend(ops, records)).toBe(expected);
   });
 });
+
+describe("a writer's change whose library write is refused", () => {
+  it.each([
+    { name: "a keep-as-new", change: (h: Harness) => h.engine.keepAsNew("local-0001") },
+    { name: "a delete for ever", change: (h: Harness) => h.engine.forgetDocument("local-0001", { onlyIfGone: true }) },
+    { name: "a set-aside", change: (h: Harness) => h.engine.archive("local-0001", true) },
+  ])("$name is reported failed and takes no effect with the next write", async ({ change }) => {
+    const io = createMemoryStoreIo();
+    const h = await seeded([goneSource(), localDoc({ localId: "local-0002", id: 8 })], [], io);
+    const before = await h.engine.getDocument("local-0001");
+    const queued = await h.storage.listPendingOps();
+    io.refuseNextWrite("store_io");
+    await expect(change(h)).rejects.toBe("store_io");
+    await h.engine.edit("local-0002", { contentJson: words("a later change") });
+
+    expect(await h.engine.getDocument("local-0001")).toEqual(before);
+    expect(await h.engine.listDocuments({ includeDeleted: true })).toHaveLength(2);
+    const onDisk = io.json(FILE) as { documents: Record<string, unknown>; pendingOps: Record<string, PendingOp> };
+    expect(Object.keys(onDisk.documents).sort()).toEqual(["local-0001", "local-0002"]);
+    expect(onDisk.documents["local-0001"]).toEqual(JSON.parse(JSON.stringify(before)));
+    expect(Object.values(onDisk.pendingOps).filter((op) => op.localId === "local-0001")).toEqual(queued);
+    expect(keepEvents(h)).toEqual([]);
+  });
+});

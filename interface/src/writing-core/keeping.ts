@@ -98,7 +98,7 @@ export function createKeeping(core: EngineCore): Keeping {
       }
       if (!copy) throw new Error(`writing-core: keepAsNew could not finish (${localId})`);
       return { localId: copy.localId, filing };
-    });
+    }, "undo");
     if (result) await announceKept(localId, result.localId);
     return result;
   }

@@ -101,7 +101,7 @@ export function createLocalWrites(core: EngineCore): LocalWrites {
       await core.queueArchive(localId, archived);
       await announceQueue();
       return next;
-    });
+    }, "undo");
     scheduleAutosave(localId);
     return structuredClone(doc);
   }
@@ -161,7 +161,7 @@ export function createLocalWrites(core: EngineCore): LocalWrites {
       if (opts.onlyIfGone && (!doc.serverGoneAt || doc.syncState === "syncing" || sendsInFlight.has(localId))) return false;
       await core.forgetLocal(localId);
       return true;
-    });
+    }, "undo");
     if (forgotten) {
       emit({ type: "removed", localId });
       const ops = await storage.listPendingOps();

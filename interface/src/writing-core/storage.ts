@@ -24,7 +24,10 @@ export interface LibraryStorage {
   /// Writes made while a transaction is open join it. A `work` that fails writes nothing of its
   /// own: what it changed stays in memory, as after a refused write, and goes out with the next
   /// write.
-  transaction<T>(work: () => Promise<T>): Promise<T>;
+  /// With `undo`, a `work` that fails, or whose write is refused, takes back everything it
+  /// changed in memory too: a change the writer is told failed must not reach the file with a
+  /// later write.
+  transaction<T>(work: () => Promise<T>, options?: { undo?: boolean }): Promise<T>;
   /// True from a refused write until a write lands: memory then holds changes the file lacks.
   hasUnwrittenChanges(): boolean;
   /// Writes the file again when a write was refused since the last one that landed; completes
@@ -281,6 +284,14 @@ function sectionText(valueOf: (key: string) => unknown) {
 
 type SectionKey = "documents" | "pendingOps" | "meta";
 
+/// The entries a transaction that may be undone changed, as they were before it.
+interface UndoLog {
+  documents: Map<string, { doc: LocalDocument | undefined; raw: unknown; quarantined: boolean }>;
+  pendingOps: Map<string, PendingOp | undefined>;
+  meta: Map<string, string | undefined>;
+  unwritten: boolean;
+}
+
 /// A record's fields in the order the schema gives them, whatever order the caller's record has:
 /// the file holds every record written in one order.
 const RECORD_FIELDS = Object.keys(LocalDocument.shape) as (keyof LocalDocument)[];
@@ -341,6 +352,50 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
   let unwritten = false;
   /// A transaction asked to write again: its end writes even when it changed nothing.
   let againAtEnd = false;
+  /// What the open transaction that may be undone found before its first change of each entry.
+  let undoLog: UndoLog | null = null;
+
+  function noteDocument(localId: string): void {
+    if (undoLog === null || undoLog.documents.has(localId)) return;
+    undoLog.documents.set(localId, { doc: documents.get(localId), raw: quarantine.get(localId), quarantined: quarantine.has(localId) });
+  }
+  function noteOp(opId: string): void {
+    if (undoLog !== null && !undoLog.pendingOps.has(opId)) undoLog.pendingOps.set(opId, pendingOps.get(opId));
+  }
+  function noteMeta(key: string): void {
+    if (undoLog !== null && !undoLog.meta.has(key)) undoLog.meta.set(key, meta.get(key));
+  }
+
+  /// Puts every entry the log names back as it was; the sections go out again with the next write.
+  function undo(log: UndoLog): void {
+    for (const [localId, before] of log.documents) {
+      indexServerId(documents.get(localId), false);
+      if (before.doc === undefined) documents.delete(localId);
+      else documents.set(localId, before.doc);
+      indexServerId(before.doc, true);
+      if (before.quarantined) quarantine.set(localId, before.raw);
+      else quarantine.delete(localId);
+      if (before.doc === undefined && !before.quarantined) documentTexts.remove(localId);
+      else documentTexts.put(localId, before.quarantined ? before.raw : before.doc);
+      changed.add("documents");
+    }
+    for (const [opId, before] of log.pendingOps) {
+      if (before === undefined) {
+        pendingOps.delete(opId);
+        opTexts.remove(opId);
+      } else {
+        pendingOps.set(opId, before);
+        opTexts.put(opId, before);
+      }
+      changed.add("pendingOps");
+    }
+    for (const [key, before] of log.meta) {
+      if (before === undefined) meta.delete(key);
+      else meta.set(key, before);
+      changed.add("meta");
+    }
+    unwritten = log.unwritten;
+  }
 
   async function commit(again = false): Promise<void> {
     if (changed.size === 0 && !(again && unwritten)) return;
@@ -406,20 +461,30 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
     retire: () => {
       retired = true;
     },
-    transaction: async <T>(work: () => Promise<T>): Promise<T> => {
+    transaction: async <T>(work: () => Promise<T>, options: { undo?: boolean } = {}): Promise<T> => {
+      const log: UndoLog | null =
+        options.undo && depth === 0 ? { documents: new Map(), pendingOps: new Map(), meta: new Map(), unwritten } : null;
+      if (log) undoLog = log;
       depth += 1;
-      let result: T;
       try {
-        result = await work();
+        let result: T;
+        try {
+          result = await work();
+        } finally {
+          depth -= 1;
+        }
+        if (depth === 0) {
+          const again = againAtEnd;
+          againAtEnd = false;
+          await commit(again);
+        }
+        return result;
+      } catch (failure) {
+        if (log) undo(log);
+        throw failure;
       } finally {
-        depth -= 1;
+        if (log) undoLog = null;
       }
-      if (depth === 0) {
-        const again = againAtEnd;
-        againAtEnd = false;
-        await commit(again);
-      }
-      return result;
     },
     hasUnwrittenChanges: () => unwritten,
     writeAgain: async () => {
@@ -443,6 +508,7 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
       // stores what it would set aside at the next start (an over-long document, a bad title).
       const parsed = checkDocumentRecord(doc);
       if (!parsed.success) throw new UnsupportedDocumentError(String(doc.localId), { cause: parsed.error });
+      noteDocument(parsed.data.localId);
       quarantine.delete(parsed.data.localId);
       const previous = documents.get(parsed.data.localId);
       const stored = storedRecordOf(parsed.data, doc, previous);
@@ -454,6 +520,7 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
       return stored;
     },
     deleteDocument: async (localId) => {
+      noteDocument(localId);
       quarantine.delete(localId);
       indexServerId(documents.get(localId), false);
       documents.delete(localId);
@@ -474,17 +541,20 @@ export function createLibraryStorage(file: JsonFile, sections: LoadedSections): 
       const parsed = checkPendingOp(op);
       if (!parsed.success) throw new UnsupportedDocumentError(String(op.localId), { cause: parsed.error });
       const stored = storedOpOf(parsed.data, op);
+      noteOp(stored.opId);
       pendingOps.set(stored.opId, stored);
       opTexts.put(stored.opId, stored);
       await written("pendingOps");
     },
     deletePendingOp: async (opId) => {
+      noteOp(opId);
       pendingOps.delete(opId);
       opTexts.remove(opId);
       await written("pendingOps");
     },
     getMeta: async (key) => meta.get(key) ?? null,
     putMeta: async (key, value) => {
+      noteMeta(key);
       meta.set(key, String(value));
       await written("meta");
     },
