@@ -67,17 +67,27 @@ int fsync_retrying(int fd) {
 
 // Opens the folder `dir` (absolute) one component at a time from the root, following no link
 // on any step: a folder swapped for a link after the writer chose it is refused, not entered.
+// Each step is a path handle, which needs only the right to pass through a folder, not to list
+// it: a writer's folder may sit under parents they can only pass through (a 0711 home).
 Result<UniqueFd> open_folder_without_links(const fs::path& dir) {
+  constexpr int kStep = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
   std::optional<UniqueFd> at;
-  at.emplace(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  at.emplace(::open("/", kStep));
   if (!at->valid()) return write_error("open folder", errno);
   for (const fs::path& part : dir.relative_path()) {
     if (part.empty() || part == ".") continue;
-    const int next = ::openat(at->get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int next = ::openat(at->get(), part.c_str(), kStep);
     if (next < 0) return write_error("open folder", errno);
     at.emplace(next);
   }
   return std::move(*at);
+}
+
+// Flushes the folder's entries, best effort as for the library files: a path handle cannot be
+// flushed, and a folder the writer may write into but not list cannot be opened to flush it.
+void sync_folder(int folder) {
+  UniqueFd listed(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (listed.valid()) fsync_retrying(listed.get());
 }
 
 // A fresh dot name beside the file, created exclusively and never through a link, so nothing
@@ -111,8 +121,7 @@ Result<void> replace_file(const fs::path& file, std::string_view bytes) {
     return write_error("rename over file", errno);
   }
   temp->keep();
-  // Best effort, as for the library files: the file itself is already flushed.
-  fsync_retrying(folder->get());
+  sync_folder(folder->get());
   return {};
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -88,6 +90,35 @@ TEST(ReplaceFile, FollowsNoLinkOnTheWayToTheFolder) {
     EXPECT_EQ(written.error().code, "write_failed");
     EXPECT_TRUE(fs::is_empty(elsewhere / "Documents"));
   }
+}
+
+// A writer's folder under parents they may only pass through (a shared machine's 0711 home):
+// the walk needs no right to list them. Root passes over permission bits, so there the write
+// runs in a child that has become another user, who owns only the folder itself.
+TEST(ReplaceFile, WritesIntoAFolderUnderParentsItMayOnlyPassThrough) {
+  TempDir temp;
+  const fs::path home = temp.path() / "home";
+  const fs::path folder = home / "writer" / "poems";
+  fs::create_directories(folder);
+  const bool root = ::geteuid() == 0;
+  constexpr uid_t kOtherUser = 65534;
+  if (root) {
+    ASSERT_EQ(::chown(folder.c_str(), kOtherUser, kOtherUser), 0);
+  }
+  for (const fs::path& parent : {temp.path(), home, home / "writer"}) fs::permissions(parent, fs::perms(0711));
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (root && (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)) ::_exit(2);
+    ::_exit(replace_file(folder / "ode.txt", "words") ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  for (const fs::path& parent : {temp.path(), home, home / "writer"}) fs::permissions(parent, fs::perms(0700));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write failed; 2: could not become another user";
+  EXPECT_EQ(slurp(folder / "ode.txt"), "words");
 }
 
 // Runs `fn` with a tiny file-size limit, so a write fails part-way even for root.
