@@ -76,6 +76,21 @@ describe("runCloseFlow", () => {
     expect(log).toEqual(["save-now", "prefs"]);
   });
 
+  it.each([
+    { answer: true, steps: ["save-now", "flush", "prefs", "asked", "app_background", "destroy"] },
+    { answer: false, steps: ["save-now", "flush", "prefs", "asked"] },
+  ])("asks, once the saving is over, whether the window may go: $answer", async ({ answer, steps }) => {
+    const { log, options, scheduler } = flowWith({
+      mayClose: async () => {
+        log.push("asked");
+        return answer;
+      },
+    });
+    await runCloseFlow(options);
+    expect(log).toEqual(steps);
+    expect(scheduler.pending).toBe(0);
+  });
+
   it("a failing destroy fails the flow", async () => {
     const { options } = flowWith({
       destroy: async () => {

@@ -1,6 +1,8 @@
 /// The close flow: save what can be saved, in a fixed order under a time budget, then let the
 /// window go. The saving work races a timer; when the timer wins, the work is left running
 /// (its operations are already durable in the library file and go out at the next start).
+/// Words this device could not store are not durable anywhere: the flow may ask the writer
+/// before the window goes.
 
 export interface CloseFlowOptions {
   beforeClose: ReadonlyArray<() => Promise<unknown>>;
@@ -8,6 +10,9 @@ export interface CloseFlowOptions {
   persistPrefs: () => Promise<unknown>;
   destroy: () => Promise<unknown>;
   onSendTimedOut?: () => void;
+  /// Asked once the saving work is over, before `destroy`: false keeps the window, and the
+  /// flow ends there.
+  mayClose?: () => Promise<boolean>;
   budgetMs?: number;
   setTimeoutImpl?: (fn: () => void, ms: number) => unknown;
   clearTimeoutImpl?: (handle: unknown) => void;
@@ -23,7 +28,8 @@ async function ignoringFailure(action: () => Promise<unknown>): Promise<void> {
   }
 }
 
-/// Resolves once `destroy` has finished; rejects only when `destroy` itself fails.
+/// Resolves once `destroy` has finished, or when `mayClose` kept the window; rejects only when
+/// `destroy` itself fails.
 export async function runCloseFlow(options: CloseFlowOptions): Promise<void> {
   const setTimer = options.setTimeoutImpl ?? ((fn, ms) => globalThis.setTimeout(fn, ms));
   const clearTimer =
@@ -45,5 +51,6 @@ export async function runCloseFlow(options: CloseFlowOptions): Promise<void> {
   if (first === "timed-out") options.onSendTimedOut?.();
 
   await ignoringFailure(options.persistPrefs);
+  if (options.mayClose && !(await options.mayClose())) return;
   await options.destroy();
 }

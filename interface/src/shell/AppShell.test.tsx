@@ -63,6 +63,7 @@ function mount(path: string, documents = [localDoc({ localId: "d1" }), localDoc(
     flush: async () => void trace.push("flush"),
     archive: async (localId: string) => void trace.push(`archive ${localId}`),
     registerBeforeClose: () => () => undefined,
+    registerCloseQuestion: () => () => undefined,
   } as unknown as EngineContextValue;
   const account = { status: "loading", account: null, capability: () => "unknown", refresh: async () => undefined } as unknown as AccountValue;
   const prefs = { prefs: DEFAULT_PREFS, ready: true, setPrefs: () => undefined, flush: async () => undefined };

@@ -110,6 +110,7 @@ function mount(world: World) {
     closeWindow: async () => void trace.push("closeWindow"),
     archive: async () => undefined,
     registerBeforeClose: () => () => undefined,
+    registerCloseQuestion: () => () => undefined,
     trashEngine: () => null,
   } as unknown as EngineContextValue;
   const account = {

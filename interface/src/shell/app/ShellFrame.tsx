@@ -31,6 +31,7 @@ import { sameFields, useEngineState } from "../../writing-core/provider/useEngin
 import { useLiveEngine } from "../../writing-core/provider/useLiveEngine";
 import type { LocalDocument } from "../../writing-core/records";
 import { ConfirmDialog } from "../common/ConfirmDialog";
+import { CloseQuestion } from "./CloseQuestion";
 import { ContextMenu } from "../common/ContextMenu";
 import { NewBookDialog } from "../common/NewBookDialog";
 import { QuickOpen } from "../common/QuickOpen";
@@ -612,6 +613,7 @@ export function ShellFrame({ bus, registry, route, open, views, timers, runExpor
       >
         {flows.goneDelete !== null && <p>{goneDeleteWords(flows.goneDelete).text}</p>}
       </ConfirmDialog>
+      <CloseQuestion />
       {trash.notice !== null && (
         <TrashNotice
           notice={trash.notice}

@@ -75,6 +75,7 @@ export function EngineProvider({ services, children }: EngineProviderProps) {
     pullDocument: (id) => controller.pullDocument(id),
     closeWindow: () => controller.closeWindow(),
     registerBeforeClose: (hook) => controller.registerBeforeClose(hook),
+    registerCloseQuestion: (ask) => controller.registerCloseQuestion(ask),
     listVersions: (localId) => controller.listVersions(localId),
     loadVersion: (localId, versionId) => controller.loadVersion(localId, versionId),
     storedDocument: (localId) => controller.storedDocument(localId),

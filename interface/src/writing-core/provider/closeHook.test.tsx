@@ -5,6 +5,7 @@ import { installCloseHook } from "./closeHook";
 import type { ShellWindow } from "./engineServices";
 import { makeWorld, type WorldOptions } from "./testing/providerWorld";
 import { deferred } from "../../testing/deferred";
+import { textToDoc } from "../../contract";
 
 afterEach(() => cleanup());
 
@@ -98,6 +99,98 @@ describe("the close flow the provider runs", () => {
     await world.flushAll();
     expect(world.timeline).toEqual(["hook", "flush", "prefs", "app_background"]);
     expect(warn).toHaveBeenCalledWith("closing the window failed", expect.any(Error));
+  });
+});
+
+describe("closing while words could not be stored on this device", () => {
+  const words = (text: string) => ({ contentJson: textToDoc(text) });
+
+  /// A world whose drafts were written as `story` says, then asked to close, the question
+  /// answering `answer`.
+  async function closeAfter(story: (world: ReturnType<typeof makeWorld>, drafts: string[]) => Promise<void>, answer: boolean) {
+    // Offline, so the flush ends without sending the new drafts.
+    const { world } = await readyWorld({ online: false });
+    const value = world.value();
+    const drafts: string[] = [];
+    for (let n = 0; n < 2; n++) drafts.push((await act(() => value.createDocument("poem")))!.localId);
+    await story(world, drafts);
+    value.registerCloseQuestion(async (count) => {
+      world.timeline.push(`asked:${count}`);
+      return answer;
+    });
+    world.timeline.length = 0;
+    await act(() => value.closeWindow());
+    return world.timeline;
+  }
+
+  const failingEdit = async (world: ReturnType<typeof makeWorld>, localId: string, text: string) => {
+    world.io.refuseNextWrite("store_io");
+    await expect(act(() => world.value().edit(localId, words(text)))).rejects.toBeDefined();
+  };
+
+  it.each([
+    {
+      case: "one draft's words refused, the writer keeps the window",
+      story: (world, [a]) => failingEdit(world, a!, "lamps"),
+      answer: false,
+      timeline: ["hook", "flush", "prefs", "asked:1"],
+    },
+    {
+      case: "one draft's words refused, the writer closes",
+      story: (world, [a]) => failingEdit(world, a!, "lamps"),
+      answer: true,
+      timeline: ["hook", "flush", "prefs", "asked:1", "app_background", "destroy"],
+    },
+    {
+      case: "two drafts' words refused",
+      story: async (world, [a, b]) => {
+        await failingEdit(world, a!, "lamps");
+        await failingEdit(world, b!, "harbour");
+      },
+      answer: false,
+      timeline: ["hook", "flush", "prefs", "asked:2"],
+    },
+    {
+      case: "refused words stored by a later try",
+      story: async (world, [a]) => {
+        await failingEdit(world, a!, "lamps");
+        await act(() => world.value().edit(a!, words("lamps come on")));
+      },
+      answer: false,
+      timeline: ["hook", "flush", "prefs", "app_background", "destroy"],
+    },
+  ] satisfies Array<{ case: string; story: (world: ReturnType<typeof makeWorld>, drafts: string[]) => Promise<void>; answer: boolean; timeline: string[] }>)(
+    "$case",
+    async ({ story, answer, timeline }) => {
+      expect(await closeAfter(story, answer)).toEqual(timeline);
+    },
+  );
+
+  it("asks for the words the close's own saving could not store, and closes without asking once it stored them", async () => {
+    const { world } = await readyWorld({ online: false });
+    const value = world.value();
+    const { localId } = (await act(() => value.createDocument("poem")))!;
+    let save: () => Promise<unknown> = async () => undefined;
+    value.registerBeforeClose(() => save());
+    value.registerCloseQuestion(async (count) => {
+      world.timeline.push(`asked:${count}`);
+      return false;
+    });
+    // The flow ignores the hook's failure, as it ignores the desk's failed commit.
+    save = () => {
+      world.io.refuseNextWrite("store_io");
+      return value.edit(localId, words("the last line"));
+    };
+    world.timeline.length = 0;
+    await world.pressCloseButton();
+    await world.flushAll();
+    expect(world.timeline).toEqual(["hook", "app_error:storage_write_failed", "flush", "prefs", "asked:1"]);
+
+    save = () => value.edit(localId, words("the last line"));
+    world.timeline.length = 0;
+    await world.pressCloseButton();
+    await world.flushAll();
+    expect(world.timeline).toEqual(["hook", "flush", "prefs", "app_background", "destroy"]);
   });
 });
 

@@ -3,7 +3,7 @@
 /// the one before it registered.
 
 import { runCloseFlow } from "../../desktop/closeFlow";
-import type { BeforeCloseHook } from "./engineContext";
+import type { BeforeCloseHook, CloseQuestion } from "./engineContext";
 import type { CloseTimers, ShellWindow } from "./engineServices";
 
 export type CloseRunner = () => Promise<void>;
@@ -15,12 +15,16 @@ export interface CloseRunnerParts {
   /// Read when the runner starts: the preferences provider current at that moment.
   persistPrefs: () => Promise<unknown>;
   destroyWindow: () => Promise<void>;
+  /// Drafts whose last edit this device could not store: their words are in memory only.
+  unstoredDrafts: () => number;
+  /// Read once the saving is over; without one the window goes as it always did.
+  closeQuestion: () => CloseQuestion | null;
   record: (fields: { event: string } & Record<string, unknown>) => void;
   timers?: CloseTimers;
 }
 
-/// The window's close flow: hooks and engine flush under the default budget, preferences, then
-/// "app_background" and the window's end.
+/// The window's close flow: hooks and engine flush under the default budget, preferences, the
+/// writer's word when words are still unstored, then "app_background" and the window's end.
 export function makeCloseRunner(parts: CloseRunnerParts): CloseRunner {
   return () =>
     runCloseFlow({
@@ -32,6 +36,11 @@ export function makeCloseRunner(parts: CloseRunnerParts): CloseRunner {
         await parts.destroyWindow();
       },
       onSendTimedOut: () => parts.record({ event: "app_error", name: "close_send_timed_out", fatal: false, area: "sync" }),
+      mayClose: async () => {
+        const drafts = parts.unstoredDrafts();
+        const ask = drafts > 0 ? parts.closeQuestion() : null;
+        return ask === null ? true : ask(drafts);
+      },
       ...(parts.timers ?? {}),
     });
 }

@@ -29,6 +29,9 @@ export interface EngineState {
 }
 
 export type BeforeCloseHook = () => Promise<unknown>;
+/// Asked, with the number of drafts whose words this device could not store, before the window
+/// goes; true lets it go.
+export type CloseQuestion = (drafts: number) => Promise<boolean>;
 
 export interface EngineOperations {
   refresh(): Promise<void>;
@@ -51,6 +54,8 @@ export interface EngineOperations {
   pullDocument(id: number): Promise<LocalDocument | null>;
   closeWindow(): Promise<void>;
   registerBeforeClose(hook: BeforeCloseHook): () => void;
+  /// The close flow's question while words are unstored; the latest registration asks.
+  registerCloseQuestion(ask: CloseQuestion): () => void;
   listVersions(localId: string): Promise<VersionList | null>;
   loadVersion(localId: string, versionId: number): Promise<VersionDetail | null>;
   storedDocument(localId: string): Promise<LocalDocument | null>;

@@ -10,7 +10,7 @@ import type { LocalDocument } from "../records";
 import type { LibraryStorage } from "../storage";
 import type { SessionBinding, SyncTransport } from "../transport";
 import { installCloseHook, makeCloseRunner, type CloseRunner } from "./closeHook";
-import type { BeforeCloseHook, EngineOperations, EngineState } from "./engineContext";
+import type { BeforeCloseHook, CloseQuestion, EngineOperations, EngineState } from "./engineContext";
 import { isGoneOnServer } from "../listing";
 import { whenCreated } from "../whenCreated";
 import type { EngineServices, ProviderEngine } from "./engineServices";
@@ -67,6 +67,9 @@ export class EngineController implements EngineOperations {
   #onFirstOpen: (() => void) | null = null;
   readonly #registry = new KeepRegistry();
   readonly #hooks: Array<{ hook: BeforeCloseHook }> = [];
+  #closeQuestion: { ask: CloseQuestion } | null = null;
+  /// Drafts whose last edit the library refused: the words are only in the views' memory.
+  readonly #unstored = new Set<string>();
   readonly #now: () => number;
   #mount: Mount | null = null;
   #engine: ProviderEngine | null = null;
@@ -261,6 +264,8 @@ export class EngineController implements EngineOperations {
       flush: () => engine.flush(),
       persistPrefs: () => this.#prefsFlush(),
       destroyWindow: () => win.destroy(),
+      unstoredDrafts: () => this.#unstored.size,
+      closeQuestion: () => this.#closeQuestion?.ask ?? null,
       record: (fields) => this.#record(fields),
       timers: this.#services.closeTimers,
     });
@@ -443,9 +448,13 @@ export class EngineController implements EngineOperations {
     try {
       await guarded(localId, change, options);
     } catch (failure) {
-      if (!(failure instanceof UnsupportedDocumentError)) this.#recordWriteFailed();
+      if (!(failure instanceof UnsupportedDocumentError)) {
+        this.#unstored.add(localId);
+        this.#recordWriteFailed();
+      }
       throw failure;
     }
+    this.#unstored.delete(localId);
   }
 
   #recordWriteFailed(): void {
@@ -526,6 +535,14 @@ export class EngineController implements EngineOperations {
 
   async closeWindow(): Promise<void> {
     await this.#closeRunner?.();
+  }
+
+  registerCloseQuestion(ask: CloseQuestion): () => void {
+    const entry = { ask };
+    this.#closeQuestion = entry;
+    return () => {
+      if (this.#closeQuestion === entry) this.#closeQuestion = null;
+    };
   }
 
   registerBeforeClose(hook: BeforeCloseHook): () => void {

@@ -76,6 +76,7 @@ export function makeEngine(over: Partial<EngineContextValue> = {}): EngineContex
     pullDocument: vi.fn(async () => null),
     closeWindow: vi.fn(async () => undefined),
     registerBeforeClose: vi.fn(() => () => undefined),
+    registerCloseQuestion: () => () => undefined,
     listVersions: vi.fn(async () => null),
     loadVersion: vi.fn(async () => null),
     storedDocument: vi.fn(async () => null),
