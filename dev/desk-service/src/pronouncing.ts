@@ -48,6 +48,25 @@ function pronunciations(key: string): string[][] {
   return all.map((p) => p.split(" "));
 }
 
+/// Every entry of the dictionary as it is written: the word (without the "(2)" of a further
+/// pronunciation) and its sounds in one text ("S L EH1 P T"). For indexes over the whole
+/// dictionary, once it is loaded; kept unsplit, as splitting 134,000 entries costs seconds on a
+/// loaded machine.
+export function* everyEntry(): Generator<readonly [string, string]> {
+  if (dictionary === null) throw new Error("the pronouncing dictionary was read before it was loaded");
+  for (const key in dictionary) {
+    const open = key.indexOf("(");
+    yield [open < 0 ? key : key.slice(0, open), dictionary[key] as string];
+  }
+}
+
+/// The syllables of sounds written as the dictionary writes them: one stress digit per vowel.
+export function syllablesOf(said: string): number {
+  let count = 0;
+  for (let i = 0; i < said.length; i++) if (said.charCodeAt(i) >= 0x30 && said.charCodeAt(i) <= 0x32) count += 1;
+  return count;
+}
+
 /// A hyphenated word the dictionary lacks is said as its parts, when it knows every part.
 function lookup(key: string): string[][] {
   const whole = pronunciations(key);
@@ -59,23 +78,19 @@ function lookup(key: string): string[][] {
 
 const isVowel = (phone: string) => /\d$/.test(phone);
 
-function lastIndex(phones: readonly string[], wanted: (phone: string) => boolean): number {
-  for (let i = phones.length - 1; i >= 0; i--) if (wanted(phones[i] as string)) return i;
-  return -1;
-}
-
-function rhymeOf(phones: readonly string[]): string {
-  const stressed = lastIndex(phones, (p) => p.endsWith("1") || p.endsWith("2"));
-  const start = stressed >= 0 ? stressed : lastIndex(phones, isVowel);
-  return phones
-    .slice(Math.max(start, 0))
-    .map((p) => p.replace(/\d$/, ""))
-    .join(" ");
+/// The sounds a rhyme must share, from the last stressed vowel on (the last vowel when none is
+/// stressed), without stress marks: "EH P T" for "S L EH1 P T".
+export function rhymeOf(said: string): string {
+  let stressed = Math.max(said.lastIndexOf("1"), said.lastIndexOf("2"));
+  if (stressed < 0) stressed = said.lastIndexOf("0");
+  const start = stressed < 0 ? 0 : said.lastIndexOf(" ", stressed) + 1;
+  return said.slice(start).replace(/\d/g, "");
 }
 
 /// The sounding end of a word by its spelling: the last vowel group and what follows, with a
-/// silent final e kept as a mark ("stone" and "bone" share "one"). For words the dictionary lacks.
-export function spelledRhyme(word: string): string {
+/// silent final e kept as a mark ("stone" and "bone" share "one"). For words the dictionary lacks,
+/// and to rank rhymes whose spelling agrees.
+export function spelledEnding(word: string): string {
   const w = word.toLowerCase().replace(/[^a-z]/g, "");
   const silentE = /[^aeiouy]e$/.test(w) && /[aeiouy]/.test(w.slice(0, -1));
   const stem = silentE ? w.slice(0, -1) : w;
@@ -97,11 +112,11 @@ export function pronounce(word: string): Pronounced {
     const syllables = Math.max(1, syllable(key));
     // Unknown words are stressed on their first syllable, the commonest English pattern.
     const stress = Array.from({ length: syllables }, (_, i) => (i === 0 ? "1" : "0")).join("");
-    return { syllables, stress, rhymes: [`spelled:${spelledRhyme(key)}`], known: false };
+    return { syllables, stress, rhymes: [`spelled:${spelledEnding(key)}`], known: false };
   }
   const stress = first
     .filter(isVowel)
     .map((p) => p.slice(-1))
     .join("");
-  return { syllables: stress.length, stress, rhymes: [...new Set(said.map(rhymeOf))], known: true };
+  return { syllables: stress.length, stress, rhymes: [...new Set(said.map((phones) => rhymeOf(phones.join(" "))))], known: true };
 }

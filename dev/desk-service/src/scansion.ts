@@ -3,7 +3,7 @@
 /// pronouncing dictionary, the writer's corrections applied; end words lettered by rhyme with
 /// capitals in order of first appearance.
 
-import { dictionaryKey, pronounce, spelledRhyme } from "./pronouncing";
+import { dictionaryKey, pronounce } from "./pronouncing";
 
 export interface WordScan {
   word: string;
@@ -105,22 +105,4 @@ export function scanPoem(body: string, overrides: Overrides) {
     .trim()
     .replace(/ +/g, " ");
   return { lines, meterSummary: null, rhymeScheme: scheme === "" ? null : scheme };
-}
-
-const RHYME_WORDS = [
-  "stone", "own", "alone", "bone", "known", "shown", "tone", "grown", "moan",
-  "light", "night", "bright", "sight", "white", "flight", "kite", "write",
-  "sea", "free", "tree", "me", "be", "key", "plea",
-  "rain", "again", "lane", "pain", "grain", "plain", "chain",
-  "heart", "part", "art", "start", "apart", "chart",
-  "carried", "married", "tarried", "harried", "buried", "hurried",
-];
-
-export function rhymesOf(word: string): { perfect: string[]; slant: string[] } {
-  const key = spelledRhyme(word);
-  const tail = key.slice(-2);
-  const others = RHYME_WORDS.filter((w) => w !== word.toLowerCase());
-  const perfect = others.filter((w) => spelledRhyme(w) === key);
-  const slant = others.filter((w) => spelledRhyme(w) !== key && w.endsWith(tail));
-  return { perfect, slant };
 }

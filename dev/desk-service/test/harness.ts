@@ -2,8 +2,13 @@
 /// requests to it as the interface would.
 
 import { afterAll, beforeAll } from "vitest";
+import { loadDictionary } from "../src/pronouncing";
 import { DEMO_ACCOUNT } from "../src/settings";
 import { type DeskService, startDeskService } from "../src/service";
+
+// The stand-in holds its first requests until the pronouncing dictionary is in, seconds on a
+// loaded machine: loaded here, while a test file is collected, not inside its first test's time.
+await loadDictionary();
 
 export interface Sent {
   readonly status: number;

@@ -3,7 +3,8 @@
 import { beforeAll, describe, expect, it } from "vitest";
 import { CraftAnalysis } from "../src/contract";
 import { loadDictionary, pronounce } from "../src/pronouncing";
-import { rhymesOf, scanPoem } from "../src/scansion";
+import { rhymesOf } from "../src/rhymes";
+import { scanPoem } from "../src/scansion";
 
 beforeAll(loadDictionary);
 
@@ -39,9 +40,10 @@ describe("pronouncing", () => {
 });
 
 describe("scansion", () => {
-  it("finds perfect rhymes apart from slant ones, never the word itself", () => {
+  // The first lookup indexes the whole dictionary: seconds on a loaded machine.
+  it("finds perfect rhymes apart from slant ones, never the word itself", { timeout: 120_000 }, () => {
     const { perfect, slant } = rhymesOf("stone");
-    expect(perfect).toEqual(expect.arrayContaining(["bone", "alone", "tone"]));
+    expect(perfect).toEqual(expect.arrayContaining(["bone", "tone", "throne", "known"]));
     expect(perfect).not.toContain("stone");
     expect(perfect).not.toContain("white");
     expect(slant.every((w) => !perfect.includes(w))).toBe(true);

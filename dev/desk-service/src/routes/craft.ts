@@ -4,7 +4,7 @@
 import { DESK_CALLS, type FormSlug, type RhymeLookupRequest } from "../contract";
 import { type Reply, json, notFound } from "../reply";
 import { type RequestContext, type RouteSpec, fromCall } from "../route";
-import { rhymesOf } from "../scansion";
+import { rhymesOf } from "../rhymes";
 
 const SCAFFOLDS: readonly { slug: FormSlug; name: string; blurb: string; lines: string[]; refrains?: { sourceLine: number; repeatAt: number[] }[]; rotation?: "sestina" }[] = [
   { slug: "sonnet-shakespearean", name: "Shakespearean sonnet", blurb: "Three quatrains and a couplet in iambic pentameter.", lines: ["a", "b", "a", "b", "c", "d", "c", "d", "e", "f", "e", "f", "g", "g"] },
@@ -113,10 +113,17 @@ function silentWav(seconds: number): Buffer {
   return wav;
 }
 
+/// Each reading has an address of its own, named by the text it read, so a player holding the
+/// address of an earlier reading never plays it for newer words; the draft's latest reading is
+/// served while the words it read have moved on, as the earlier one stays playable.
+export function recordingPath(draftId: number, readHash: string): string {
+  return `/media/audio/${draftId}-${readHash}.wav`;
+}
+
 function recording(ctx: RequestContext): Reply {
-  const match = /^([1-9][0-9]{0,9})\.wav$/.exec(ctx.params.file ?? "");
+  const match = /^([1-9][0-9]{0,9})-([0-9a-f]{32})\.wav$/.exec(ctx.params.file ?? "");
   const draft = match === null ? undefined : ctx.state.drafts.get(Number(match[1]));
-  if (draft === undefined || draft.audio === null) throw notFound("recording");
+  if (draft === undefined || draft.audio === null || draft.audio.bodyHash !== match?.[2]) throw notFound("recording");
   return { kind: "bytes", status: 200, body: silentWav(draft.audio.durationSec), headers: { "content-type": "audio/wav" } };
 }
 

@@ -1,12 +1,13 @@
 /// Tool runs and what they leave behind: past runs, read-aloud recordings, syllable
-/// corrections and the chosen verse form. Verdicts are the contract's own samples, so every
-/// result passes the record its tool promises.
+/// corrections and the chosen verse form. Review verdicts are read off the draft's own words;
+/// the other tools' results are the contract's samples, so every result passes its record.
 
 import { randomBytes } from "node:crypto";
 import {
   DESK_CALLS,
   READ_ALOUD_MAX_CHARS,
   REVIEW_TEXT_BOUNDS,
+  REVIEW_TOOL_KEYS,
   type ReviewToolKey,
   RoutedToolKey,
   type SetFormRequest,
@@ -23,27 +24,20 @@ import {
 } from "../contract";
 import { Refusal, type Reply, invalid, json, notFound } from "../reply";
 import { type RequestContext, type RouteSpec, fromCall } from "../route";
+import { recordingPath } from "./craft";
 import { scanPoem } from "../scansion";
+import { reviewVerdict } from "../verdicts";
 import { AUDIO_EXPIRES_IN_SECONDS } from "../settings";
 import { type DraftRecord, type RunRecord, addVersion, bodyHash, iso } from "../state";
 import { checkBody } from "../validate";
 import { serverDocument } from "../views";
 import { draftOf } from "./common";
 
-const REVIEW_RECORD_NAMES = {
-  "poem-rater": "PoemRating",
-  "poem-checker": "PoemCheck",
-  "poem-analyzer": "PoemAnalysis",
-  "story-rater": "StoryRating",
-  "story-checker": "StoryCheck",
-  "story-analyzer": "StoryAnalysis",
-} as const satisfies Record<ReviewToolKey, keyof typeof replySamples>;
-
 /// Seconds of reading per word, for the recording's length.
 const SECONDS_PER_WORD = 0.4;
 
 function isReview(tool: RoutedToolKey): tool is ReviewToolKey {
-  return tool in REVIEW_RECORD_NAMES;
+  return (REVIEW_TOOL_KEYS as readonly string[]).includes(tool);
 }
 
 function scoreOf(verdict: unknown): number | null {
@@ -65,7 +59,7 @@ function reviewResult(ctx: RequestContext, draft: DraftRecord, tool: ReviewToolK
   if (length < min) throw invalid(`at least ${min} characters`, { field: "body" });
   const preRun = addVersion(ctx.state, draft, "pre_run", ctx.now);
   const shortId = randomBytes(6).toString("base64url");
-  const verdict = replySamples[REVIEW_RECORD_NAMES[tool]];
+  const verdict = reviewVerdict(tool, draft.body);
   const result = {
     outcome: "ran",
     runId,
@@ -188,11 +182,13 @@ function getRun(ctx: RequestContext): Reply {
   return json(200, { ...verdict, versionId: run.versionId, createdAt: iso(run.createdAt) });
 }
 
+/// The reading of the words as they now stand: none once they changed since the last reading
+/// (the writer is offered a new one), as the service keeps recordings by the text they read.
 function audio(ctx: RequestContext): Reply {
   const draft = draftOf(ctx);
-  if (draft.audio === null) throw notFound("recording");
+  if (draft.audio === null || draft.audio.bodyHash !== bodyHash(draft.body)) throw notFound("recording");
   return json(200, {
-    url: `${ctx.origin}/media/audio/${draft.id}.wav`,
+    url: `${ctx.origin}${recordingPath(draft.id, draft.audio.bodyHash)}`,
     expiresInSeconds: AUDIO_EXPIRES_IN_SECONDS,
     durationSec: draft.audio.durationSec,
     bodyHash: draft.audio.bodyHash,
