@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, describe, expect, it, onTestFinished, vi } from "vitest";
 import type { GoalInput } from "../contract";
 import { GoalForm } from "./GoalForm";
 import type { GoalChangeResult } from "./progressState";
@@ -55,7 +55,7 @@ describe("GoalForm", () => {
     expect(screen.getByRole("radio", { name: "By a date" })).toHaveProperty("checked", true);
     expect(screen.getAllByRole("button", { pressed: false }).map((b) => b.textContent)).toEqual(["Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"]);
     expect(target().value).toBe("500");
-    expect(finishBy().min).toBe(TODAY);
+    expect(finishBy().getAttribute("placeholder")).toBe("YYYY-MM-DD");
   });
 
   it("sends a deadline goal, shows the busy label, and clears it when the answer comes", async () => {
@@ -94,6 +94,8 @@ describe("GoalForm", () => {
     ["10000001", "2026-04-30", "Set a target between 1 and 10,000,000."],
     ["500", "", "A deadline goal needs an end date."],
     ["500", "2026-03-03", "That end date has already passed."],
+    ["500", "2026-02-30", "Type the end date as year, month and day, like 2027-03-14."],
+    ["500", "April 30", "Type the end date as year, month and day, like 2027-03-14."],
   ])("a target of %j ending %j shows %j and sends nothing", (targetText, date, sentence) => {
     const { submit } = mount();
     fireEvent.change(target(), { target: { value: targetText } });
@@ -101,6 +103,34 @@ describe("GoalForm", () => {
     fireEvent.click(submitButton());
     expect(alertText()).toBe(sentence);
     expect(submit.calls).toEqual([]);
+  });
+
+  it.each([
+    ["with hyphens", "2026-04-30", "2026-04-30"],
+    ["as digits alone", "20260430", "2026-04-30"],
+    ["with slashes and single digits", "2026/4/3", "2026-04-03"],
+    ["with spaces around it", " 2026-04-30 ", "2026-04-30"],
+  ])("takes a date typed %s", (_, typed, sent) => {
+    const { submit } = mount();
+    fireEvent.change(finishBy(), { target: { value: typed } });
+    expect(finishBy().value).toBe(typed);
+    fireEvent.click(submitButton());
+    expect(submit.calls).toEqual([[{ unit: "words", cadence: "deadline", target: 500, daysOff: [], endDate: sent }]]);
+  });
+
+  it("brings every refusal into view, the same one again too", () => {
+    const scrolled: string[] = [];
+    Object.defineProperty(Element.prototype, "scrollIntoView", {
+      configurable: true,
+      value(this: Element) {
+        scrolled.push(this.textContent ?? "");
+      },
+    });
+    onTestFinished(() => void delete (Element.prototype as { scrollIntoView?: unknown }).scrollIntoView);
+    mount();
+    fireEvent.click(submitButton());
+    fireEvent.click(submitButton());
+    expect(scrolled).toEqual(["A deadline goal needs an end date.", "A deadline goal needs an end date."]);
   });
 
   it("a seventh day off is refused locally; any toggle clears the refusal", () => {

@@ -1,6 +1,6 @@
 /// The form that sets, replaces or puts aside the writer's goal.
 
-import { useId, useRef, useState, type FormEvent } from "react";
+import { useEffect, useId, useRef, useState, type FormEvent } from "react";
 import type { CalendarDate, Goal, GoalCadence, GoalInput, GoalUnit } from "../contract";
 import { checkGoalForm, initialGoalFormValues, toggleDayOff, type GoalFormValues } from "./goalFormModel";
 import { goalRefusalSentence } from "./goalRefusal";
@@ -36,7 +36,14 @@ type Busy = "set" | "archive" | null;
 export function GoalForm({ goal, today, submitLabel, inertReason, onSubmit, onArchive }: GoalFormProps) {
   const id = useId();
   const [values, setValues] = useState<GoalFormValues>(() => initialGoalFormValues(goal));
-  const [refusal, setRefusal] = useState<string | null>(null);
+  // Each refusal shown is a new one, the same sentence again too: it is brought into view and
+  // announced afresh (the form may sit low in the scrolling page, its refusal below the fold).
+  const [refusal, setRefusalShown] = useState<{ text: string; serial: number } | null>(null);
+  const setRefusal = (text: string | null) => setRefusalShown((current) => (text === null ? null : { text, serial: (current?.serial ?? 0) + 1 }));
+  const refusalRef = useRef<HTMLParagraphElement>(null);
+  useEffect(() => {
+    if (refusal !== null) refusalRef.current?.scrollIntoView?.({ block: "nearest" });
+  }, [refusal]);
   const [busy, setBusy] = useState<Busy>(null);
   // State updates land on the next render; the ref keeps a quick second press from sending twice.
   const busyRef = useRef<Busy>(null);
@@ -148,11 +155,15 @@ export function GoalForm({ goal, today, submitLabel, inertReason, onSubmit, onAr
           <label className="field__label" htmlFor={dateId}>
             Finish by
           </label>
+          {/* A text field: the web view's date field takes no typed digits, only its calendar. */}
           <input
             id={dateId}
             className="field__input"
-            type="date"
-            min={today}
+            type="text"
+            inputMode="numeric"
+            autoComplete="off"
+            spellCheck={false}
+            placeholder="YYYY-MM-DD"
             value={values.endDate}
             readOnly={inert || weekly}
             aria-disabled={inert || weekly || undefined}
@@ -222,8 +233,8 @@ export function GoalForm({ goal, today, submitLabel, inertReason, onSubmit, onAr
       </div>
 
       {refusal !== null && (
-        <p role="alert" className="error-line goal-form__refusal">
-          {refusal}
+        <p key={refusal.serial} ref={refusalRef} role="alert" className="error-line goal-form__refusal">
+          {refusal.text}
         </p>
       )}
     </form>

@@ -7,7 +7,7 @@ export interface GoalFormValues {
   cadence: GoalCadence;
   /// As typed, so that the writer's text survives a refusal.
   target: string;
-  /// Empty while no date is chosen.
+  /// As typed (a year, month and day; see `readTypedDate`); empty while no date is given.
   endDate: string;
   /// Weekdays, 0 = Sunday … 6 = Saturday, ascending.
   daysOff: number[];
@@ -33,7 +33,22 @@ export function toggleDayOff(daysOff: readonly number[], day: number): DayToggle
   return { daysOff: [...daysOff, day].sort((a, b) => a - b) };
 }
 
-export type GoalFormCheck = { input: GoalInput } | { refusal: GoalRefusalField };
+/// A date typed in a form the form cannot read; the service has no word for it.
+export const END_DATE_UNREADABLE = "end_date_unreadable";
+export type GoalFormRefusal = GoalRefusalField | typeof END_DATE_UNREADABLE;
+
+export type GoalFormCheck = { input: GoalInput } | { refusal: GoalFormRefusal };
+
+/// A typed date as a `CalendarDate`: year, month and day in that order, apart by "-", "/", "."
+/// or a space, or eight digits together; null when it is no day of the calendar.
+export function readTypedDate(text: string): CalendarDate | null {
+  const parts = /^(\d{4})[-/. ](\d{1,2})[-/. ](\d{1,2})$/.exec(text.trim()) ?? /^(\d{4})(\d{2})(\d{2})$/.exec(text.trim());
+  if (parts === null) return null;
+  const [year, month, day] = [Number(parts[1]), Number(parts[2]), Number(parts[3])];
+  const at = new Date(Date.UTC(year, month - 1, day));
+  if (at.getUTCFullYear() !== year || at.getUTCMonth() !== month - 1 || at.getUTCDate() !== day) return null;
+  return `${parts[1]}-${String(month).padStart(2, "0")}-${String(day).padStart(2, "0")}`;
+}
 
 /// Checks the values in the writer's reading order and builds what is sent. A weekly goal sends
 /// no end date, even one typed before the shape was switched.
@@ -43,7 +58,9 @@ export function checkGoalForm(values: GoalFormValues, today: CalendarDate): Goal
   if (!(target >= 1 && target <= GOAL_TARGET_MAX)) return { refusal: "target" };
   const base = { unit: values.unit, cadence: values.cadence, target, daysOff: [...values.daysOff] };
   if (values.cadence === "weekly") return { input: base };
-  if (values.endDate === "") return { refusal: "end_date_missing" };
-  if (values.endDate < today) return { refusal: "end_date_past" };
-  return { input: { ...base, endDate: values.endDate } };
+  if (values.endDate.trim() === "") return { refusal: "end_date_missing" };
+  const endDate = readTypedDate(values.endDate);
+  if (endDate === null) return { refusal: END_DATE_UNREADABLE };
+  if (endDate < today) return { refusal: "end_date_past" };
+  return { input: { ...base, endDate } };
 }

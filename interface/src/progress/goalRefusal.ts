@@ -2,6 +2,7 @@
 
 import { GoalRefusalField } from "../contract";
 import { DeskApiError } from "../session/deskApiError";
+import { END_DATE_UNREADABLE } from "./goalFormModel";
 
 const SENTENCES: Record<GoalRefusalField, string> = {
   unit: "Choose words, lines, stanzas or drafts.",
@@ -15,9 +16,11 @@ const SENTENCES: Record<GoalRefusalField, string> = {
 };
 
 export const GOAL_REFUSAL_FALLBACK = "That goal doesn't look right.";
+export const END_DATE_UNREADABLE_SENTENCE = "Type the end date as year, month and day, like 2027-03-14.";
 
 /// The sentence for a refused goal; null or an unknown word gives the general one.
 export function goalRefusalSentence(field: string | null): string {
+  if (field === END_DATE_UNREADABLE) return END_DATE_UNREADABLE_SENTENCE;
   const parsed = GoalRefusalField.safeParse(field);
   return parsed.success ? SENTENCES[parsed.data] : GOAL_REFUSAL_FALLBACK;
 }
