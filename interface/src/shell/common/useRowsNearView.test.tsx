@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { useRef } from "react";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, describe, expect, it, onTestFinished, vi } from "vitest";
+import { RowsRest } from "./RowsRest";
 import { useRowsNearView } from "./useRowsNearView";
 
 afterEach(() => {
@@ -35,31 +36,37 @@ function heldObservers() {
   };
 }
 
-function List({ total, step }: { total: number; step: number }) {
+function List({ total, step, current = null }: { total: number; step: number; current?: number | null }) {
   const box = useRef<HTMLDivElement>(null);
   const rest = useRef<HTMLLIElement>(null);
-  const rows = useRowsNearView(total, box, rest, step);
+  const rows = useRowsNearView(total, box, rest, step, current);
   return (
     <div ref={box} data-testid="box">
+      <button type="button">above</button>
       <ul>
+        <li>
+          <button type="button">a book before the rows</button>
+        </li>
         {Array.from({ length: rows.shown }, (_, at) => (
           <li key={at}>
             <button type="button">{`row ${at}`}</button>
+            <button type="button">{`actions ${at}`}</button>
           </li>
         ))}
-        {rows.shown < total ? <li ref={rest} data-testid="rest" style={{ height: rows.restHeight }} /> : null}
+        {rows.shown < total ? <RowsRest ref={rest} className="rest" rows={rows} /> : null}
       </ul>
+      <button type="button">below</button>
     </div>
   );
 }
-const rendered = () => screen.queryAllByRole("button").length;
+const rendered = () => screen.queryAllByRole("button", { name: /^row / }).length;
 
 describe("useRowsNearView", () => {
   it("renders a short list whole and watches nothing", () => {
     const observers = heldObservers();
     render(<List total={8} step={10} />);
     expect(rendered()).toBe(8);
-    expect(screen.queryByTestId("rest")).toBeNull();
+    expect(document.querySelector(".rest")).toBeNull();
     expect(observers.count()).toBe(0);
   });
 
@@ -68,7 +75,7 @@ describe("useRowsNearView", () => {
     render(<List total={35} step={10} />);
     expect(rendered()).toBe(10);
     expect(observers.root()).toBe(screen.getByTestId("box"));
-    expect(screen.getByTestId("rest").style.height).toBe(`${25 * 48}px`);
+    expect(document.querySelector<HTMLElement>(".rest")!.style.height).toBe(`${25 * 48}px`);
     observers.report(true);
     expect(rendered()).toBe(20);
     observers.report(false);
@@ -76,7 +83,7 @@ describe("useRowsNearView", () => {
     observers.report(true);
     observers.report(true);
     expect(rendered()).toBe(35);
-    expect(screen.queryByTestId("rest")).toBeNull();
+    expect(document.querySelector(".rest")).toBeNull();
     expect(observers.count()).toBe(0);
   });
 
@@ -87,6 +94,36 @@ describe("useRowsNearView", () => {
     expect(rendered()).toBe(50);
     fireEvent.focusIn(screen.getByRole("button", { name: "row 45" }));
     expect(rendered()).toBe(100);
+  });
+
+  it.each([
+    { name: "Shift+Tab from below the list reaches its last row", from: "below", rendered: 200, focused: "actions 199" },
+    { name: "Tab past the rendered rows reaches the next row", from: "actions 49", rendered: 100, focused: "row 50" },
+  ])("keeps the order of the whole list for the keyboard: $name", ({ from, rendered: drawn, focused }) => {
+    heldObservers();
+    render(<List total={200} step={50} />);
+    fireEvent.focusIn(document.querySelector(".rows-rest__stop")!, { relatedTarget: screen.getByRole("button", { name: from }) });
+    expect(rendered()).toBe(drawn);
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: focused }));
+  });
+
+  it("renders the current row however far down, and brings it into view once", () => {
+    heldObservers();
+    const scrolled: string[] = [];
+    Object.defineProperty(Element.prototype, "scrollIntoView", {
+      configurable: true,
+      value(this: Element) {
+        scrolled.push(this.textContent ?? "");
+      },
+    });
+    onTestFinished(() => void delete (Element.prototype as { scrollIntoView?: unknown }).scrollIntoView);
+    const { rerender } = render(<List total={300} step={50} />);
+    rerender(<List total={300} step={50} current={180} />);
+    expect(rendered()).toBe(200);
+    expect(scrolled).toEqual(["row 180actions 180"]);
+    rerender(<List total={300} step={50} current={180} />);
+    rerender(<List total={300} step={50} current={3} />);
+    expect(scrolled).toEqual(["row 180actions 180", "row 3actions 3"]);
   });
 
   it("renders the whole list where nothing can tell what is in view", () => {

@@ -5,6 +5,7 @@
 
 import { memo, useRef, type RefObject } from "react";
 import { TRASH_TEXT } from "../common";
+import { RowsRest } from "../common/RowsRest";
 import { useRowsNearView } from "../common/useRowsNearView";
 import { hasUnsentWork, isGoneOnServer, type LocalDocument } from "../../writing-core";
 import { DraftRow, RowMenuInputs, type DraftRowActions } from "./DraftRow";
@@ -80,7 +81,9 @@ const DraftRowBlock = memo(function DraftRowBlock({ drafts, activeLocalId, trash
 export function DraftRowList({ drafts, scroller, activeLocalId, trashed = false, actions, menuInputs }: DraftRowListProps) {
   const rest = useRef<HTMLLIElement>(null);
   // A block at a time: a block fills the sidebar's view and a view below it.
-  const { shown, restHeight } = useRowsNearView(drafts.length, scroller, rest, ROWS_PER_BLOCK);
+  const current = activeLocalId === null ? -1 : drafts.findIndex((draft) => draft.localId === activeLocalId);
+  const near = useRowsNearView(drafts.length, scroller, rest, ROWS_PER_BLOCK, current < 0 ? null : current);
+  const { shown } = near;
   const blocks: LocalDocument[][] = [];
   for (let start = 0; start < shown; start += ROWS_PER_BLOCK) blocks.push(drafts.slice(start, Math.min(shown, start + ROWS_PER_BLOCK)));
   return (
@@ -94,7 +97,7 @@ export function DraftRowList({ drafts, scroller, activeLocalId, trashed = false,
           actions={actions}
         />
       ))}
-      {shown < drafts.length ? <li ref={rest} className="sidebar__rest" aria-hidden="true" style={{ height: restHeight }} /> : null}
+      {shown < drafts.length ? <RowsRest ref={rest} className="sidebar__rest" rows={near} /> : null}
     </RowMenuInputs.Provider>
   );
 }

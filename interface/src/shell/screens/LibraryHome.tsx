@@ -9,6 +9,7 @@ import { arcInertReason, ArcRegion, arcView, useArc } from "../../progress/arc";
 import { displaySyncState, isGoneOnServer, type LocalDocument } from "../../writing-core";
 import { useEngine } from "../../writing-core/provider";
 import { SyncChip, displayTitle, editTimeLabel, writerText } from "../common";
+import { RowsRest } from "../common/RowsRest";
 import { useRowsNearView } from "../common/useRowsNearView";
 import { useToday } from "../common/useToday";
 import { useShellContext, type ShellGone } from "../shellContext";
@@ -126,7 +127,8 @@ export function LibraryHome() {
 /// of the library, so rows reach them through handles that stay the same.
 function HomeList({ drafts, gone, scroller, label }: { drafts: readonly LocalDocument[]; gone: ShellGone; scroller: RefObject<HTMLElement | null>; label?: string }) {
   const rest = useRef<HTMLLIElement>(null);
-  const { shown, restHeight } = useRowsNearView(drafts.length, scroller, rest);
+  const near = useRowsNearView(drafts.length, scroller, rest);
+  const { shown } = near;
   const navigate = useNavigate();
   const latest = useRef({ gone, navigate });
   useLayoutEffect(() => {
@@ -141,7 +143,7 @@ function HomeList({ drafts, gone, scroller, label }: { drafts: readonly LocalDoc
       {drafts.slice(0, shown).map((draft) => (
         <HomeRow key={draft.localId} draft={draft} goneBusy={gone.busy} open={open} keep={keep} remove={remove} />
       ))}
-      {shown < drafts.length ? <li ref={rest} className="home-list__rest" aria-hidden="true" style={{ height: restHeight }} /> : null}
+      {shown < drafts.length ? <RowsRest ref={rest} className="home-list__rest" rows={near} /> : null}
     </ul>
   );
 }

@@ -6,6 +6,7 @@ import { useMemo, useRef, useState, type KeyboardEvent as ReactKeyboardEvent, ty
 import { firstLinePreview, type Piece } from "../../contract";
 import type { LocalDocument } from "../../writing-core";
 import { displayTitle, editTimeLabel, versionsLabel, writerText } from "../common";
+import { RowsRest } from "../common/RowsRest";
 import { useRowsNearView } from "../common/useRowsNearView";
 import { useToday } from "../common/useToday";
 
@@ -35,7 +36,8 @@ function twoDigits(n: number): string {
 export function PieceRegister({ heading, pieces, documents, emptySentence, disabled, onOpen, onMove, scroller = NO_SCROLLER }: PieceRegisterProps) {
   const [dragging, setDragging] = useState<number | null>(null);
   const rest = useRef<HTMLLIElement>(null);
-  const { shown, restHeight } = useRowsNearView(pieces.length, scroller, rest);
+  const near = useRowsNearView(pieces.length, scroller, rest);
+  const { shown } = near;
   const today = useToday();
   const drafts = useMemo(() => {
     const byId = new Map<number, LocalDocument>();
@@ -122,7 +124,7 @@ export function PieceRegister({ heading, pieces, documents, emptySentence, disab
               </li>
             );
           })}
-          {shown < pieces.length ? <li ref={rest} className="piece-register__rest" aria-hidden="true" style={{ height: restHeight }} /> : null}
+          {shown < pieces.length ? <RowsRest ref={rest} className="piece-register__rest" rows={near} /> : null}
         </ol>
       )}
     </section>

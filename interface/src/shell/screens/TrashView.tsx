@@ -16,6 +16,7 @@ import {
   type TrashRow,
 } from "../common";
 import { serviceHostName } from "../common/serviceHost";
+import { RowsRest } from "../common/RowsRest";
 import { useRowsNearView } from "../common/useRowsNearView";
 import { purgeBook, purgeTrashedDraft, restoreBookFromTrash, restoreDraftFromTrash, useProjects, useTrash } from "../library";
 import { useShellContext } from "../shellContext";
@@ -216,7 +217,8 @@ interface TrashListProps {
 /// drawn at once, so only the rows near the view are (see useRowsNearView.ts).
 function TrashList({ rows, scroller, inert, online, restore, askPurge }: TrashListProps) {
   const rest = useRef<HTMLLIElement>(null);
-  const { shown, restHeight } = useRowsNearView(rows.length, scroller, rest);
+  const near = useRowsNearView(rows.length, scroller, rest);
+  const { shown } = near;
   return (
     <ul className="trash-list">
       {rows.slice(0, shown).map((row) => (
@@ -250,7 +252,7 @@ function TrashList({ rows, scroller, inert, online, restore, askPurge }: TrashLi
           </div>
         </li>
       ))}
-      {shown < rows.length ? <li ref={rest} className="trash-list__rest" aria-hidden="true" style={{ height: restHeight }} /> : null}
+      {shown < rows.length ? <RowsRest ref={rest} className="trash-list__rest" rows={near} /> : null}
     </ul>
   );
 }
