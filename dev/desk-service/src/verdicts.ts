@@ -1,7 +1,7 @@
 /// Review verdicts read off the draft's own words. The stand-in cannot judge writing, but what a
 /// verdict quotes and points at must be the writer's, as the service's are: a card that quotes
 /// another poem, whatever was rated, tells the writer nothing. Everything quoted is a line (of a
-/// poem) or a sentence (of a story) exactly as written; the judgements are fixed phrases.
+/// poem) or a sentence (of a story) exactly as written; the scores and judgements are fixed.
 
 import type { ReviewToolKey } from "./contract";
 import { scanPoem } from "./scansion";
@@ -39,26 +39,18 @@ function longest<T>(items: readonly T[], length: (item: T) => number): T {
   return items.reduce((best, item) => (length(item) > length(best) ? item : best));
 }
 
-/// A score from the text itself, steady for the same words: reviews differ between drafts as the
-/// service's do, without pretending to judge.
-function scoreOf(body: string): number {
-  let sum = 0;
-  for (let i = 0; i < body.length; i++) sum = (sum * 31 + body.charCodeAt(i)) % 1_000_003;
-  return 5 + (sum % 9) / 2;
-}
-
-function poemRating(lines: readonly Line[], score: number) {
+function poemRating(lines: readonly Line[]) {
   const first = lines[0] as Line;
   const last = lines[lines.length - 1] as Line;
   const weakest = longest(lines, (l) => l.text.length);
   return {
-    overallScore: score,
-    scores: { imagery: score, rhythm: Math.max(0, score - 0.5), originality: score, emotion: Math.min(10, score + 0.5), craft: score },
+    overallScore: 7.5,
+    scores: { imagery: 8, rhythm: 7, originality: 7.5, emotion: 8, craft: 7 },
     basics: [],
     fixFirst: [{ note: "This is the longest line; see whether it carries a word it does not need.", excerpt: weakest.text }],
     whatsWorking: [{ note: "The opening sets the scene at once.", excerpt: first.text }],
     suggestions: [{ note: "Let the close land a beat later.", excerpt: last.text }, "Read it aloud and mark where you breathe."],
-    oneLineVerdict: "A clear, attentive draft.",
+    oneLineVerdict: "A still, assured miniature.",
     encouragement: "Keep going: the next revision is the one that sharpens it.",
   };
 }
@@ -105,10 +97,10 @@ function poemAnalysis(body: string, lines: readonly Line[]) {
   };
 }
 
-function storyRating(score: number) {
+function storyRating() {
   return {
-    overallScore: score,
-    scores: { prose: score, character: score, plot: Math.max(0, score - 0.5), originality: score, emotion: score, dialogue: Math.max(0, score - 1) },
+    overallScore: 6,
+    scores: { prose: 6, character: 7, plot: 5, originality: 6, emotion: 6.5, dialogue: 5 },
     whatsWorking: ["The opening puts a person in a place at once."],
     suggestions: ["Let the middle breathe."],
     oneLineVerdict: "A promising draft.",
@@ -147,16 +139,15 @@ function storyAnalysis(sentences: readonly string[]) {
 /// (so it holds at least one line and one sentence).
 export function reviewVerdict(tool: ReviewToolKey, body: string): unknown {
   const lines = linesOf(body);
-  const score = scoreOf(body);
   switch (tool) {
     case "poem-rater":
-      return poemRating(lines, score);
+      return poemRating(lines);
     case "poem-checker":
       return poemCheck(body, lines);
     case "poem-analyzer":
       return poemAnalysis(body, lines);
     case "story-rater":
-      return storyRating(score);
+      return storyRating();
     case "story-checker":
       return storyCheck(sentencesOf(body));
     case "story-analyzer":
