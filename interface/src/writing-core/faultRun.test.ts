@@ -1,9 +1,13 @@
 /// A seeded random run: drafts are edited, set aside and restored while the service drops
 /// requests, loses replies, delays them and delivers them out of order, fails with 5xx, refuses
-/// with 429, answers saves with 409 (another device got there first) and loses whole drafts;
-/// the page dies and restarts from its library file (recovery replays what it left), the engine
-/// is rebuilt within a living page, pulls run at any moment, another device rewrites drafts and
-/// writes new ones, and the writer keeps every draft the service lost as a new one.
+/// with 429, answers saves with 409 (another device got there first), loses whole drafts and
+/// hands their ids to other drafts (so saves, set-asides, resolutions, loads and listings are
+/// answered about another draft under the id, and a create sent again is answered 410); the
+/// disk refuses a few of the library's writes, and now
+/// and then fills while the writer closes the window; the page dies and restarts from its library
+/// file (recovery replays what it left), the engine is rebuilt within a living page, pulls of the
+/// whole library and of single drafts run at any moment and overlap, another device rewrites
+/// drafts and writes new ones, and the writer keeps every draft the service lost as a new one.
 /// Once the faults stop and the network comes back, every draft's words on the service must be
 /// the last words the writer typed (or another device's, written after the writer's last
 /// confirmed edit), its set-aside state the last one chosen, the library must hold the same,
@@ -16,8 +20,9 @@ import { seededRandom } from "../testing/seededRandom";
 import { createEngine, type Engine } from "./engine";
 import { createLibraryFiles, type LibraryFiles } from "./library";
 import type { StoreIo } from "./jsonFile";
+import type { LibraryStorage } from "./storage";
 import { hasUnsentWork } from "./listing";
-import { FakeDeskService } from "./testing/fakeService";
+import { FakeDeskService, REUSED_FIRST_REV } from "./testing/fakeService";
 import { httpError, networkError } from "./testing/fakeTransport";
 import { OWNER, words } from "./testing/harness";
 import { createManualScheduler } from "./testing/manualScheduler";
@@ -26,7 +31,9 @@ import { settle } from "./testing/settle";
 import type { SyncTransport } from "./transport";
 
 /// `SEED=n` runs that one seed alone, to follow a failure.
-const SEEDS = process.env.SEED ? [Number(process.env.SEED)] : Array.from({ length: 50 }, (_, i) => i * 7919 + 1);
+const SEEDS = process.env.SEED ? [Number(process.env.SEED)] : Array.from({ length: 200 }, (_, i) => i * 7919 + 1);
+/// The share of library writes the disk refuses while the faults run.
+const WRITE_REFUSALS = 0.03;
 const DRAFTS = 8;
 const STEPS = 160;
 
@@ -36,8 +43,12 @@ interface Counts {
   refusals: number;
   setAsides: number;
   lostByService: number;
+  reusedIds: number;
   keeps: number;
   restarts: number;
+  refusedWrites: number;
+  draftPulls: number;
+  closesWhileFull: number;
 }
 
 /// The service behind a network that misbehaves at random while `faulty` is on.
@@ -47,7 +58,15 @@ function faultyTransport(
   held: (() => void)[],
   faulty: () => boolean,
   counts: Counts,
+  otherDevice: Map<number, string>,
 ): SyncTransport {
+  /// The service loses the draft and makes another under its id just before a request about it.
+  const reuse = (id: number) => {
+    if (!faulty() || !service.drafts.has(id) || otherDevice.has(id) || rng() >= 0.02) return;
+    counts.reusedIds += 1;
+    service.lose(id);
+    service.reuseId(id, rng() < 0.5 ? "poem" : "story", words(`another draft under ${id}`), REUSED_FIRST_REV);
+  };
   async function through<T>(apply: () => Promise<T>, beforeSave?: () => void): Promise<T> {
     if (!faulty()) return apply();
     const r = rng();
@@ -67,17 +86,36 @@ function faultyTransport(
     list: () => through(() => service.list()),
     create: (body) => through(() => service.create(body)),
     load: (id) => through(() => service.load(id)),
-    save: (id, body) =>
-      through(
+    save: (id, body) => {
+      reuse(id);
+      return through(
         () => service.save(id, body),
         // Another device saves first, so this save meets a 409. A save the service already
         // applied is only being answered again: its words landed before the other device's.
         () => {
-          if (service.drafts.has(id) && !service.hasApplied(body.opId)) service.remoteEdit(id, words(`remote edit ${rng().toFixed(6)}`));
+          if (!service.drafts.has(id) || service.hasApplied(body.opId)) return;
+          const text = `remote edit ${rng().toFixed(6)}`;
+          service.remoteEdit(id, words(text));
+          // The id may name another device's draft now, whose words this edit then are.
+          if (otherDevice.has(id)) otherDevice.set(id, text);
         },
-      ),
-    resolve: (id, body) => through(() => service.resolve(id, body)),
-    archive: (id, body) => through(() => service.archive(id, body)),
+      );
+    },
+    // A resolution names no revision, so a service would take one meant for a lost draft onto
+    // the draft now under its id, and no answer could undo that (this service declines it, see
+    // `resolvesOnlyConflicts`); here the id is also reused between applying one and answering,
+    // so the answer is about the other draft.
+    resolve: (id, body) =>
+      through(async () => {
+        const reply = await service.resolve(id, body);
+        reuse(id);
+        const now = service.drafts.get(id);
+        return now && now.createdAt !== reply.document.createdAt ? { ...reply, document: structuredClone(now) } : reply;
+      }),
+    archive: (id, body) => {
+      reuse(id);
+      return through(() => service.archive(id, body));
+    },
     versions: () => through(() => service.versions()),
     version: () => through(() => service.version()),
   };
@@ -128,10 +166,28 @@ async function faultRun(seed: number): Promise<RunFigures> {
   const scheduler = createManualScheduler();
   const disk = createMemoryStoreIo();
   const service = new FakeDeskService();
+  service.resolvesOnlyConflicts = true;
+  /// Ids of the writer's drafts the service lost, which it may hand to a draft another device writes.
+  const lostIds: number[] = [];
   const held: (() => void)[] = [];
   let faulty = true;
-  const counts: Counts = { edits: 0, refusals: 0, setAsides: 0, lostByService: 0, keeps: 0, restarts: 0 };
-  const transport = faultyTransport(service, rng, held, () => faulty, counts);
+  /// The disk is full: every library write is refused.
+  let diskFull = false;
+  const counts: Counts = {
+    edits: 0,
+    refusals: 0,
+    setAsides: 0,
+    lostByService: 0,
+    reusedIds: 0,
+    keeps: 0,
+    restarts: 0,
+    refusedWrites: 0,
+    draftPulls: 0,
+    closesWhileFull: 0,
+  };
+  /// Drafts another device wrote, with their words.
+  const otherDevice = new Map<number, string>();
+  const transport = faultyTransport(service, rng, held, () => faulty, counts, otherDevice);
 
   let page = 0;
   let ids = 0;
@@ -155,6 +211,10 @@ async function faultRun(seed: number): Promise<RunFigures> {
       read: (name) => disk.read(name),
       write: async (name, pieces) => {
         if (!life.value) throw "store_io";
+        if (diskFull || (faulty && rng() < WRITE_REFUSALS)) {
+          counts.refusedWrites += 1;
+          throw "store_io";
+        }
         await disk.write(name, pieces);
       },
     };
@@ -164,20 +224,35 @@ async function faultRun(seed: number): Promise<RunFigures> {
 
   /// A new engine in the same page, as when the signed-in view is rebuilt: the library is
   /// opened again and the old handle is retired while its requests may still be answered.
+  /// A start the disk refuses is tried again, as the writer would open the window again.
   async function startEngine(): Promise<void> {
-    const storage = await files.openLibrary(OWNER);
-    engine = createEngine({
-      storage,
-      transport,
-      scheduler,
-      now: scheduler.now,
-      newId: () => `p${page}-${String(++ids).padStart(8, "0")}`,
-    });
-    // Keeps cut short by the last page finish during recovery.
-    engine.subscribe((event) => {
-      if (event.type === "kept") follow(event.from, event.to);
-    });
-    await engine.recover();
+    for (let tries = 1; ; tries += 1) {
+      let storage: LibraryStorage;
+      try {
+        storage = await files.openLibrary(OWNER);
+      } catch (failure) {
+        if (tries >= 20) throw failure;
+        continue;
+      }
+      engine = createEngine({
+        storage,
+        transport,
+        scheduler,
+        now: scheduler.now,
+        newId: () => `p${page}-${String(++ids).padStart(8, "0")}`,
+      });
+      // Keeps cut short by the last page finish during recovery.
+      engine.subscribe((event) => {
+        if (event.type === "kept") follow(event.from, event.to);
+      });
+      try {
+        await engine.recover();
+        break;
+      } catch (failure) {
+        engine.dispose();
+        if (tries >= 20) throw failure;
+      }
+    }
     void engine.flush();
   }
 
@@ -187,16 +262,27 @@ async function faultRun(seed: number): Promise<RunFigures> {
     const text = `draft ${origin} version ${entry.words.issued + 1}`;
     const issuedAt = (clock += 1);
     const confirm = ask(entry.words, text);
+    const issued = entry.words.issued;
     counts.edits += 1;
+    const life = alive;
     const attempt = (localId: string, tries: number): void => {
       engine.edit(localId, { contentJson: words(text) }).then(
         () => {
           if (confirm() && entry.remote && entry.remote.at < issuedAt) entry.remote = null;
         },
-        // The draft was kept as new while the edit waited; the writer's page follows the copy.
+        // The draft was kept as new while the edit waited: the writer's page follows the copy.
+        // The disk refused the write: the editor keeps the words and commits them again a little
+        // later, as long as its page lives.
         () => {
           const now = current.get(origin) as string;
-          if (now !== localId && tries < 3) attempt(now, tries + 1);
+          // A newer edit carries newer words; the editor commits those, never these again.
+          if (tries >= 6 || !life.value || entry.words.issued !== issued) return;
+          if (now !== localId) attempt(now, tries + 1);
+          else {
+            scheduler.setTimeout(() => {
+              if (life.value && entry.words.issued === issued) attempt(current.get(origin) as string, tries + 1);
+            }, 2_000);
+          }
         },
       );
     };
@@ -224,15 +310,25 @@ async function faultRun(seed: number): Promise<RunFigures> {
     }
   }
 
+  /// The writer's first drafts, made again until the disk takes them.
+  async function createFirmly(input: Parameters<Engine["createDocument"]>[0]) {
+    for (let tries = 1; ; tries += 1) {
+      try {
+        return await engine.createDocument(input);
+      } catch (failure) {
+        if (tries >= 20) throw failure;
+      }
+    }
+  }
+
   await startPage();
   for (let i = 0; i < DRAFTS; i += 1) {
     const text = `draft ${i} version 0`;
-    const doc = await engine!.createDocument({ kind: i % 2 ? "story" : "poem", title: `Draft ${i}`, contentJson: words(text) });
+    const doc = await createFirmly({ kind: i % 2 ? "story" : "poem", title: `Draft ${i}`, contentJson: words(text) });
     drafts.set(doc.localId, { words: asked(text), aside: asked(false), remote: null });
     current.set(doc.localId, doc.localId);
   }
   const origins = [...drafts.keys()];
-  const otherDevice = new Map<number, string>();
 
   for (let step = 0; step < STEPS; step += 1) {
     const r = rng();
@@ -256,16 +352,44 @@ async function faultRun(seed: number): Promise<RunFigures> {
       alive.value = false;
       counts.restarts += 1;
       await startPage();
-    } else if (r < 0.9) {
+    } else if (r < 0.89) {
       engine!.dispose();
       await startEngine();
-    } else if (r < 0.94) {
+    } else if (r < 0.9) {
+      // The disk fills and the writer closes the window: the close sends what it can, the
+      // writer lets the window go with whatever the disk did not take, and opens it again once
+      // there is room.
+      diskFull = true;
+      counts.closesWhileFull += 1;
+      void engine!.flush();
+      scheduler.advance(Math.floor(rng() * 3_000));
+      await settle(2);
+      engine!.dispose();
+      alive.value = false;
+      diskFull = false;
+      counts.restarts += 1;
+      await startPage();
+    } else if (r < 0.92) {
       void engine!.pullAll().catch(() => undefined);
+    } else if (r < 0.94) {
+      // A single draft brought up to date (a trash restore, a tool's stale check) beside the
+      // other loads of it.
+      const known = await engine!.getDocument(current.get(pick(origins)) as string).catch(() => null);
+      if (known?.id) {
+        counts.draftPulls += 1;
+        void engine!.pull(known.id).catch(() => undefined);
+      }
     } else if (r < 0.95) {
       const remote = service.byLocalId(current.get(pick(origins)) as string);
       if (remote) {
         counts.lostByService += 1;
         service.lose(remote.id);
+        // Half the time another draft takes the id at once; otherwise the next draft another
+        // device writes may.
+        if (rng() < 0.5) {
+          counts.reusedIds += 1;
+          service.reuseId(remote.id, rng() < 0.5 ? "poem" : "story", words(`another draft under ${remote.id}`), REUSED_FIRST_REV);
+        } else lostIds.push(remote.id);
       }
     } else if (r < 0.98) {
       const origin = pick(origins);
@@ -277,8 +401,14 @@ async function faultRun(seed: number): Promise<RunFigures> {
       }
     } else {
       const text = `written on another device at ${step}`;
-      const made = await service.create({ clientId: `other-device-${step}`, kind: "poem", title: "Elsewhere", contentJson: words(text) });
-      otherDevice.set(made.document.id, text);
+      const reused = lostIds.length > 0 && rng() < 0.5 ? lostIds.shift() : undefined;
+      if (reused !== undefined && !service.drafts.has(reused)) {
+        counts.reusedIds += 1;
+        otherDevice.set(service.reuseId(reused, "poem", words(text), REUSED_FIRST_REV).id, text);
+      } else {
+        const made = await service.create({ clientId: `other-device-${step}`, kind: "poem", title: "Elsewhere", contentJson: words(text) });
+        otherDevice.set(made.document.id, text);
+      }
     }
     await settle(2);
   }
@@ -347,12 +477,28 @@ async function faultRun(seed: number): Promise<RunFigures> {
 }
 
 describe("randomized fault run", () => {
-  const totals = { seeds: 0, edits: 0, refusals: 0, setAsides: 0, lostByService: 0, keeps: 0, restarts: 0, lost: 0, unsent: 0 };
+  const keys = [
+    "edits",
+    "refusals",
+    "setAsides",
+    "lostByService",
+    "reusedIds",
+    "keeps",
+    "restarts",
+    "refusedWrites",
+    "draftPulls",
+    "closesWhileFull",
+    "lost",
+    "unsent",
+  ] as const;
+  const totals = { seeds: 0, ...Object.fromEntries(keys.map((key) => [key, 0])) } as Record<(typeof keys)[number] | "seeds", number>;
   afterAll(() => {
     console.log(
       `fault run over ${totals.seeds} seeds: ${totals.edits} edits, ${totals.lost} words lost, ${totals.unsent} drafts left unsent ` +
         `(${totals.refusals} refusals with 429, ${totals.setAsides} set-asides and restores, ${totals.lostByService} drafts lost by the service, ` +
-        `${totals.keeps} kept as new, ${totals.restarts} page restarts with recovery)`,
+        `${totals.reusedIds} ids reused, ${totals.keeps} kept as new, ${totals.restarts} page restarts with recovery, ` +
+        `${totals.refusedWrites} library writes refused, ${totals.closesWhileFull} closes while the disk was full, ` +
+        `${totals.draftPulls} single-draft pulls beside the others)`,
     );
   });
 
@@ -363,9 +509,7 @@ describe("randomized fault run", () => {
     async (seed) => {
       const result = await faultRun(seed);
       totals.seeds += 1;
-      for (const key of ["edits", "refusals", "setAsides", "lostByService", "keeps", "restarts", "lost", "unsent"] as const) {
-        totals[key] += result[key];
-      }
+      for (const key of keys) totals[key] += result[key];
       expect(result.problems).toEqual([]);
       expect(result.lost).toBe(0);
       expect(result.unsent).toBe(0);

@@ -21,7 +21,13 @@ import { docToText, jsonEqual } from "../../contract";
 import { TransportError, type SyncTransport } from "../transport";
 
 const TIME = "2026-01-05T09:00:00.000Z";
-const LATER = "2026-01-06T09:00:00.000Z";
+/// The first revision of a draft made under a reused id.
+export const REUSED_FIRST_REV = 1_000;
+
+/// One draft of the service, told apart from a later one under the same id.
+function draftKey(doc: ServerDocument): string {
+  return `${doc.id}@${doc.createdAt}`;
+}
 
 export function notFound(): TransportError {
   return new TransportError("http_4xx", { status: 404, code: "not_found", message: "not_found" });
@@ -31,7 +37,9 @@ export class FakeDeskService implements SyncTransport {
   readonly drafts = new Map<number, ServerDocument>();
   /// Every revision each draft has had, for restores.
   private readonly history = new Map<number, ServerDocument[]>();
-  private readonly byClientId = new Map<string, { id: number; createdRev: number }>();
+  /// The draft each client id made, told apart from a later draft under a reused id by when it
+  /// was made.
+  private readonly byClientId = new Map<string, { id: number; createdRev: number; createdAt: string }>();
   private readonly appliedOps = new Map<string, { rev: number; body: string }>();
   private nextId = 101;
   /// The service's clock: each change happens one second after the one before.
@@ -47,29 +55,42 @@ export class FakeDeskService implements SyncTransport {
     return structuredClone(next);
   }
 
+  /// A service that takes a resolution onto a draft made under a reused id only once it has
+  /// answered a save of that draft with a conflict, and otherwise answers with the draft as it
+  /// is: a resolution names no revision, so one meant for the lost draft would land on it.
+  resolvesOnlyConflicts = false;
+  private readonly conflicted = new Set<string>();
+  private readonly underReusedId = new Set<string>();
+
   /// The service loses a draft (a restore from an older backup, an operator's mistake).
   lose(id: number): void {
     this.drafts.delete(id);
   }
 
   /// A service that reuses ids: the id of a draft it lost now names a new draft, made later.
-  reuseId(id: number, kind: ServerDocument["kind"], contentJson: DocJson): ServerDocument {
+  /// The draft starts at `rev`; a revision the lost draft never reached makes a save meant for it
+  /// meet a 409 that names the new draft, rather than land on it unseen.
+  reuseId(id: number, kind: ServerDocument["kind"], contentJson: DocJson, rev = 1): ServerDocument {
+    const made = this.tick();
     const doc: ServerDocument = {
       id,
       ownerId: "writer-1",
       kind,
       title: "Made later",
-      rev: 1,
+      rev,
       contentJson,
       body: docToText(contentJson),
       projectId: null,
       formSlug: null,
       archivedAt: null,
       deletedAt: null,
-      createdAt: LATER,
-      updatedAt: LATER,
+      createdAt: made,
+      updatedAt: made,
     };
-    this.drafts.set(id, doc);
+    // The lost draft's revisions are not this draft's.
+    this.history.delete(id);
+    this.put(doc);
+    this.underReusedId.add(draftKey(doc));
     return structuredClone(doc);
   }
 
@@ -96,9 +117,15 @@ export class FakeDeskService implements SyncTransport {
   }
 
   byLocalId(localId: string): ServerDocument | null {
-    const entry = this.byClientId.get(localId);
-    const doc = entry ? this.drafts.get(entry.id) : undefined;
+    const doc = this.madeFor(localId);
     return doc ? structuredClone(doc) : null;
+  }
+
+  /// The draft a client id made, while the service still has it.
+  private madeFor(clientId: string): ServerDocument | null {
+    const entry = this.byClientId.get(clientId);
+    const doc = entry ? this.drafts.get(entry.id) : undefined;
+    return doc && doc.createdAt === entry?.createdAt ? doc : null;
   }
 
   private require(id: number): ServerDocument {
@@ -113,11 +140,12 @@ export class FakeDeskService implements SyncTransport {
 
   async create(body: CreateDraftRequest): Promise<CreateDraftReply> {
     const known = this.byClientId.get(body.clientId);
+    const own = known ? this.madeFor(body.clientId) : null;
     // The draft this client id made is lost; the service will never make it again.
-    if (known && !this.drafts.has(known.id)) {
+    if (known && !own) {
       throw new TransportError("http_4xx", { status: 410, code: "gone_forever", message: "gone_forever" });
     }
-    if (known) return { document: structuredClone(this.require(known.id)), created: false, createdRev: known.createdRev };
+    if (known && own) return { document: structuredClone(own), created: false, createdRev: known.createdRev };
     const id = this.nextId++;
     const made = this.tick();
     const contentJson = body.contentJson ?? { type: "doc", content: [{ type: "paragraph" }] };
@@ -137,7 +165,7 @@ export class FakeDeskService implements SyncTransport {
       updatedAt: made,
     };
     this.put(doc);
-    this.byClientId.set(body.clientId, { id, createdRev: 1 });
+    this.byClientId.set(body.clientId, { id, createdRev: 1, createdAt: made });
     return { document: structuredClone(doc), created: true, createdRev: 1 };
   }
 
@@ -150,6 +178,7 @@ export class FakeDeskService implements SyncTransport {
     const seen = this.appliedOps.get(body.opId);
     if (seen) return { outcome: "noop", rev: seen.rev, body: seen.body };
     if (body.baseRev !== doc.rev) {
+      this.conflicted.add(draftKey(doc));
       return { outcome: "conflict", server: structuredClone(doc), conflictVersionId: this.nextVersionId++, preserved: true };
     }
     const title = body.title ?? doc.title;
@@ -169,6 +198,9 @@ export class FakeDeskService implements SyncTransport {
     if (body.choice !== "keep_mine") return { document: structuredClone(doc), appliedRev: doc.rev };
     const seen = this.appliedOps.get(body.opId);
     if (seen) return { document: structuredClone(doc), appliedRev: seen.rev };
+    if (this.resolvesOnlyConflicts && this.underReusedId.has(draftKey(doc)) && !this.conflicted.has(draftKey(doc))) {
+      return { document: structuredClone(doc), appliedRev: doc.rev };
+    }
     const next = {
       ...doc,
       contentJson: body.contentJson,
