@@ -155,6 +155,22 @@ describe("the body limit", () => {
     expect(h.commits[0]).toMatchObject({ overLimitOwed: true, at: 400 });
   });
 
+  it("follows a new limit: a body held as too long goes out once a larger one admits it, and a smaller one holds the next", async () => {
+    const h = harness({ bodyLimit: 5 });
+    await h.type(0, "too long");
+    await h.clock.advanceTo(1000);
+    expect(h.trace).toContain("refused:too_long@400");
+    h.controller.setBodyLimit(60);
+    await h.clock.advanceTo(3000);
+    expect(h.bodies()).toEqual(["too long@1400"]);
+
+    h.controller.setBodyLimit(5);
+    await h.type(4000, "too long again");
+    await h.clock.advanceTo(6000);
+    expect(h.bodies()).toEqual(["too long@1400"]);
+    expect(h.trace).toContain("refused:too_long@4400");
+  });
+
   it("defaults to the kind's limit", async () => {
     const h = harness({ kind: "poem" });
     await h.type(0, "x".repeat(20_001));

@@ -42,6 +42,8 @@ export interface EditorController {
   seed(words: { title?: string; contentJson?: DocJson }): void;
   setReadOnly(readOnly: boolean, options?: { handOverFirst?: boolean }): Promise<void>;
   setTrimming(trimming: boolean): void;
+  /// The account changed the body limit: words held as too long go out once it admits them.
+  setBodyLimit(limit: number): void;
   /// Commits at once; rejects only when the commit operation throws.
   commitNow(): Promise<void>;
   pending(): boolean;
@@ -57,10 +59,10 @@ type CommitPermissions = { evenOverLimit?: boolean; owed?: boolean };
 
 const HAND_OVER: CommitPermissions = { evenOverLimit: true, owed: true };
 
-/// Creates the controller of one open draft. All options are fixed at creation.
+/// Creates the controller of one open draft. All options but the body limit are fixed at creation.
 export function createEditorController(options: EditorControllerOptions): EditorController {
   const localId = options.localId;
-  const bodyLimit = options.bodyLimit ?? BODY_LIMITS[options.kind];
+  let bodyLimit = options.bodyLimit ?? BODY_LIMITS[options.kind];
   const debounceMs = options.debounceMs ?? COMMIT_DEBOUNCE_MS;
   const maxWaitMs = options.maxWaitMs ?? COMMIT_MAX_WAIT_MS;
   const scheduler = options.scheduler ?? platformScheduler;
@@ -203,6 +205,13 @@ export function createEditorController(options: EditorControllerOptions): Editor
     },
     setTrimming(next) {
       trimming = next;
+    },
+    setBodyLimit(next) {
+      if (next === bodyLimit) return;
+      bodyLimit = next;
+      // A refusal left the words pending with nothing armed; an armed timer checks the new
+      // limit when it fires.
+      if (pending && timer === null && !disposed) arm(commitDelay(now(), firstChangeAt, debounceMs, maxWaitMs), () => runCommit({}));
     },
     commitNow() {
       return runCommit(handOverOwed() ? HAND_OVER : {});

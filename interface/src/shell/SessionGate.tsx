@@ -8,7 +8,7 @@ import { Navigate } from "react-router-dom";
 import { AccountProvider } from "../session/AccountProvider";
 import { hostAccountProps } from "../session/hostWiring";
 import { useAuth } from "../session/useAuth";
-import { EngineProbe } from "../testing/HookProbe";
+import { AccountProbe, EngineProbe } from "../testing/HookProbe";
 import { EngineProvider } from "../writing-core/provider/EngineProvider";
 import { hostEngineServices } from "../writing-core/provider/hostEngineServices";
 import type { EngineState } from "../writing-core/provider/engineContext";
@@ -38,7 +38,10 @@ function HostFrame({ children }: { userId: string; children: ReactNode }) {
   return (
     <EngineProvider services={hostEngineServices()}>
       {testHooks && <EngineProbe />}
-      <HostAccount>{children}</HostAccount>
+      <HostAccount>
+        {testHooks && <AccountProbe />}
+        {children}
+      </HostAccount>
     </EngineProvider>
   );
 }

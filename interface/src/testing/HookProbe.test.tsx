@@ -2,11 +2,12 @@
 import { cleanup, render } from "@testing-library/react";
 import { StrictMode } from "react";
 import { afterEach, describe, expect, it } from "vitest";
+import { AccountContext, type AccountValue } from "../session/accountContext";
 import { AuthContext, type AuthValue } from "../session/authContext";
 import { NativeAuthContext, type NativeAuthValue } from "../session/nativeAuthContext";
 import { type EngineContextValue } from "../writing-core/provider/engineContext";
 import { FixedEngine } from "../writing-core/provider/testing/FixedEngine";
-import { EngineProbe, HookProbe } from "./HookProbe";
+import { AccountProbe, EngineProbe, HookProbe } from "./HookProbe";
 import { hooks } from "./hooks/sync";
 
 afterEach(() => cleanup());
@@ -15,8 +16,9 @@ afterEach(() => cleanup());
 const authValue = (userId: string | null) => ({ status: userId === null ? "anonymous" : "authed", userId }) as unknown as AuthValue;
 const engineValue = (status: string) => ({ status }) as unknown as EngineContextValue;
 const nativeAuthValue = { notice: null } as unknown as NativeAuthValue;
+const accountValue = (status: string) => ({ status }) as unknown as AccountValue;
 
-function Tree({ auth, engine }: { auth: AuthValue; engine: EngineContextValue | null }) {
+function Tree({ auth, engine, account = accountValue("ready") }: { auth: AuthValue; engine: EngineContextValue | null; account?: AccountValue }) {
   return (
     <StrictMode>
       <AuthContext.Provider value={auth}>
@@ -25,6 +27,9 @@ function Tree({ auth, engine }: { auth: AuthValue; engine: EngineContextValue | 
           {engine !== null && (
             <FixedEngine value={engine}>
               <EngineProbe />
+              <AccountContext.Provider value={account}>
+                <AccountProbe />
+              </AccountContext.Provider>
             </FixedEngine>
           )}
         </NativeAuthContext.Provider>
@@ -48,11 +53,14 @@ describe("the live handles the page hooks give", () => {
     expect(hooks.engine()).toBe(starting);
 
     const ready = engineValue("ready");
-    view.rerender(<Tree auth={signedIn} engine={ready} />);
+    const loaded = accountValue("ready");
+    view.rerender(<Tree auth={signedIn} engine={ready} account={loaded} />);
     expect(hooks.engine()).toBe(ready);
+    expect(hooks.account()).toBe(loaded);
 
     view.rerender(<Tree auth={signedOut} engine={null} />);
     expect(hooks.engine()).toBeNull();
+    expect(hooks.account()).toBeNull();
     expect(hooks.auth()).toBe(signedOut);
 
     view.unmount();

@@ -3,6 +3,7 @@
 
 import { useEffect } from "react";
 
+import { useAccount } from "../session/useAccount";
 import { useAuth } from "../session/useAuth";
 import { useNativeAuth } from "../session/useNativeAuth";
 import { useEngine } from "../writing-core/provider/useEngine";
@@ -38,6 +39,22 @@ export function EngineProbe(): null {
   useEffect(
     () => () => {
       liveHandles.engine = null;
+    },
+    [],
+  );
+  return null;
+}
+
+/// Mounted under the account provider, beside the engine's probe: journeys reload the account
+/// to show a change of its capabilities at once.
+export function AccountProbe(): null {
+  const account = useAccount();
+  useEffect(() => {
+    liveHandles.account = account;
+  }, [account]);
+  useEffect(
+    () => () => {
+      liveHandles.account = null;
     },
     [],
   );

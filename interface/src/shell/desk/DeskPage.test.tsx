@@ -339,12 +339,12 @@ describe("the body limit", () => {
       v.dispatch(v.state.tr.insertText("p".repeat(count), 1).setMeta("uiEvent", "paste"));
     });
 
-  it("follows a books capability that arrives after the story opened: words handed over, one limit on screen and in the editor", async () => {
+  it("follows a books capability that arrives after the story opened: one limit on screen and in the editor", async () => {
     const d = await open(story("the harbour"), { capabilities: { books: "unknown" } });
     expect(screen.getByText("11 / 60,000")).toBeTruthy();
     await d.type(" at dusk");
     await d.setCapability("books", "absent");
-    await d.world.flushAll();
+    await d.advance(400);
     expect(storedText(d)).toBe("the harbour at dusk");
     expect(screenText(d)).toBe("the harbour at dusk");
     expect(screen.getByText("19 / 20,000")).toBeTruthy();
@@ -356,7 +356,27 @@ describe("the body limit", () => {
     expect(storedText(d)).toBe("the harbour at dusk again");
   });
 
-  it("carries words it could not hand over (over the old limit) into the new mount, which writes them", async () => {
+  it("changes the limit of the editor under the writer's hands: the same editor keeps its focus, its history and every key typed as it changes", async () => {
+    const d = await open(story("the harbour"), { capabilities: { books: "unknown" } });
+    const editor = d.view();
+    act(() => editor.focus());
+    await d.type(" at");
+    await d.setCapability("books", "absent");
+    await d.type(" dusk");
+    await d.world.flushAll();
+    await d.type("!");
+    expect(d.view()).toBe(editor);
+    expect(editor.hasFocus()).toBe(true);
+    expect(screenText(d)).toBe("the harbour at dusk!");
+    await d.advance(400);
+    expect(storedText(d)).toBe("the harbour at dusk!");
+    expect(screen.getByText("20 / 20,000")).toBeTruthy();
+    let undone = editor.state;
+    while (undo(undone, (tr) => (undone = undone.apply(tr))));
+    expect(docToText(undone.doc.toJSON())).toBe("the harbour");
+  });
+
+  it("writes words held as too long once a larger limit admits them", async () => {
     const long = "z".repeat(20_100);
     const d = await open(story(long), { capabilities: { books: "absent" } });
     act(() => {
@@ -374,7 +394,7 @@ describe("the body limit", () => {
     expect(screen.queryByText(/^Limit reached/)).toBeNull();
   });
 
-  it("keeps the caret where the writer was across the new mount", async () => {
+  it("keeps the caret where the writer was across a change of the limit", async () => {
     const d = await open(story("the harbour"), { capabilities: { books: "unknown" } });
     act(() => d.view().focus());
     await d.select(5, 5);

@@ -2,12 +2,12 @@
 /// syllable gutter of a poem and the status line. It commits the writer's words into the engine
 /// and recognises them when the engine echoes them back.
 
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
-import { Selection, TextSelection } from "prosemirror-state";
+import { Selection } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 
-import { bodyLimitFor, docToText, sceneBreaksAllowed, truncateTitle, type DocJson, type DocumentKind } from "../../contract";
+import { bodyLimitFor, docToText, truncateTitle, type DocJson } from "../../contract";
 import { usePrefs } from "../../desktop/usePrefs";
 import {
   docToJson,
@@ -20,7 +20,6 @@ import {
   useCraftAnalysisState,
   type EditorInputRefusal,
 } from "../../editor";
-import type { CapabilityState } from "../../session/accountState";
 import { useAccount } from "../../session/useAccount";
 import {
   PassageAffordance,
@@ -65,74 +64,25 @@ export function unsupportedSentence(host: string): string {
   return `This poem has formatting this app cannot hold without changing it, so it is read-only here. Open it at ${host} to edit it.`;
 }
 
-/// What the editor's kit depends on for a kind: its body limit and whether scene breaks may be
-/// made. Both come from the `books` capability, which may arrive after the page opened.
-function kitKey(kind: DocumentKind, books: CapabilityState): string {
-  return `${bodyLimitFor(kind, books)}|${sceneBreaksAllowed(kind, books)}`;
-}
-
 const pageInputs = ({ online, waitingToSend }: EngineState) => ({ online, waitingToSend });
 
 /// Mounted per draft: the route keys it by localId, so another draft gets a fresh page.
 ///
-/// The editor and its controller are built for one body limit. When the account's `books`
-/// capability changes it (a story opened before the account loaded), the page hands its words
-/// over and is mounted again for the new limit, carrying what is on screen, so the editor, the
-/// controller and the status line never hold two different limits.
+/// The account's `books` capability may change the body limit while the page is open (a story
+/// opened before the account loaded): the editor, the controller and the status line take the
+/// new limit together, before the next paint, and the editor the writer types in stays.
 export function DeskPage({ doc, shell }: DeskPageProps) {
-  const account = useAccount();
-  const books = account.capability("books");
-  const [mounted, setMounted] = useState<{ books: CapabilityState; generation: number; carried: CarriedWords | null }>(() => ({
-    books,
-    generation: 0,
-    carried: null,
-  }));
-  const remount = useCallback(
-    (carried: CarriedWords) => setMounted((now) => ({ books: account.capability("books"), generation: now.generation + 1, carried })),
-    [account],
-  );
-  return (
-    <DeskPageMount
-      key={mounted.generation}
-      doc={doc}
-      shell={shell}
-      books={mounted.books}
-      carried={mounted.carried}
-      kitOutdated={kitKey(doc.kind, books) !== kitKey(doc.kind, mounted.books)}
-      remount={remount}
-    />
-  );
-}
-
-/// The words and focus a page hands to the page mounted after it.
-type CarriedWords = {
-  title: string;
-  contentJson: DocJson;
-  /// The hand-over failed: the words are on screen only and still to be written.
-  unsent: boolean;
-  focus: "title" | "editor" | null;
-  selection: { anchor: number; head: number } | null;
-};
-
-type DeskPageMountProps = DeskPageProps & {
-  books: CapabilityState;
-  carried: CarriedWords | null;
-  /// The account now asks for another kit than the one this mount was built with.
-  kitOutdated: boolean;
-  remount: (carried: CarriedWords) => void;
-};
-
-function DeskPageMount({ doc, shell, books, carried, kitOutdated, remount }: DeskPageMountProps) {
   const engine = useLiveEngine();
   const { online, waitingToSend } = useEngineState(pageInputs, sameFields);
   const account = useAccount();
+  const books = account.capability("books");
   const { prefs } = usePrefs();
   const craft = useCraftAnalysisState();
   const navigate = useNavigate();
   const { localId, kind } = doc;
 
   const bodyLimit = bodyLimitFor(kind, books);
-  const [initialBody] = useState(() => carried?.contentJson ?? doc.contentJson);
+  const [initialBody] = useState(doc.contentJson);
   const supported = useMemo(() => isWritableDoc(doc.contentJson, kind, schemaForKind), [doc.contentJson, kind]);
   const storedLength = useMemo(() => docToText(doc.contentJson).length, [doc.contentJson]);
   const [screen] = useState(() => createScreenWords(initialBody));
@@ -140,7 +90,7 @@ function DeskPageMount({ doc, shell, books, carried, kitOutdated, remount }: Des
   const flags = deskFlags({ supported, syncState: doc.syncState, bodyLimit, screenOverLimit, storedLength });
   const gone = Boolean(doc.serverGoneAt);
 
-  const [titleField, setTitleField] = useState(() => carried?.title ?? titleFieldText(doc.title));
+  const [titleField, setTitleField] = useState(() => titleFieldText(doc.title));
   const [titleFocused, setTitleFocused] = useState(false);
   const [editor, setEditor] = useState<EditorView | null>(null);
   const editorRef = useRef<EditorView | null>(null);
@@ -154,7 +104,7 @@ function DeskPageMount({ doc, shell, books, carried, kitOutdated, remount }: Des
     localId,
     kind,
     bodyLimit,
-    title: carried?.title ?? doc.title,
+    title: doc.title,
     contentJson: initialBody,
     readOnly: flags.readOnly,
     serverRev: doc.serverRev,
@@ -195,60 +145,6 @@ function DeskPageMount({ doc, shell, books, carried, kitOutdated, remount }: Des
     void controller.setReadOnly(flags.readOnly, { handOverFirst });
     if (flags.trimming && controller.pending()) void controller.commitNow();
   }, [controller, flags.readOnly, flags.trimming, handOverFirst]);
-
-  // A new kit: hand the words over, then give way to a page built for it. A failed hand-over
-  // still gives way, carrying the words as unsent so the next page writes them.
-  const controllerRef = useRef(controller);
-  controllerRef.current = controller;
-  const handOverRef = useRef(desk.handOver);
-  handOverRef.current = desk.handOver;
-  const titleFieldRef = useRef(titleField);
-  titleFieldRef.current = titleField;
-  useEffect(() => {
-    if (!kitOutdated) return;
-    let current = true;
-    void handOverRef.current().then(
-      () => true,
-      () => false,
-    ).then((handed) => {
-      if (!current) return;
-      const view = editorRef.current;
-      const active = document.activeElement;
-      remount({
-        title: titleFieldRef.current,
-        contentJson: view === null ? knownStore.current : docToJson(view.state.doc),
-        unsent: !handed || controllerRef.current.pending(),
-        focus: view !== null && view.hasFocus() ? "editor" : active instanceof HTMLInputElement && active.classList.contains("writing__title") ? "title" : null,
-        selection: view === null ? null : { anchor: view.state.selection.anchor, head: view.state.selection.head },
-      });
-    });
-    return () => {
-      current = false;
-    };
-  }, [kitOutdated, remount]);
-
-  // Words carried from the page before: unsent ones are typed again here, and the writer's
-  // focus and caret go back where they were.
-  const carriedRef = useRef(carried);
-  useEffect(() => {
-    const from = carriedRef.current;
-    if (from === null || !from.unsent) return;
-    controller.typedTitle(from.title);
-    controller.typedBody(from.contentJson);
-  }, [controller]);
-  useEffect(() => {
-    const from = carriedRef.current;
-    if (from === null || editor === null) return;
-    carriedRef.current = null;
-    if (from.focus === "editor" && from.selection !== null) {
-      const size = editor.state.doc.content.size;
-      const clamp = (at: number) => Math.max(0, Math.min(at, size));
-      editor.focus();
-      editor.dispatch(editor.state.tr.setSelection(TextSelection.between(editor.state.doc.resolve(clamp(from.selection.anchor)), editor.state.doc.resolve(clamp(from.selection.head)))));
-    } else if (from.focus === "title") {
-      sheetRef.current?.querySelector<HTMLInputElement>(".writing__title")?.focus();
-    }
-  }, [editor]);
 
   // Gone arrival: said once per mount, after the page has settled.
   const arrivalSaid = useRef(false);

@@ -1,5 +1,6 @@
 /// The desk page's editor controller: created once per page, committing into the engine, with the
-/// page's open lease and its hand-over registration held from mount to the final commit.
+/// page's open lease and its hand-over registration held from mount to the final commit. It
+/// follows the body limit the account gives.
 
 import { useLayoutEffect, useRef, useState } from "react";
 
@@ -97,6 +98,16 @@ export function useDeskController(inputs: DeskControllerInputs): DeskController 
   const [handOver] = useState(
     () => () => handOverEdits(controller, { overLimit: () => overLimitRef.current, saveFailed: () => saveFailedRef.current }),
   );
+
+  // A new limit from the account, before paint, as the editor takes it: a refusal as too long
+  // was for the old limit, and words it held go out once the new one admits them.
+  const limitTaken = useRef(inputs.bodyLimit);
+  useLayoutEffect(() => {
+    if (limitTaken.current === inputs.bodyLimit) return;
+    limitTaken.current = inputs.bodyLimit;
+    if (overLimitRef.current) setOverLimit(false);
+    controller.setBodyLimit(inputs.bodyLimit);
+  }, [controller, inputs.bodyLimit]);
 
   // Before paint, so no keystroke can reach a disposed controller; revived because a remount of
   // the same page (StrictMode) runs the leaving step once before.
