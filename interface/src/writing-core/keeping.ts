@@ -23,7 +23,7 @@ export interface Keeping {
 }
 
 export function createKeeping(core: EngineCore): Keeping {
-  const { storage, state, run, emit, storeDocument, announceQueue, nextSeq, opsOf, enqueueWrite } = core;
+  const { storage, state, run, emit, storeDocument, announceQueue, opsOf, enqueueWrite } = core;
   const { clearTimer, scheduleAutosave, postCommit, nowIso } = core;
   const { keepTargets, autosaveTimers, retryTimers } = state;
 
@@ -51,19 +51,7 @@ export function createKeeping(core: EngineCore): Keeping {
     if (copy.id === null) {
       await enqueueWrite(copy);
       const copyOps = await opsOf(target);
-      if (copy.archivedAt && !copyOps.some((op) => op.type === "archive")) {
-        const seq = await nextSeq();
-        await storage.putPendingOp({
-          opId: core.newId(),
-          localId: target,
-          type: "archive",
-          baseRev: null,
-          payload: { type: "archive", archived: true },
-          createdAt: nowIso(),
-          attempts: 0,
-          seq,
-        });
-      }
+      if (copy.archivedAt && !copyOps.some((op) => op.type === "archive")) await core.queueArchive(target, true);
     }
     for (const op of await opsOf(source.localId)) await storage.deletePendingOp(op.opId);
     await core.removeDocument(source.localId);
