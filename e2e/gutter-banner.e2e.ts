@@ -1,13 +1,11 @@
 /// The syllable gutter beside its lines while a banner above the poem comes and stays: the
 /// writer types with real keys, the library file can no longer be written, and every count
 /// stays level with its line.
-import { mkdirSync, readdirSync, renameSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { Journey } from "./harness/journey";
 import { waitFor } from "./harness/processes";
 import type { Session } from "./harness/webdriver";
-import { clickElement, syncedPoem, waitForPage } from "./harness/writer";
+import { breakLibraryWrites, clickElement, syncedPoem, waitForPage } from "./harness/writer";
 import { focus, pressKey, theWindowTitled, typeText } from "./harness/x11";
 
 let journey: Journey | null = null;
@@ -16,17 +14,6 @@ afterEach(async (context) => {
   await journey?.stop(context.task.result?.state === "fail" ? context.task.name : null);
   journey = null;
 });
-
-/// Makes every later write of the library file fail: the file's name now belongs to a folder
-/// with something in it, so the host's rename over it is refused.
-function breakLibraryWrites(j: Journey): void {
-  const dir = join(j.desktop.env.XDG_DATA_HOME!, "com.lumeno.desktop");
-  const name = readdirSync(dir).find((n) => /^lumeno-desk-.*\.json$/.test(n));
-  if (name === undefined) throw new Error("no library file to break");
-  renameSync(join(dir, name), join(dir, `${name}.kept`));
-  mkdirSync(join(dir, name));
-  writeFileSync(join(dir, name, "in-the-way"), "");
-}
 
 /// How far each gutter cell stands from the top of the line it counts, in CSS pixels, once a
 /// frame has been drawn after the call.
@@ -59,7 +46,7 @@ describe("the syllable gutter under a banner", () => {
     expect(before.every((o) => near(o, level))).toBe(true);
 
     await focus(journey.desktop, await theWindowTitled(journey.desktop, "Lumeno"));
-    breakLibraryWrites(journey);
+    breakLibraryWrites(journey.desktop);
     await clickElement(journey.desktop, session, ".ProseMirror > p:last-child");
     await waitForPage(session, "the caret in the body", "return document.activeElement?.closest('.ProseMirror') != null;");
     await pressKey(journey.desktop, "ctrl+End");

@@ -1,11 +1,9 @@
-import { mkdirSync, readdirSync, renameSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { DRAFT_ITEM_PATH, requests, serviceBody } from "./harness/deskService";
 import { Journey } from "./harness/journey";
 import { waitFor } from "./harness/processes";
 import { elementCentre, type Session } from "./harness/webdriver";
-import { syncedPoem } from "./harness/writer";
+import { breakLibraryWrites, syncedPoem } from "./harness/writer";
 import { clickAt, focus, pressKey, theWindowTitled, typeText, windowOrigin } from "./harness/x11";
 
 let journey: Journey | null = null;
@@ -19,17 +17,6 @@ const pageSays = (session: Session, words: string) =>
   waitFor(`the page to say "${words}"`, async () =>
     (await session.execute<boolean>("return document.body.innerText.includes(arguments[0]);", [words])) ? true : undefined);
 
-/// Makes every later write of the library file fail: the file's name now belongs to a folder
-/// with something in it, so the host's rename over it is refused.
-function breakLibraryWrites(j: Journey): void {
-  const dir = join(j.desktop.env.XDG_DATA_HOME!, "com.lumeno.desktop");
-  const name = readdirSync(dir).find((n) => /^lumeno-desk-.*\.json$/.test(n));
-  if (name === undefined) throw new Error("no library file to break");
-  renameSync(join(dir, name), join(dir, `${name}.kept`));
-  mkdirSync(join(dir, name));
-  writeFileSync(join(dir, name, "in-the-way"), "");
-}
-
 describe("trashing the open draft", () => {
   it("stops before the service when the words typed last cannot be stored, and says so", async () => {
     journey = await Journey.start();
@@ -41,7 +28,7 @@ describe("trashing the open draft", () => {
     const window = await theWindowTitled(journey.desktop, "Lumeno");
     await focus(journey.desktop, window);
 
-    breakLibraryWrites(journey);
+    breakLibraryWrites(journey.desktop);
     const body = await elementCentre(session, ".ProseMirror", await windowOrigin(journey.desktop, window));
     await clickAt(journey.desktop, body.x, body.y);
     await waitFor("the caret in the body", async () =>

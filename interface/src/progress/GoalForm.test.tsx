@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, describe, expect, it, onTestFinished, vi } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { recordScrollsIntoView } from "../testing/scrollsIntoView";
 import type { GoalInput } from "../contract";
 import { GoalForm } from "./GoalForm";
 import type { GoalChangeResult } from "./progressState";
@@ -119,14 +120,7 @@ describe("GoalForm", () => {
   });
 
   it("brings every refusal into view, the same one again too", () => {
-    const scrolled: string[] = [];
-    Object.defineProperty(Element.prototype, "scrollIntoView", {
-      configurable: true,
-      value(this: Element) {
-        scrolled.push(this.textContent ?? "");
-      },
-    });
-    onTestFinished(() => void delete (Element.prototype as { scrollIntoView?: unknown }).scrollIntoView);
+    const scrolled = recordScrollsIntoView();
     mount();
     fireEvent.click(submitButton());
     fireEvent.click(submitButton());

@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { useRef } from "react";
-import { afterEach, describe, expect, it, onTestFinished, vi } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { recordScrollsIntoView } from "../../testing/scrollsIntoView";
 import { RowsRest } from "./RowsRest";
 import { useRowsNearView } from "./useRowsNearView";
 
@@ -109,14 +110,7 @@ describe("useRowsNearView", () => {
 
   it("renders the current row however far down, and brings it into view once", () => {
     heldObservers();
-    const scrolled: string[] = [];
-    Object.defineProperty(Element.prototype, "scrollIntoView", {
-      configurable: true,
-      value(this: Element) {
-        scrolled.push(this.textContent ?? "");
-      },
-    });
-    onTestFinished(() => void delete (Element.prototype as { scrollIntoView?: unknown }).scrollIntoView);
+    const scrolled = recordScrollsIntoView();
     const { rerender } = render(<List total={300} step={50} />);
     rerender(<List total={300} step={50} current={180} />);
     expect(rendered()).toBe(200);
