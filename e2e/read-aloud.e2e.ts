@@ -2,8 +2,8 @@ import { afterEach, describe, expect, it } from "vitest";
 import { Journey } from "./harness/journey";
 import { waitFor } from "./harness/processes";
 import type { Session } from "./harness/webdriver";
-import { clickElement, syncedPoem } from "./harness/writer";
-import { focus, pressKey, theWindowTitled } from "./harness/x11";
+import { clickElement, syncedPoem, waitForDraft } from "./harness/writer";
+import { focus, pressKey, theWindowTitled, typeText } from "./harness/x11";
 
 let journey: Journey | null = null;
 
@@ -16,7 +16,7 @@ const textOf = (session: Session, selector: string) =>
   session.execute<string | null>("return document.querySelector(arguments[0])?.textContent ?? null;", [selector]);
 
 describe("read aloud in the development flavour", () => {
-  it("plays the stand-in's reading of a poem in the real window", async () => {
+  it("plays the stand-in's reading of a poem in the real window, and a new reading once the words change", async () => {
     journey = await Journey.start();
     const session = await journey.openSignedIn();
     const { localId } = await syncedPoem(session, "The tide came in at noon\nand left the harbour bare\nof every boat but one");
@@ -53,7 +53,28 @@ describe("read aloud in the development flavour", () => {
     expect(clock).toMatch(/^0:0[1-9] \/ 0:0[1-9]$/);
     expect(await textOf(session, ".read-aloud__error")).toBeNull();
     expect(await session.execute<string[]>("return window.__violations;")).toEqual([]);
-    const fetched = journey.desk.control.log().filter((r) => r.path.startsWith("/media/audio/") && r.status === 200);
-    expect(fetched.length).toBeGreaterThan(0);
+    const recordings = () => new Set(journey!.desk.control.log().filter((r) => r.path.startsWith("/media/audio/") && r.status === 200).map((r) => r.path));
+    expect(recordings().size).toBe(1);
+
+    // New words typed into the poem: once they reach the service it has no reading of them, so
+    // the section offers a new one while the earlier reading stays on show.
+    await clickElement(journey.desktop, session, ".reading-transport__play");
+    await clickElement(journey.desktop, session, ".ProseMirror");
+    await pressKey(journey.desktop, "ctrl+End");
+    await pressKey(journey.desktop, "Return");
+    await typeText(journey.desktop, "and the gulls above");
+    await waitForDraft(session, "the new line on the service", (d) => d.localId === localId && d.words.endsWith("\nand the gulls above") && d.syncState === "synced");
+    await waitFor("the offer of a new reading", async () =>
+      (await textOf(session, ".read-aloud__run")) === "Text changed — read again" ? true : undefined, 30_000);
+    expect(await session.execute<boolean>("return document.querySelector('.reading-transport__play') !== null;")).toBe(true);
+
+    await clickElement(journey.desktop, session, ".read-aloud__run");
+    await waitFor("the new reading to be ready", async () =>
+      (await session.execute<boolean>("return document.querySelector('.read-aloud__run') === null && document.querySelector('.reading-transport__play') !== null;"))
+        ? true
+        : undefined, 30_000);
+    await clickElement(journey.desktop, session, ".reading-transport__play");
+    await waitFor("the new reading to be fetched", async () => (recordings().size === 2 ? true : undefined), 30_000);
+    expect(await textOf(session, ".read-aloud__error")).toBeNull();
   });
 });
