@@ -1,7 +1,7 @@
 /// What a journey does and reads as the writer's application: open the real window under the
 /// driver, sign in through the live session, reach the live engine, and read what is stored
 /// (the keychain entry, the library file) on the journey's desktop.
-import { mkdirSync, readdirSync, readFileSync, renameSync, writeFileSync } from "node:fs";
+import { mkdirSync, readdirSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { appBinary } from "./app";
 import { run, type Desktop } from "./desktop";
@@ -138,14 +138,19 @@ export function libraryText(desktop: Desktop): string {
 }
 
 /// Makes every later write of the library file fail: the file's name now belongs to a folder
-/// with something in it, so the host's rename over it is refused.
-export function breakLibraryWrites(desktop: Desktop): void {
+/// with something in it, so the host's rename over it is refused. Gives the way back, as room
+/// made on a full disk: the file as it was, which later writes replace again.
+export function breakLibraryWrites(desktop: Desktop): () => void {
   const dir = join(desktop.env.XDG_DATA_HOME!, "com.lumeno.desktop");
   const name = readdirSync(dir).find((n) => /^lumeno-desk-.*\.json$/.test(n));
   if (name === undefined) throw new Error("no library file to break");
   renameSync(join(dir, name), join(dir, `${name}.kept`));
   mkdirSync(join(dir, name));
   writeFileSync(join(dir, name, "in-the-way"), "");
+  return () => {
+    rmSync(join(dir, name), { recursive: true });
+    renameSync(join(dir, `${name}.kept`), join(dir, name));
+  };
 }
 
 /// Another application's window on the journey's desktop, for the writer to switch to and back
