@@ -105,6 +105,16 @@ describe("starting the stand-in for the run command", () => {
     if (run.pid !== null) await vi.waitFor(() => expect(groupAlive(run.pid as number)).toBe(false), { timeout: 10_000, interval: 50 });
     expect(holder.listening).toBe(true);
   });
+
+  it("refuses when the stand-in cannot read its state file, and says why", { timeout: 120_000 }, async () => {
+    writeFileSync(join(folder, "state.json"), "{ not a desk state");
+    const run = await startAsTheRunCommand(await freePort(), folder);
+    started = run.pid;
+    expect(run.status).not.toBe(0);
+    expect(run.output).toMatch(/state file is not JSON/);
+    expect(run.output).toMatch(/did not start/);
+    expect(readFileSync(join(folder, "state.json"), "utf8")).toBe("{ not a desk state");
+  });
 });
 
 describe("the stand-in's bundle", () => {
