@@ -93,6 +93,8 @@ describe("the writing tools in the real window", () => {
     expect(await shownText(".verdict-card .verdict-card__eyebrow")).toBe("Ratev1");
     expect(await shownText(".verdict-card .verdict-lead__score")).toBe("7.5/10");
     expect(await shownText(".verdict-card .verdict-lead__line")).toBe('"A still, assured miniature."');
+    // What to fix first quotes the poem's own words: its longest line.
+    expect((await textsOf(".verdict-card .verdict-item__excerpt"))[0]).toBe("“while the river argues with the stones”");
     expect(await session.execute<string | null>("return document.querySelector('.verdict-card')?.getAttribute('aria-label') ?? null;"))
       .toBe("Rate verdict, version 1");
     // The run is listed among the past verdicts once the tab reloads them.
