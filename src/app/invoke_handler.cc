@@ -29,6 +29,10 @@ void token_clear_command(const shell::Call& call, const CommandDeps& deps) {
   call.reply->answer(token_clear(deps.tokens, deps.credentials, *origin));
 }
 
+void store_claim_command(const shell::Call& call, const CommandDeps& deps) {
+  atomic_store::store_claim(call, deps.store_dir);
+}
+
 void store_read_command(const shell::Call& call, const CommandDeps& deps) {
   atomic_store::store_read(call, deps.store_dir);
 }
@@ -52,7 +56,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"token_get", token_get_command},   {"token_set", token_set_command},     {"token_clear", token_clear_command},
-    {"store_read", store_read_command}, {"store_write", store_write_command},
+    {"store_claim", store_claim_command}, {"store_read", store_read_command}, {"store_write", store_write_command},
     {"store_stage", store_stage_command}, {"store_write_pieces", store_write_pieces_command},
 };
 
@@ -72,7 +76,7 @@ bool app_invoke_handler(const shell::Call& call) {
   // Token commands run on the main thread only, so one store serves every call.
   static const std::unique_ptr<platform::CredentialStore> keychain = platform::make_system_credential_store();
   static atomic_store::StagedPieces staged;
-  static const CommandDeps deps{*keychain, build_token_settings(), platform::app_data_dir, staged};
+  static const CommandDeps deps{*keychain, build_token_settings(), platform::app_data_folder, staged};
   return handle_app_command(call, deps);
 }
 

@@ -24,22 +24,22 @@ int fsync_retrying(int fd) {
   return rc;
 }
 
-int open_temp(const std::filesystem::path& temp) {
-  return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+int open_temp(int dir_fd, const std::string& temp) {
+  return ::openat(dir_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
 /// Creates the temporary file afresh. A regular file already there is the remnant of a write
 /// that died midway and is replaced; anything else (a link, a directory) was not made by us and
 /// is refused rather than written through.
-Result<UniqueFd> create_temp(const std::filesystem::path& temp) {
-  UniqueFd first(open_temp(temp));
+Result<UniqueFd> create_temp(int dir_fd, const std::string& temp) {
+  UniqueFd first(open_temp(dir_fd, temp));
   if (first.valid()) return first;
   if (errno != EEXIST) return io_error("create temporary file", errno);
   struct stat st {};
-  if (::lstat(temp.c_str(), &st) != 0) return io_error("inspect temporary file", errno);
+  if (::fstatat(dir_fd, temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return io_error("inspect temporary file", errno);
   if (!S_ISREG(st.st_mode)) return fail("store_io", "temporary path is not a regular file");
-  if (::unlink(temp.c_str()) != 0) return io_error("remove stale temporary file", errno);
-  UniqueFd second(open_temp(temp));
+  if (::unlinkat(dir_fd, temp.c_str(), 0) != 0) return io_error("remove stale temporary file", errno);
+  UniqueFd second(open_temp(dir_fd, temp));
   if (!second.valid()) return io_error("create temporary file", errno);
   return second;
 }
@@ -69,36 +69,34 @@ Result<void> write_and_flush(int fd, std::span<const std::string_view> parts) {
 
 /// Writes and flushes a new temporary file; removes it again when that fails, so a failed write
 /// leaves nothing behind. A path refused by create_temp was not made here and stays as found.
-Result<void> fill_temp(const std::filesystem::path& temp, std::span<const std::string_view> parts) {
-  Result<UniqueFd> file = create_temp(temp);
+Result<void> fill_temp(int dir_fd, const std::string& temp, std::span<const std::string_view> parts) {
+  Result<UniqueFd> file = create_temp(dir_fd, temp);
   if (!file) return file.error();
   Result<void> filled = write_and_flush(file->get(), parts);
-  if (!filled) ::unlink(temp.c_str());
+  if (!filled) ::unlinkat(dir_fd, temp.c_str(), 0);
   return filled;
 }
 
 }  // namespace
 
-std::filesystem::path temp_path_for(const std::filesystem::path& dir, std::string_view name) {
-  return dir / ("." + std::string(name) + ".tmp");
+std::string temp_name_for(std::string_view name) { return "." + std::string(name) + ".tmp"; }
+
+Result<void> write_file_atomically(int dir_fd, std::string_view name, std::string_view contents) {
+  return write_file_atomically(dir_fd, name, std::span<const std::string_view>(&contents, 1));
 }
 
-Result<void> write_file_atomically(const std::filesystem::path& dir, std::string_view name, std::string_view contents) {
-  return write_file_atomically(dir, name, std::span<const std::string_view>(&contents, 1));
-}
-
-Result<void> write_file_atomically(const std::filesystem::path& dir, std::string_view name,
-                                   std::span<const std::string_view> parts) {
-  const std::filesystem::path temp = temp_path_for(dir, name);
-  const std::filesystem::path target = dir / std::string(name);
-  Result<void> filled = fill_temp(temp, parts);
+Result<void> write_file_atomically(int dir_fd, std::string_view name, std::span<const std::string_view> parts) {
+  const std::string temp = temp_name_for(name);
+  const std::string target(name);
+  Result<void> filled = fill_temp(dir_fd, temp, parts);
   if (!filled) return filled;
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
+  if (::renameat(dir_fd, temp.c_str(), dir_fd, target.c_str()) != 0) {
     Error error = io_error("rename over library file", errno);
-    ::unlink(temp.c_str());
+    ::unlinkat(dir_fd, temp.c_str(), 0);
     return error;
   }
-  sync_dir(dir);
+  // Best effort, as sync_dir: the rename is done and a failed flush cannot undo it.
+  (void)fsync_retrying(dir_fd);
   return {};
 }
 

@@ -25,35 +25,19 @@ Error io_error(std::string_view step, int err) {
   return fail("store_io", std::string(step) + ": " + std::strerror(err));
 }
 
-/// mkdir -p with 0700 for every directory it makes: the store holds the writer's drafts, and a
-/// parent made on the way is as private as the store itself. Existing directories keep their mode.
-Result<void> ensure_dir(const std::filesystem::path& dir) {
-  if (::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) return {};
-  if (errno != ENOENT) return io_error("create store directory", errno);
-  const std::filesystem::path parent = dir.parent_path();
-  if (parent.empty() || parent == dir) return io_error("create store directory", ENOENT);
-  if (auto made = ensure_dir(parent); !made) return made;
-  if (::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) return {};
-  return io_error("create store directory", errno);
-}
-
 /// The library file opened for reading, with what fstat said of it.
 struct OpenedFile {
   UniqueFd fd;
   struct stat st;
 };
 
-/// Nothing when the file (or the directory) does not exist.
-Result<std::optional<OpenedFile>> open_library_file(const std::filesystem::path& dir, std::string_view name) {
-  // Neither the store directory nor the file is followed through a symbolic link, as writes do
-  // not: a link planted in the data folder must not make us read, and hand the page, a file
-  // elsewhere. Non-blocking, so a planted FIFO cannot hold the read; it is no regular file.
-  UniqueFd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!dir_fd.valid()) {
-    if (errno == ENOENT) return std::optional<OpenedFile>();
-    return io_error("open store directory", errno);
-  }
-  UniqueFd fd(::openat(dir_fd.get(), std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+/// Nothing when the file does not exist.
+Result<std::optional<OpenedFile>> open_library_file(const platform::DataFolder& folder, std::string_view name) {
+  // The file is opened inside the claimed folder and never through a symbolic link, as writes
+  // do not write through one: a link planted in the data folder must not make us read, and hand
+  // the page, a file elsewhere. Non-blocking, so a planted FIFO cannot hold the read; it is no
+  // regular file.
+  UniqueFd fd(::openat(folder.fd(), std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) {
     if (errno == ENOENT) return std::optional<OpenedFile>();
     return io_error("open library file", errno);
@@ -87,8 +71,8 @@ std::size_t continuation_at(std::string_view bytes, std::size_t at) {
 
 }  // namespace
 
-Result<std::optional<std::string>> read_library_file(const std::filesystem::path& dir, std::string_view name) {
-  Result<std::optional<OpenedFile>> opened = open_library_file(dir, name);
+Result<std::optional<std::string>> read_library_file(const platform::DataFolder& folder, std::string_view name) {
+  Result<std::optional<OpenedFile>> opened = open_library_file(folder, name);
   if (!opened) return opened.error();
   if (!opened->has_value()) return std::optional<std::string>();
   const int fd = (*opened)->fd.get();
@@ -107,10 +91,10 @@ Result<std::optional<std::string>> read_library_file(const std::filesystem::path
   return std::optional<std::string>(std::move(text));
 }
 
-Result<std::optional<LibraryFilePart>> read_library_file_part(const std::filesystem::path& dir, std::string_view name,
+Result<std::optional<LibraryFilePart>> read_library_file_part(const platform::DataFolder& folder, std::string_view name,
                                                               std::uint64_t index, std::size_t part_bytes,
                                                               const std::optional<std::string>& stamp) {
-  Result<std::optional<OpenedFile>> opened = open_library_file(dir, name);
+  Result<std::optional<OpenedFile>> opened = open_library_file(folder, name);
   if (!opened) return opened.error();
   if (!opened->has_value()) {
     if (stamp) return fail("store_changed", "library file is gone");
@@ -150,15 +134,14 @@ Result<std::optional<LibraryFilePart>> read_library_file_part(const std::filesys
   return std::optional<LibraryFilePart>(std::move(part));
 }
 
-Result<void> write_library_file(const std::filesystem::path& dir, std::string_view name, std::string_view contents) {
-  return write_library_file(dir, name, std::span<const std::string_view>(&contents, 1));
+Result<void> write_library_file(const platform::DataFolder& folder, std::string_view name, std::string_view contents) {
+  return write_library_file(folder, name, std::span<const std::string_view>(&contents, 1));
 }
 
-Result<void> write_library_file(const std::filesystem::path& dir, std::string_view name,
+Result<void> write_library_file(const platform::DataFolder& folder, std::string_view name,
                                 std::span<const std::string_view> parts) {
   std::lock_guard lock(STORE_WRITE_LOCK);
-  if (auto made = ensure_dir(dir); !made) return made;
-  return write_file_atomically(dir, name, parts);
+  return write_file_atomically(folder.fd(), name, parts);
 }
 
 }  // namespace lumeno::atomic_store

@@ -1,25 +1,26 @@
 #pragma once
-// The library files in the store directory: whole-file reads and durable whole-file writes.
+// The library files in the claimed data folder: whole-file reads and durable whole-file writes.
 
 #include <cstdint>
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "platform/data_folder.h"
 #include "shell/result.h"
 
 namespace lumeno::atomic_store {
 
-/// Held for the whole of every library write, across every file, from creating the directory to
-/// flushing it, so two writes never interleave. Reads never take it.
+/// Held for the whole of every library write, across every file, from creating the temporary
+/// file to flushing the folder, so two writes never interleave. Reads never take it.
 extern std::mutex STORE_WRITE_LOCK;
 
-/// The file's whole text, or nothing when it (or the directory) does not exist. Fails with
-/// "store_io" on any other error and on bytes that are not valid UTF-8. Blocking.
-Result<std::optional<std::string>> read_library_file(const std::filesystem::path& dir, std::string_view name);
+/// The file's whole text, or nothing when it does not exist. Fails with "store_io" on any other
+/// error (a link or anything but a regular file under the name) and on bytes that are not valid
+/// UTF-8. Blocking.
+Result<std::optional<std::string>> read_library_file(const platform::DataFolder& folder, std::string_view name);
 
 /// One part of a library file's text, for reading a large file a part at a time.
 struct LibraryFilePart {
@@ -40,16 +41,16 @@ struct LibraryFilePart {
 /// never joined. Nothing when the file does not exist and no stamp was given. Fails with
 /// "store_io" as read_library_file does, and with "invalid_argument" for a part past the last.
 /// Blocking.
-Result<std::optional<LibraryFilePart>> read_library_file_part(const std::filesystem::path& dir, std::string_view name,
+Result<std::optional<LibraryFilePart>> read_library_file_part(const platform::DataFolder& folder, std::string_view name,
                                                               std::uint64_t index, std::size_t part_bytes,
                                                               const std::optional<std::string>& stamp);
 
-/// Creates the directory (and missing parents) 0700 if needed, then replaces the file atomically
-/// and durably under STORE_WRITE_LOCK. Fails with "store_io". Blocking.
-Result<void> write_library_file(const std::filesystem::path& dir, std::string_view name, std::string_view contents);
+/// Replaces the file atomically and durably under STORE_WRITE_LOCK. Fails with "store_io".
+/// Blocking.
+Result<void> write_library_file(const platform::DataFolder& folder, std::string_view name, std::string_view contents);
 
 /// As above, with the new contents given as consecutive parts.
-Result<void> write_library_file(const std::filesystem::path& dir, std::string_view name,
+Result<void> write_library_file(const platform::DataFolder& folder, std::string_view name,
                                 std::span<const std::string_view> parts);
 
 }  // namespace lumeno::atomic_store

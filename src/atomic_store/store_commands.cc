@@ -42,7 +42,9 @@ class PendingReply {
   shell::Reply reply_;
 };
 
-Result<std::filesystem::path> checked_dir(const std::string& name, const StoreDirResolver& dir) {
+using Folder = std::shared_ptr<const platform::DataFolder>;
+
+Result<Folder> checked_dir(const std::string& name, const StoreDirResolver& dir) {
   // The name comes first: a bad name is refused even where no directory could be found.
   if (!is_valid_library_file_name(name)) return fail("store_bad_name");
   return dir();
@@ -50,9 +52,9 @@ Result<std::filesystem::path> checked_dir(const std::string& name, const StoreDi
 
 Result<nlohmann::json> read_part_task(const std::string& name, std::uint64_t index, const std::optional<std::string>& stamp,
                                       const StoreDirResolver& dir) {
-  Result<std::filesystem::path> where = checked_dir(name, dir);
+  Result<Folder> where = checked_dir(name, dir);
   if (!where) return where.error();
-  Result<std::optional<LibraryFilePart>> read = read_library_file_part(*where, name, index, kReadPartBytes, stamp);
+  Result<std::optional<LibraryFilePart>> read = read_library_file_part(**where, name, index, kReadPartBytes, stamp);
   if (!read) return read.error();
   if (!read->has_value()) return nlohmann::json(nullptr);
   LibraryFilePart& part = **read;
@@ -65,29 +67,29 @@ Result<nlohmann::json> read_part_task(const std::string& name, std::uint64_t ind
 }
 
 Result<nlohmann::json> read_task(const std::string& name, const StoreDirResolver& dir) {
-  Result<std::filesystem::path> where = checked_dir(name, dir);
+  Result<Folder> where = checked_dir(name, dir);
   if (!where) return where.error();
-  Result<std::optional<std::string>> text = read_library_file(*where, name);
+  Result<std::optional<std::string>> text = read_library_file(**where, name);
   if (!text) return text.error();
   if (!text->has_value()) return nlohmann::json(nullptr);
   return nlohmann::json(std::move(**text));
 }
 
 Result<nlohmann::json> write_task(const std::string& name, const std::string& contents, const StoreDirResolver& dir) {
-  Result<std::filesystem::path> where = checked_dir(name, dir);
+  Result<Folder> where = checked_dir(name, dir);
   if (!where) return where.error();
-  if (auto written = write_library_file(*where, name, contents); !written) return written.error();
+  if (auto written = write_library_file(**where, name, contents); !written) return written.error();
   return nlohmann::json(nullptr);
 }
 
 Result<nlohmann::json> write_pieces_task(const std::string& name, const std::vector<Piece>& pieces,
                                          const StoreDirResolver& dir) {
-  Result<std::filesystem::path> where = dir();
+  Result<Folder> where = dir();
   if (!where) return where.error();
   std::vector<std::string_view> parts;
   parts.reserve(pieces.size());
   for (const Piece& piece : pieces) parts.emplace_back(*piece);
-  if (auto written = write_library_file(*where, name, parts); !written) return written.error();
+  if (auto written = write_library_file(**where, name, parts); !written) return written.error();
   return nlohmann::json(nullptr);
 }
 
@@ -141,6 +143,14 @@ Result<std::optional<PartArgs>> part_args(const nlohmann::json& args) {
 }
 
 }  // namespace
+
+void store_claim(const shell::Call& call, StoreDirResolver dir, const BlockingRunner& run) {
+  run_task(call.reply, run, [dir = std::move(dir)]() -> Result<nlohmann::json> {
+    Result<Folder> claimed = dir();
+    if (!claimed) return claimed.error();
+    return nlohmann::json(nullptr);
+  });
+}
 
 void store_read(const shell::Call& call, StoreDirResolver dir, const BlockingRunner& run) {
   Result<std::string> name = shell::string_arg(call.args, "name");

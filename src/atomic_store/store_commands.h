@@ -1,22 +1,30 @@
 #pragma once
-// The library file commands `store_read`, `store_write`, `store_stage` and `store_write_pieces`,
-// as the command handler starts them.
+// The library file commands `store_claim`, `store_read`, `store_write`, `store_stage` and
+// `store_write_pieces`, as the command handler starts them.
 
-#include <filesystem>
 #include <functional>
 
 #include "atomic_store/staged_pieces.h"
+#include "platform/data_folder.h"
 #include "shell/call.h"
 #include "shell/main_loop.h"
 #include "shell/result.h"
 
 namespace lumeno::atomic_store {
 
-/// Where the library files live; fails with "store_no_dir" when that cannot be determined.
-using StoreDirResolver = std::function<Result<std::filesystem::path>()>;
+/// The claimed folder the library files live in; fails with "store_no_dir" when it cannot be
+/// determined, "store_locked" while another process holds it, "store_io" when it cannot be made.
+using StoreDirResolver = platform::DataFolderSource;
 
 /// Runs a task off the calling thread: the shell's blocking pool, or a test's stand-in.
 using BlockingRunner = std::function<void(std::function<void()>)>;
+
+/// `store_claim` {}: replies null once this process holds the data folder, so it alone writes
+/// the library there; rejects with the folder's failure ("store_locked" while another session of
+/// the application holds it). The page asks before it reads anything, so that a second session
+/// can tell the writer so instead of opening a second writer. Runs on the blocking pool, which
+/// replies.
+void store_claim(const shell::Call& call, StoreDirResolver dir, const BlockingRunner& run = shell::run_blocking);
 
 /// `store_read` {name}: replies with the file's text, or null when there is no such file.
 /// With `part` (a part number, and for every part but the first the `stamp` the first gave) it
@@ -24,7 +32,7 @@ using BlockingRunner = std::function<void(std::function<void()>)>;
 /// at once; it replies with one string: a line of JSON {size, count, stamp}, then the part's
 /// text. A part asked of a file replaced since the first is refused with "store_changed".
 /// Arguments are read before returning (a bad one is rejected at once); the name rule, the
-/// directory lookup and the file work then run on the blocking pool, which replies. A task that
+/// folder's claim and the file work then run on the blocking pool, which replies. A task that
 /// is dropped unrun, or fails abnormally, answers "store_io".
 void store_read(const shell::Call& call, StoreDirResolver dir, const BlockingRunner& run = shell::run_blocking);
 

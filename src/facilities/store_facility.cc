@@ -13,11 +13,15 @@ namespace {
 using nlohmann::json;
 using shell::Call;
 
+using Folder = std::shared_ptr<const platform::DataFolder>;
+
 class StoreResource final : public shell::Resource {
  public:
-  StoreResource(std::filesystem::path file, json data, json defaults)
-      : file(std::move(file)), data(std::move(data)), defaults(std::move(defaults)) {}
+  StoreResource(Folder folder, std::filesystem::path file, json data, json defaults)
+      : folder(std::move(folder)), file(std::move(file)), data(std::move(data)), defaults(std::move(defaults)) {}
 
+  const Folder folder;
+  /// The store's file, relative to the folder.
   const std::filesystem::path file;
   json data;  // main thread only
   const json defaults;
@@ -27,7 +31,7 @@ class StoreResource final : public shell::Resource {
   Result<void> write_snapshot(unsigned generation, const std::string& text) {
     std::lock_guard lock(write_mutex_);
     if (generation <= written_) return {};
-    auto written = write_store_file(file, text);
+    auto written = write_store_file(*folder, file, text);
     if (written) written_ = generation;
     return written;
   }
@@ -43,7 +47,7 @@ Error invalid(std::string detail) { return fail(std::string(shell::kInvalidArgum
 
 class StoreFacility final : public shell::Facility {
  public:
-  explicit StoreFacility(DataDirFn data_dir) : data_dir_(std::move(data_dir)) {}
+  explicit StoreFacility(platform::DataFolderSource data_dir) : data_dir_(std::move(data_dir)) {}
 
   std::string_view name() const override { return "store"; }
   void start(shell::ShellServices& services) override { services_ = &services; }
@@ -120,12 +124,11 @@ class StoreFacility final : public shell::Facility {
     return store;
   }
 
+  /// The store's file, relative to the data folder, which is claimed on the blocking pool.
   Result<std::filesystem::path> file_for(const json& args) {
     auto name = shell::string_arg(args, "path");
     if (!name) return name.error();
-    auto dir = data_dir_();
-    if (!dir) return dir.error();
-    return resolve_store_path(*dir, *name);
+    return resolve_store_path(*name);
   }
 
   // The rid of a store already loaded for `file`, forgetting one the page has closed.
@@ -157,15 +160,18 @@ class StoreFacility final : public shell::Facility {
     }
     auto reply = call.reply;
     auto path = *file;
-    shell::run_blocking([this, reply, path, defaults] {
-      auto read = read_store_file(path);
-      shell::dispatch([this, reply, path, defaults, read = std::move(read)]() mutable {
+    shell::run_blocking([this, reply, path, defaults, data_dir = data_dir_] {
+      // Without the folder's claim nothing is read, so nothing can be saved: a store is only
+      // ever saved after it was loaded.
+      auto folder = data_dir();
+      Result<json> read = folder ? read_store_file(**folder, path) : Result<json>(folder.error());
+      shell::dispatch([this, reply, path, defaults, folder = std::move(folder), read = std::move(read)]() mutable {
         if (!read) return reply->reject(read.error().code);
         // Two loads of one file may overlap; the second finds the first's store.
         if (auto rid = loaded(path)) return reply->resolve(*rid);
         json data = defaults;
         data.update(*read);
-        auto rid = services_->resources().add(std::make_shared<StoreResource>(path, std::move(data), defaults));
+        auto rid = services_->resources().add(std::make_shared<StoreResource>(*folder, path, std::move(data), defaults));
         open_[path] = rid;
         reply->resolve(rid);
       });
@@ -178,7 +184,7 @@ class StoreFacility final : public shell::Facility {
     auto reply = call.reply;
     auto resource = *store;
     shell::run_blocking([reply, resource] {
-      auto read = read_store_file(resource->file);
+      auto read = read_store_file(*resource->folder, resource->file);
       shell::dispatch([reply, resource, read = std::move(read)] {
         if (!read) return reply->reject(read.error().code);
         resource->data = resource->defaults;
@@ -204,15 +210,15 @@ class StoreFacility final : public shell::Facility {
     });
   }
 
-  DataDirFn data_dir_;
+  platform::DataFolderSource data_dir_;
   shell::ShellServices* services_ = nullptr;
   std::map<std::filesystem::path, shell::ResourceId> open_;
 };
 
 }  // namespace
 
-std::unique_ptr<shell::Facility> make_store_facility(DataDirFn data_dir) {
-  if (!data_dir) data_dir = [] { return platform::app_data_dir(); };
+std::unique_ptr<shell::Facility> make_store_facility(platform::DataFolderSource data_dir) {
+  if (!data_dir) data_dir = platform::app_data_folder;
   return std::make_unique<StoreFacility>(std::move(data_dir));
 }
 

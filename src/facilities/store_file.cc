@@ -6,42 +6,39 @@
 
 #include <atomic>
 #include <cerrno>
+#include <optional>
+
+#include "atomic_store/unique_fd.h"
 
 namespace lumeno::facilities {
 namespace {
 
 namespace fs = std::filesystem;
+using atomic_store::UniqueFd;
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  /// Closes now, reporting failure (a close can be where a write error surfaces).
-  bool close() {
-    int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
- private:
-  int fd_;
-};
-
-Result<void> make_dirs(const fs::path& dir) {
-  if (dir.empty()) return {};
-  struct stat st{};
-  if (::lstat(dir.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return {};
-    return fail("store_write_failed", "not a directory");
+/// The folder holding `relative`, opened step by step from the data folder and never through a
+/// link. With `make`, missing folders are created 0700 on the way; without it a missing one
+/// gives an invalid descriptor.
+Result<UniqueFd> open_parent(const platform::DataFolder& folder, const fs::path& relative, bool make,
+                             std::string_view failure) {
+  std::optional<UniqueFd> at;
+  at.emplace(::openat(folder.fd(), ".", kFolderFlags));
+  if (!at->valid()) return fail(std::string(failure), "open folder");
+  for (const fs::path& part : relative.parent_path()) {
+    int next = ::openat(at->get(), part.c_str(), kFolderFlags);
+    if (next < 0 && errno == ENOENT && make) {
+      if (::mkdirat(at->get(), part.c_str(), 0700) != 0 && errno != EEXIST) return fail(std::string(failure), "mkdir");
+      next = ::openat(at->get(), part.c_str(), kFolderFlags);
+    }
+    if (next < 0) {
+      if (errno == ENOENT && !make) return UniqueFd(-1);
+      return fail(std::string(failure), "open folder");
+    }
+    at.emplace(next);
   }
-  if (auto parent = make_dirs(dir.parent_path()); !parent) return parent;
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return fail("store_write_failed", "mkdir");
-  return {};
+  return std::move(*at);
 }
 
 bool write_all(int fd, const std::string& text) {
@@ -57,33 +54,31 @@ bool write_all(int fd, const std::string& text) {
 
 }  // namespace
 
-Result<fs::path> resolve_store_path(const fs::path& dir, std::string_view name) {
+Result<fs::path> resolve_store_path(std::string_view name) {
   if (name.empty() || name.find('\0') != std::string_view::npos) return fail("invalid_path", "empty");
-  fs::path relative(name);
-  if (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory()) {
+  fs::path given(name);
+  if (given.is_absolute() || given.has_root_name() || given.has_root_directory()) {
     return fail("invalid_path", "absolute");
   }
-  fs::path out = dir;
-  for (const auto& part : relative) {
+  fs::path out;
+  for (const auto& part : given) {
     if (part == "..") return fail("invalid_path", "parent component");
     if (part.empty() || part == ".") continue;
     out /= part;
   }
-  if (out == dir) return fail("invalid_path", "names the directory");
+  if (out.empty()) return fail("invalid_path", "names the directory");
   return out;
 }
 
-Result<nlohmann::json> read_store_file(const fs::path& file) {
-  // Neither the file nor its folder is followed through a symbolic link, as writes do not: a
-  // link planted in the data folder must not make us read a file elsewhere. Non-blocking, so a
-  // planted FIFO cannot hold the read; it is no regular file.
-  Fd dir(::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (dir.get() < 0) {
-    if (errno == ENOENT) return nlohmann::json::object();
-    return fail("store_read_failed", "open folder");
-  }
-  Fd fd(::openat(dir.get(), file.filename().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (fd.get() < 0) {
+Result<nlohmann::json> read_store_file(const platform::DataFolder& folder, const fs::path& relative) {
+  // Neither the file nor a folder under the data folder is followed through a symbolic link, as
+  // writes do not: a link planted there must not make us read a file elsewhere. Non-blocking,
+  // so a planted FIFO cannot hold the read; it is no regular file.
+  Result<UniqueFd> dir = open_parent(folder, relative, false, "store_read_failed");
+  if (!dir) return dir.error();
+  if (!dir->valid()) return nlohmann::json::object();
+  UniqueFd fd(::openat(dir->get(), relative.filename().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.valid()) {
     if (errno == ENOENT) return nlohmann::json::object();
     return fail("store_read_failed", "open");
   }
@@ -107,24 +102,24 @@ std::string store_text(const nlohmann::json& object) {
   return object.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-Result<void> write_store_file(const fs::path& file, const std::string& text) {
-  const fs::path dir = file.parent_path();
-  if (auto made = make_dirs(dir); !made) return made;
+Result<void> write_store_file(const platform::DataFolder& folder, const fs::path& relative, const std::string& text) {
+  Result<UniqueFd> dir = open_parent(folder, relative, true, "store_write_failed");
+  if (!dir) return dir.error();
+  const std::string name = relative.filename().string();
   static std::atomic<unsigned> counter{0};
-  fs::path temp = dir / ("." + file.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                         std::to_string(counter++));
-  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (fd.get() < 0) return fail("store_write_failed", "open temp");
-  if (!write_all(fd.get(), text) || ::fsync(fd.get()) != 0 || !fd.close()) {
-    ::unlink(temp.c_str());
+  const std::string temp = "." + name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  UniqueFd fd(::openat(dir->get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!fd.valid()) return fail("store_write_failed", "open temp");
+  const bool written = write_all(fd.get(), text) && ::fsync(fd.get()) == 0;
+  if (!fd.close() || !written) {
+    ::unlinkat(dir->get(), temp.c_str(), 0);
     return fail("store_write_failed", "write temp");
   }
-  if (::rename(temp.c_str(), file.c_str()) != 0) {
-    ::unlink(temp.c_str());
+  if (::renameat(dir->get(), temp.c_str(), dir->get(), name.c_str()) != 0) {
+    ::unlinkat(dir->get(), temp.c_str(), 0);
     return fail("store_write_failed", "rename");
   }
-  Fd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir_fd.get() < 0 || ::fsync(dir_fd.get()) != 0) return fail("store_write_failed", "sync dir");
+  if (::fsync(dir->get()) != 0) return fail("store_write_failed", "sync dir");
   return {};
 }
 

@@ -2,7 +2,7 @@
 /// files in the application data directory and replaces a file atomically and durably; it
 /// never looks inside the text. A rejection arrives as a `HostCallError` whose `code` is the
 /// host's code word ("store_bad_name", "store_no_dir", "store_io", "store_changed",
-/// "store_piece_unknown", "store_too_large").
+/// "store_piece_unknown", "store_too_large", "store_locked").
 import { z } from "zod";
 
 import { HostCallError, invoke } from "./bridge";
@@ -14,6 +14,7 @@ export const STORE_REJECTION_CODES = [
   "store_io",
   "store_changed",
   "store_piece_unknown",
+  "store_locked",
   "store_too_large",
 ] as const;
 export type StoreRejectionCode = (typeof STORE_REJECTION_CODES)[number];
@@ -139,6 +140,12 @@ export async function storeRead(name: string): Promise<string | null> {
     },
   });
   return found ? parts.join("") : null;
+}
+
+/// `store_claim`: settles once this session of the application holds the data folder, so it alone
+/// writes the library there. Rejects "store_locked" while another session holds it.
+export async function storeClaim(): Promise<void> {
+  parseReply(NullReply, await invoke("store_claim", {}));
 }
 
 /// `store_write`: settles once the file holds exactly `contents` and is flushed to the device.

@@ -1,6 +1,7 @@
 /// The route tree: the router keeps the route in the address's fragment (the document stays
 /// index.html), the session, browser hand-over and preference providers sit around the routes,
-/// and every route but the sign-in screen lives in the session gate's app shell.
+/// and every route but the sign-in screen lives in the session gate's app shell. All of it waits
+/// for the claim on the data folder, so a second session of the application reads nothing.
 
 import type { ReactNode } from "react";
 import { HashRouter, Navigate, Route, Routes } from "react-router-dom";
@@ -14,6 +15,7 @@ import { useAuth } from "../session/useAuth";
 import { ArcReportRoute } from "../progress/arc";
 import { HookProbe } from "../testing/HookProbe";
 import { LazyDeskRoute } from "./desk/LazyDeskRoute";
+import { LibraryClaimGate } from "./LibraryClaimGate";
 import { BookRoute, LibraryHome, SignInScreen, TrashedDraftView, TrashView } from "./screens";
 import { SessionGate, type SessionGateProps } from "./SessionGate";
 
@@ -52,15 +54,17 @@ export function AppRouteTable({ gate }: { gate?: SessionGateProps }) {
 
 export function AppRoutes() {
   return (
-    <HashRouter>
-      <AuthProvider deps={hostSessionDeps()}>
-        <NativeAuthProvider {...hostNativeAuthProps()}>
-          <PrefsProvider openStore={openHostKeyValueFile} window={hostBoundsWindow}>
-            {testHooks && <HookProbe />}
-            <AppRouteTable />
-          </PrefsProvider>
-        </NativeAuthProvider>
-      </AuthProvider>
-    </HashRouter>
+    <LibraryClaimGate>
+      <HashRouter>
+        <AuthProvider deps={hostSessionDeps()}>
+          <NativeAuthProvider {...hostNativeAuthProps()}>
+            <PrefsProvider openStore={openHostKeyValueFile} window={hostBoundsWindow}>
+              {testHooks && <HookProbe />}
+              <AppRouteTable />
+            </PrefsProvider>
+          </NativeAuthProvider>
+        </AuthProvider>
+      </HashRouter>
+    </LibraryClaimGate>
   );
 }

@@ -24,9 +24,9 @@ constexpr const char* kName = "lumeno-desk-0123abcd-89ef4567.json";
 class CommandHandler : public ::testing::Test {
  protected:
   CommandDeps deps() {
-    return {store_, {"com.lumeno.desktop", kAllowed}, [this]() -> Result<fs::path> {
+    return {store_, {"com.lumeno.desktop", kAllowed}, [this]() -> Result<std::shared_ptr<const platform::DataFolder>> {
               ++dir_lookups_;
-              return dir_.path();
+              return folder_;
             },
             staged_};
   }
@@ -34,6 +34,7 @@ class CommandHandler : public ::testing::Test {
   FakeCredentialStore store_;
   atomic_store::StagedPieces staged_;
   test_support::TempDir dir_;
+  Result<std::shared_ptr<const platform::DataFolder>> folder_ = platform::DataFolder::claim(dir_.path());
   int dir_lookups_ = 0;
 };
 
@@ -112,6 +113,12 @@ TEST_F(CommandHandler, TokenCommandsAnswerBeforeReturning) {
 }
 
 TEST_F(CommandHandler, StoreCommandsRunAsTasks) {
+  auto claim = std::make_shared<RecordingReply>();
+  EXPECT_TRUE(handle_app_command(make_call("store_claim", nlohmann::json::object(), claim), deps()));
+  auto claimed = claim->wait_first();
+  ASSERT_TRUE(claimed && claimed->resolved) << (claimed ? claimed->code : "no answer");
+  EXPECT_TRUE(claimed->value.is_null());
+
   auto write = std::make_shared<RecordingReply>();
   EXPECT_TRUE(handle_app_command(make_call("store_write", {{"name", kName}, {"contents", "{}"}}, write), deps()));
   auto written = write->wait_first();

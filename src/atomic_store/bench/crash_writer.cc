@@ -33,14 +33,16 @@ bool is_whole_version(const std::string& text) {
 
 int main(int argc, char** argv) {
   if (argc != 3) return 64;
-  const std::filesystem::path dir = argv[2];
+  // The killed writer's claim on the folder goes with it, so the check can claim it again.
+  auto folder = lumeno::platform::DataFolder::claim(argv[2]);
+  if (!folder.ok()) return 1;
   if (std::strcmp(argv[1], "write") == 0) {
     for (unsigned long n = 1;; ++n) {
-      if (!lumeno::atomic_store::write_library_file(dir, kName, version(n)).ok()) return 1;
+      if (!lumeno::atomic_store::write_library_file(**folder, kName, version(n)).ok()) return 1;
     }
   }
   if (std::strcmp(argv[1], "check") == 0) {
-    auto text = lumeno::atomic_store::read_library_file(dir, kName);
+    auto text = lumeno::atomic_store::read_library_file(**folder, kName);
     if (!text.ok()) return 1;
     if (!text->has_value()) return 2;
     return is_whole_version(**text) ? 0 : 1;

@@ -72,13 +72,15 @@ int main(int argc, char** argv) {
     int rounds;
   };
   const Size sizes[] = {{"100 KB", 100 * 1024, 21}, {"1 MB", 1024 * 1024, 15}, {"10 MB", 10 * 1024 * 1024, 7}};
+  auto folder = lumeno::platform::DataFolder::claim(dir);
+  if (!folder.ok()) return 1;
   std::printf("%-8s %14s %14s %8s\n", "size", "store ms", "plain ms", "ratio");
   for (const Size& size : sizes) {
     const std::string bytes(size.bytes, 'w');
     std::vector<double> store, plain;
     for (int i = 0; i < size.rounds; ++i) {
       // Interleaved so that both see the same state of the disk's cache.
-      store.push_back(time_ms([&] { return lumeno::atomic_store::write_library_file(dir, kName, bytes).ok(); }));
+      store.push_back(time_ms([&] { return lumeno::atomic_store::write_library_file(**folder, kName, bytes).ok(); }));
       plain.push_back(time_ms([&] { return plain_durable_write(dir, bytes); }));
     }
     const double s = median_ms(store), p = median_ms(plain);

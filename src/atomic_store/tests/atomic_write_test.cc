@@ -1,11 +1,13 @@
 #include "atomic_store/atomic_write.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "atomic_store/unique_fd.h"
 #include "test_support/temp_dir.h"
 
 namespace lumeno::atomic_store {
@@ -25,28 +27,30 @@ class AtomicWrite : public ::testing::Test {
   void TearDown() override { ::umask(old_mask_); }
 
   fs::path target() const { return dir_.path() / kName; }
-  fs::path temp() const { return temp_path_for(dir_.path(), kName); }
+  fs::path temp() const { return dir_.path() / temp_name_for(kName); }
+  int folder() const { return folder_.get(); }
 
   TempDir dir_;
+  UniqueFd folder_{::open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   mode_t old_mask_ = 0;
 };
 
 TEST_F(AtomicWrite, ReplacesTheWholeFileAndLeavesNoTemporaryFile) {
-  ASSERT_TRUE(write_file_atomically(dir_.path(), kName, "a long first version of the library").ok());
-  ASSERT_TRUE(write_file_atomically(dir_.path(), kName, "short").ok());
+  ASSERT_TRUE(write_file_atomically(folder(), kName, "a long first version of the library").ok());
+  ASSERT_TRUE(write_file_atomically(folder(), kName, "short").ok());
   EXPECT_EQ(slurp(target()), "short");
   EXPECT_FALSE(fs::exists(temp()));
   EXPECT_EQ(temp().filename(), std::string(".") + kName + ".tmp");
 }
 
 TEST_F(AtomicWrite, CreatesTheFilePrivate) {
-  ASSERT_TRUE(write_file_atomically(dir_.path(), kName, "{}").ok());
+  ASSERT_TRUE(write_file_atomically(folder(), kName, "{}").ok());
   EXPECT_EQ(mode_of(target()), 0600u);
 }
 
 TEST_F(AtomicWrite, WritesEmptyContentsAsAnEmptyFile) {
   spit(target(), "old");
-  ASSERT_TRUE(write_file_atomically(dir_.path(), kName, "").ok());
+  ASSERT_TRUE(write_file_atomically(folder(), kName, "").ok());
   EXPECT_TRUE(fs::exists(target()));
   EXPECT_EQ(fs::file_size(target()), 0u);
 }
@@ -54,7 +58,7 @@ TEST_F(AtomicWrite, WritesEmptyContentsAsAnEmptyFile) {
 TEST_F(AtomicWrite, ReusesTheRemnantOfAnInterruptedWrite) {
   spit(target(), "previous");
   spit(temp(), "half of an older wri");
-  ASSERT_TRUE(write_file_atomically(dir_.path(), kName, "next").ok());
+  ASSERT_TRUE(write_file_atomically(folder(), kName, "next").ok());
   EXPECT_EQ(slurp(target()), "next");
   EXPECT_FALSE(fs::exists(temp()));
 }
@@ -63,13 +67,13 @@ TEST_F(AtomicWrite, RefusesATemporaryPathItDidNotMake) {
   // A directory in the way: refused, the old file intact; once it is gone the next write works.
   spit(target(), "previous");
   fs::create_directory(temp());
-  Result<void> blocked = write_file_atomically(dir_.path(), kName, "next");
+  Result<void> blocked = write_file_atomically(folder(), kName, "next");
   ASSERT_FALSE(blocked.ok());
   EXPECT_EQ(blocked.error().code, "store_io");
   EXPECT_EQ(slurp(target()), "previous");
   EXPECT_TRUE(fs::is_directory(temp())) << "a path the write did not make is left as found";
   fs::remove(temp());
-  ASSERT_TRUE(write_file_atomically(dir_.path(), kName, "next").ok());
+  ASSERT_TRUE(write_file_atomically(folder(), kName, "next").ok());
   EXPECT_EQ(slurp(target()), "next");
   EXPECT_FALSE(fs::exists(temp()));
 }
@@ -79,7 +83,7 @@ TEST_F(AtomicWrite, NeverWritesThroughASymlinkedTemporaryPath) {
   spit(elsewhere, "not yours");
   spit(target(), "previous");
   fs::create_symlink(elsewhere, temp());
-  Result<void> refused = write_file_atomically(dir_.path(), kName, "next");
+  Result<void> refused = write_file_atomically(folder(), kName, "next");
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().code, "store_io");
   EXPECT_EQ(slurp(elsewhere), "not yours");
@@ -91,19 +95,22 @@ TEST_F(AtomicWrite, FailedRenameKeepsTheOldTargetAndRemovesItsTemporaryFile) {
   // A non-empty directory cannot be renamed over, so the write fails after the temp is complete.
   fs::create_directory(target());
   spit(target() / "keep", "x");
-  Result<void> failed = write_file_atomically(dir_.path(), kName, "next");
+  Result<void> failed = write_file_atomically(folder(), kName, "next");
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error().code, "store_io");
   EXPECT_TRUE(fs::is_directory(target()));
   EXPECT_FALSE(fs::exists(fs::symlink_status(temp())));
 }
 
-TEST_F(AtomicWrite, MissingDirectoryFailsWithoutCreatingIt) {
-  const fs::path missing = dir_.path() / "missing";
-  Result<void> failed = write_file_atomically(missing, kName, "x");
+TEST_F(AtomicWrite, AFolderRemovedAfterItWasOpenedFailsWithoutBeingMadeAgain) {
+  const fs::path removed = dir_.path() / "removed";
+  fs::create_directory(removed);
+  UniqueFd opened(::open(removed.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  fs::remove(removed);
+  Result<void> failed = write_file_atomically(opened.get(), kName, "x");
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error().code, "store_io");
-  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_FALSE(fs::exists(removed));
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,20 +28,30 @@ using test_support::TempDir;
 
 constexpr const char* kName = "lumeno-desk-0123abcd-89ef4567.json";
 
+using Claimed = Result<std::shared_ptr<const platform::DataFolder>>;
+
 class StoreCommands : public ::testing::Test {
  protected:
   fs::path store() const { return root_.path() / "com.lumeno.desktop"; }
 
+  /// This process's folder, claimed on the first lookup, as the application's is.
   StoreDirResolver resolver() {
-    return [this]() -> Result<fs::path> {
+    return [this]() -> Claimed {
       ++lookups_;
-      return store();
+      std::lock_guard lock(claim_mutex_);
+      if (!folder_) {
+        Claimed claimed = platform::DataFolder::claim(store());
+        if (!claimed) return claimed;
+        folder_ = *claimed;
+      }
+      return folder_;
     };
   }
 
   /// Starts one command the way the command handler does.
   void start(const shell::Call& call, StoreDirResolver dir) {
-    if (call.name == "store_read") store_read(call, std::move(dir));
+    if (call.name == "store_claim") store_claim(call, std::move(dir));
+    else if (call.name == "store_read") store_read(call, std::move(dir));
     else if (call.name == "store_write") store_write(call, std::move(dir));
     else if (call.name == "store_stage") store_stage(call, staged_);
     else store_write_pieces(call, staged_, std::move(dir));
@@ -69,6 +82,8 @@ class StoreCommands : public ::testing::Test {
 
   TempDir root_;
   std::atomic<int> lookups_{0};
+  std::mutex claim_mutex_;
+  std::shared_ptr<const platform::DataFolder> folder_;
   StagedPieces staged_;
 };
 
@@ -162,7 +177,7 @@ TEST_F(StoreCommands, ArgumentErrorsAreRejectedBeforeAnythingRuns) {
 TEST_F(StoreCommands, BadNamesAreRefusedFirstAndTouchNothing) {
   const char* bad[] = {"lumeno-desk-0123ABCD-89ef4567.json", "lumeno-desk-0123abcd-89ef4567.txt",
                        "../lumeno-desk-0123abcd-89ef4567.json", ".lumeno-desk-0123abcd-89ef4567.json.tmp"};
-  StoreDirResolver no_dir = []() -> Result<fs::path> { return fail("store_no_dir"); };
+  StoreDirResolver no_dir = []() -> Claimed { return fail("store_no_dir"); };
   for (const char* name : bad) {
     for (const auto& dir : {resolver(), no_dir}) {
       Answer read = run("store_read", {{"name", name}}, dir);
@@ -239,8 +254,29 @@ TEST_F(StoreCommands, PartsOfAMissingFileOrUnderABadName) {
   EXPECT_EQ(lookups_.load(), 2);
 }
 
+// Another session of the application holds the folder: the page of this one learns so from
+// every command, and nothing it asks to write reaches the folder.
+TEST_F(StoreCommands, ASecondHolderOfTheFolderIsRefusedAndWritesNothing) {
+  ASSERT_TRUE(run("store_write", {{"name", kName}, {"contents", "the first session's words"}}, resolver()).resolved);
+  EXPECT_TRUE(run("store_claim", nlohmann::json::object(), resolver()).resolved);
+  const std::vector<std::uint64_t> ids = stage_all(kName, {"the second ", "session's words"});
+
+  StoreDirResolver second = [this]() -> Claimed { return platform::DataFolder::claim(store()); };
+  EXPECT_EQ(run("store_claim", nlohmann::json::object(), second).code, "store_locked");
+  EXPECT_EQ(run("store_read", {{"name", kName}}, second).code, "store_locked");
+  EXPECT_EQ(run("store_read", {{"name", kName}, {"part", 0}}, second).code, "store_locked");
+  EXPECT_EQ(run("store_write", {{"name", kName}, {"contents", "the second session's words"}}, second).code, "store_locked");
+  EXPECT_EQ(run("store_write_pieces", {{"name", kName}, {"pieces", ids}}, second).code, "store_locked");
+
+  EXPECT_EQ(test_support::slurp(store() / kName), "the first session's words");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(store())) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{kName, std::string(platform::kLockFileName)}));
+}
+
 TEST_F(StoreCommands, NoDirectoryIsReportedAsSuch) {
-  StoreDirResolver no_dir = []() -> Result<fs::path> { return fail("store_no_dir"); };
+  StoreDirResolver no_dir = []() -> Claimed { return fail("store_no_dir"); };
   EXPECT_EQ(run("store_read", {{"name", kName}}, no_dir).code, "store_no_dir");
   EXPECT_EQ(run("store_write", {{"name", kName}, {"contents", "x"}}, no_dir).code, "store_no_dir");
   const std::vector<std::uint64_t> ids = stage_all(kName, {"x"});
@@ -275,7 +311,7 @@ TEST_F(StoreCommands, TaskThatCannotCompleteAnswersStoreIoOnce) {
   EXPECT_FALSE(fs::exists(store()));
 
   // Failed abnormally while it ran.
-  StoreDirResolver throwing = []() -> Result<fs::path> { throw std::runtime_error("no memory"); };
+  StoreDirResolver throwing = []() -> Claimed { throw std::runtime_error("no memory"); };
   const BlockingRunner inline_runner = [](std::function<void()> task) { task(); };
   const std::vector<std::uint64_t> ids = stage_all(kName, {"x"});
   for (const char* command : {"store_read", "store_write", "store_write_pieces"}) {

@@ -14,9 +14,7 @@ using nlohmann::json;
 
 class StoreFacilityTest : public ::testing::Test {
  protected:
-  StoreFacilityTest() : facility_(make_store_facility([this] { return Result<std::filesystem::path>(temp_.path()); })) {
-    facility_->start(services_);
-  }
+  StoreFacilityTest() : facility_(make_store_facility([this] { return folder_; })) { facility_->start(services_); }
 
   json ok(std::string_view operation, json args) {
     auto reply = testing::call(*facility_, operation, std::move(args));
@@ -31,6 +29,7 @@ class StoreFacilityTest : public ::testing::Test {
   }
 
   test_support::TempDir temp_;
+  Result<std::shared_ptr<const platform::DataFolder>> folder_ = platform::DataFolder::claim(temp_.path());
   testing::FakeServices services_;
   std::unique_ptr<shell::Facility> facility_;
 };
@@ -77,6 +76,20 @@ TEST_F(StoreFacilityTest, ResetClearAndReload) {
   EXPECT_EQ(ok("keys", {{"rid", rid}}), json::array({"a"}));
   ok("reload", {{"rid", rid}});
   EXPECT_EQ(ok("keys", {{"rid", rid}}), json::array({"a", "b"}));
+}
+
+// Another session of the application holds the data folder: nothing is read, so there is no
+// store to save, and no file is written.
+TEST_F(StoreFacilityTest, AFolderHeldElsewhereIsNeitherReadNorWritten) {
+  std::unique_ptr<shell::Facility> second = make_store_facility([this] { return platform::DataFolder::claim(temp_.path()); });
+  second->start(services_);
+  auto load = testing::call(*second, "load", {{"path", "lumeno-prefs.json"}});
+  ASSERT_TRUE(load->wait());
+  EXPECT_EQ(load->code(), "store_locked");
+  auto save = testing::call(*second, "save", {{"rid", 1}});
+  ASSERT_TRUE(save->wait());
+  EXPECT_EQ(save->code(), "unknown_resource");
+  EXPECT_FALSE(std::filesystem::exists(temp_.path() / "lumeno-prefs.json"));
 }
 
 TEST_F(StoreFacilityTest, RefusesBadNamesHandlesAndArguments) {
