@@ -10,6 +10,7 @@
 #include "shell/callback_guard.h"
 #include "shell/default_menu.h"
 #include "shell/page_reply.h"
+#include "shell/speculative_connections.h"
 #include "shell/window_placement.h"
 
 namespace lumeno::shell {
@@ -128,6 +129,7 @@ WebKitWebView* Shell::new_view(bool automation) {
   GObjectPtr<WebKitSettings> settings(webkit_settings_new());
   webkit_settings_set_enable_developer_extras(settings.get(), config::kDevelopment);
   webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+  refuse_speculative_connections(settings.get());
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
                                             "user-content-manager", content_.get(), "settings", settings.get(),
                                             "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));

@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <chrono>
 #include <optional>
 #include <thread>
 
+#include "atomic_store/unique_fd.h"
 #include "config/app_context.h"
 #include "shell/gobject_ptr.h"
 #include "shell/main_loop.h"
@@ -275,6 +281,49 @@ TEST_F(PageBridge, StaysOnTheAppScheme) {
   spin_until([&] { return !webkit_web_view_is_loading(shell_->main_view()); });
   EXPECT_EQ(std::string(webkit_web_view_get_uri(shell_->main_view())), "lumeno-app://localhost/index.html");
   EXPECT_EQ(run("return window.open('lumeno-app://localhost/index.html') === null;"), true);
+}
+
+// A link the page may not follow reaches no other host: the web view would otherwise connect
+// to a clicked link's host, or to a hint's, before its navigation policy refuses the link.
+TEST_F(PageBridge, ARefusedLinkOpensNoConnectionToItsHost) {
+  atomic_store::UniqueFd listening(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  ASSERT_TRUE(listening.valid());
+  const int listener = listening.get();
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 8), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string target = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/account/delete";
+
+  run("const target = '" + target + R"(';
+    for (const rel of ["preconnect", "dns-prefetch"]) {
+      const hint = document.createElement("link");
+      hint.rel = rel;
+      hint.href = target;
+      document.head.append(hint);
+    }
+    const link = document.createElement("a");
+    link.href = target;
+    link.textContent = "away";
+    document.body.append(link);
+    link.click();
+    return null;)");
+
+  // Nothing can announce that no connection will come: the window stays open for it a while,
+  // the main loop turning so the web view can act, and ends early on the first connection.
+  bool connected = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (!connected && std::chrono::steady_clock::now() < deadline) {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    pollfd waiting{listener, POLLIN, 0};
+    connected = ::poll(&waiting, 1, 20) > 0;
+  }
+  EXPECT_FALSE(connected) << "the page reached " << target;
+  EXPECT_EQ(std::string(webkit_web_view_get_uri(shell_->main_view())), "lumeno-app://localhost/index.html");
 }
 
 }  // namespace
