@@ -95,6 +95,27 @@ describe("a lumeno: link opened on the desktop while the application runs", () =
     expect(await callHook(session, "deepLinksReceived")).toEqual([[link]]);
   });
 
+  it("takes a link from a launch that has no display, as from a terminal without one", async () => {
+    const desktop = await scene.startDesktop({ keyring: true });
+    const { session } = await scene.open(["--automation-unique"]);
+    await callHook(session, "watchDeepLinks");
+
+    // Only the instance that opens the window needs a display; this launch only hands over.
+    const headless = { ...desktop.env };
+    delete headless.DISPLAY;
+    delete headless.WAYLAND_DISPLAY;
+    const link = "lumeno://auth/callback?code=headless";
+    const launch = start("lumeno", appBinary(), [link], { env: headless });
+    expect(await launch.exitWithin(30_000)).toEqual({ code: 0, signal: null });
+
+    const received = await waitFor("the link to reach the page", async () => {
+      const links = await callHook<string[][]>(session, "deepLinksReceived");
+      return links.length > 0 ? links : undefined;
+    });
+    expect(received).toEqual([[link]]);
+    expect(await windowsTitled(desktop, "Lumeno")).toHaveLength(1);
+  });
+
   it("keeps running when a second launch hands over a link that is not text, and still takes the next link", async () => {
     const desktop = await scene.startDesktop({ keyring: true });
     const { session } = await scene.open(["--automation-unique"]);

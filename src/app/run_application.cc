@@ -14,6 +14,7 @@
 #include "app/context_thread.h"
 #include "app/invoke_handler.h"
 #include "app/second_instance.h"
+#include "app/windowed_application.h"
 #include "config/build_settings.h"
 #include "config/embedded_assets.h"
 #include "facilities/registry.h"
@@ -22,6 +23,7 @@
 #include "shell/invoke_key.h"
 #include "shell/shell.h"
 #include "shell/software_gl_raster.h"
+#include "shell/web_environment.h"
 
 namespace lumeno::app {
 namespace {
@@ -87,7 +89,10 @@ int command_line(GApplication* app, GApplicationCommandLine* command_line, gpoin
 }  // namespace
 
 void run_application(int argc, char** argv) {
-  // First, while this is the only thread: it sets a variable the web processes inherit.
+  // First, while this is the only thread: these change the environment the web context reads
+  // and the web processes inherit. A shipped build never opens its page to an inspector or a
+  // driver, whatever its environment asks.
+  if constexpr (!config::kDevelopment) shell::clear_webkit_environment();
   shell::choose_raster_for_this_machine();
   Run run;
   auto key = shell::make_invoke_key();
@@ -105,14 +110,12 @@ void run_application(int argc, char** argv) {
   }
   run.context = std::move(*context);
 
-  // Without a display GTK would end the process itself, with its own warning and status 1.
-  if (!gtk_init_check()) fatal("lumeno: no display to open the window on");
-
   run.automation = automation_requested(argc, argv);
   const bool non_unique = run.automation && !automation_stays_unique(argc, argv);
   auto flags = static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_COMMAND_LINE |
                                               (non_unique ? G_APPLICATION_NON_UNIQUE : 0));
-  shell::GObjectPtr<GtkApplication> app(gtk_application_new(std::string(config::kIdentifier).c_str(), flags));
+  shell::GObjectPtr<GtkApplication> app(
+      new_windowed_application(std::string(config::kIdentifier).c_str(), flags, [] { fatal("lumeno: no display to open the window on"); }));
   g_signal_connect(app.get(), "startup", G_CALLBACK(startup), &run);
   g_signal_connect(app.get(), "command-line", G_CALLBACK(command_line), &run);
   const int status = g_application_run(G_APPLICATION(app.get()), argc, argv);
