@@ -317,6 +317,7 @@ TEST_F(HttpFacilityTest, RefusesOutOfScopeBeforeAnyConnection) {
       "http://localhost:" + std::to_string(server_.port()) + "/binary",
       "http://user@127.0.0.1:" + std::to_string(server_.port()) + "/binary",
       "https://127.0.0.1:" + std::to_string(server_.port()) + "/binary",
+      server_.origin() + "/binary/..\\..\\binary",
   };
   for (const auto& url : refused) {
     auto r = op("fetch", {{"method", "GET"}, {"url", url}});

@@ -86,6 +86,7 @@ TEST(Opener, OpensOnlyScopedPagesAndRecordsThemInTestBuilds) {
       {{{"url", "https://desk.example@evil.example/poems/1"}}, "url_not_allowed"},
       {{{"url", "file:///etc/passwd"}}, "invalid_url"},
       {{{"url", "http://desk.example/poems/12"}}, "url_not_allowed"},
+      {{{"url", "https://desk.example/devices/..\\account\\delete"}}, "url_not_allowed"},
       {{{"url", "not a url"}}, "invalid_url"},
       {{{"url", "https://desk.example/poems/1"}, {"with", "firefox"}}, "invalid_argument"},
       {json::object(), "invalid_argument"},
