@@ -71,8 +71,12 @@ void PageReply::send(bool ok, std::string text) {
 }
 
 void PageReply::send_text(std::string text) {
-  dispatch([text = std::move(text), target = target_] {
-    GBytesPtr bytes(g_bytes_new(text.data(), text.size()));
+  dispatch([text = std::move(text), target = target_]() mutable {
+    // The bytes take the text over instead of a copy of it: a whole library read back was held
+    // once by the reply and once more by the bytes while the page's string was made.
+    auto* owned = new std::string(std::move(text));
+    GBytesPtr bytes(g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                               [](gpointer held) { delete static_cast<std::string*>(held); }, owned));
     GObjectPtr<JSCValue> value(jsc_value_new_string_from_bytes(target->js, bytes.get()));
     if (!value) {
       webkit_script_message_reply_return_error_message(target->reply, std::string(kReplyUnwritable).c_str());
