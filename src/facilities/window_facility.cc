@@ -145,6 +145,8 @@ const std::map<std::string_view, Read>& reads() {
 
 class WindowFacility final : public shell::Facility {
  public:
+  explicit WindowFacility(std::chrono::milliseconds close_answer_limit) : unanswered_(close_answer_limit) {}
+
   std::string_view name() const override { return "window"; }
   void start(shell::ShellServices& services) override { services_ = &services; }
 
@@ -257,11 +259,12 @@ class WindowFacility final : public shell::Facility {
     }
   }
 
-  static gboolean on_close_request(GtkWindow*, gpointer self) {
+  static gboolean on_close_request(GtkWindow* window, gpointer self) {
     auto* facility = static_cast<WindowFacility*>(self);
     // Held only while the page listens: otherwise nobody would ever finish the close.
     if (!facility->services_->has_listener("window-close-requested")) return FALSE;
     facility->services_->emit("window-close-requested", nullptr);
+    facility->unanswered_.held(window, facility->services_->main_view());
     return TRUE;
   }
   static void on_active(GtkWindow* window, GParamSpec*, gpointer self) {
@@ -283,10 +286,13 @@ class WindowFacility final : public shell::Facility {
   std::unique_ptr<x11::ConfigureWatch> configure_watch_;
   std::optional<x11::Point> last_position_;
   json last_size_;
+  UnansweredClose unanswered_;
 };
 
 }  // namespace
 
-std::unique_ptr<shell::Facility> make_window_facility() { return std::make_unique<WindowFacility>(); }
+std::unique_ptr<shell::Facility> make_window_facility(std::chrono::milliseconds close_answer_limit) {
+  return std::make_unique<WindowFacility>(close_answer_limit);
+}
 
 }  // namespace lumeno::facilities

@@ -27,7 +27,10 @@ class WindowFacilityTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { gtk_init(); }
 
-  WindowFacilityTest() : facility_(make_window_facility()) {
+  // A short limit before the writer is asked about a close the page holds.
+  static constexpr std::chrono::milliseconds kAnswerLimit{300};
+
+  WindowFacilityTest() : facility_(make_window_facility(kAnswerLimit)) {
     window_ = GTK_WINDOW(gtk_window_new());
     g_object_add_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
     gtk_window_set_default_size(window_, 640, 480);
@@ -116,6 +119,40 @@ TEST_F(WindowFacilityTest, CloseRequestIsHeldOnlyWhileThePageListens) {
   // The page finishes its close flow with destroy.
   ok("destroy");
   EXPECT_TRUE(settle([&] { return window_ == nullptr; }));
+}
+
+// The question about a close the page has not finished, while it is shown.
+GtkDialog* question() {
+  GListModel* toplevels = gtk_window_get_toplevels();
+  for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+    auto* window = static_cast<GtkWindow*>(g_list_model_get_item(toplevels, i));
+    g_object_unref(window);  // the list keeps it alive
+    if (GTK_IS_DIALOG(window) && gtk_widget_get_visible(GTK_WIDGET(window)) &&
+        g_strcmp0(gtk_window_get_title(window), kNotRespondingTitle) == 0) {
+      return GTK_DIALOG(window);
+    }
+  }
+  return nullptr;
+}
+
+// A page that is alive but never finishes the close it holds: the writer is asked, may wait
+// (and is asked again later), and can always close.
+TEST_F(WindowFacilityTest, ACloseThePageNeverFinishesAsksTheWriterWhoCanAlwaysClose) {
+  services_.listeners = {"window-close-requested"};
+  gtk_window_close(window_);
+  GtkDialog* asked = nullptr;
+  ASSERT_TRUE(settle([&] { return (asked = question()) != nullptr; }));
+  ASSERT_NE(window_, nullptr);
+  EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(asked)), window_);
+
+  gtk_dialog_response(asked, kWaitForThePage);
+  EXPECT_EQ(question(), nullptr);
+  ASSERT_NE(window_, nullptr);
+  ASSERT_TRUE(settle([&] { return (asked = question()) != nullptr; }));
+
+  gtk_dialog_response(asked, kCloseNow);
+  EXPECT_TRUE(settle([&] { return window_ == nullptr; }));
+  EXPECT_EQ(question(), nullptr);
 }
 
 TEST_F(WindowFacilityTest, CloseRequestWithoutListenerClosesNatively) {
