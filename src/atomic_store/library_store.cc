@@ -77,6 +77,9 @@ Result<std::optional<std::string>> read_library_file(const platform::DataFolder&
   if (!opened->has_value()) return std::optional<std::string>();
   const int fd = (*opened)->fd.get();
   std::string text;
+  // Room for the whole file at once: grown by doubling, a large library left up to as much
+  // again unused behind the text for as long as the reply held it.
+  text.reserve(static_cast<std::size_t>((*opened)->st.st_size));
   char buffer[kReadChunk];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);

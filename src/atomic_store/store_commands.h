@@ -43,16 +43,17 @@ void store_write(const shell::Call& call, StoreDirResolver dir, const BlockingRu
 /// `store_stage` {name, text}: holds `text` as a piece of a coming `store_write_pieces` of file
 /// `name` and replies with the piece's id, a number. Checks the name rule ("store_bad_name")
 /// and touches no file; answers before it returns. A large file reaches the host as many small
-/// stagings, and a change restages only the pieces it changed. Past StagedPieces' byte limit
-/// for the file it rejects "store_io" and drops the file's pieces.
+/// stagings, and a change restages only the pieces it changed. Past StagedPieces' limits it
+/// rejects "store_too_large" and drops the file's pieces.
 void store_stage(const shell::Call& call, StagedPieces& staged);
 
 /// `store_write_pieces` {name, pieces: [id, ...]}: replaces the file, durably and atomically as
 /// store_write does, with the staged pieces joined in the order given, and replies null. The
 /// ids are looked up as the call arrives, so in call order with store_stage: a piece not held
 /// rejects "store_piece_unknown" at once and drops every piece of the file (the host restarted
-/// or dropped them; the page stages the file again), and otherwise every piece of the file this
-/// write does not use is dropped.
+/// or dropped them; the page stages the file again), a write naming or assembling more than
+/// StagedPieces' limits rejects "store_too_large" and drops them too, and otherwise every piece
+/// of the file this write does not use is dropped.
 /// The directory lookup and the write then run on the blocking pool, as store_write's do.
 void store_write_pieces(const shell::Call& call, StagedPieces& staged, StoreDirResolver dir,
                         const BlockingRunner& run = shell::run_blocking);

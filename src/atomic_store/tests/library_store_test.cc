@@ -79,6 +79,17 @@ TEST_F(LibraryStore, ReadsBackExactBytes) {
   EXPECT_EQ(**read, text);
 }
 
+// A whole read of a large library holds the file once, not the slack of a text grown by
+// doubling while it was read: the page's copy and the reply's come on top of it.
+TEST_F(LibraryStore, AWholeReadHoldsTheFileOnce) {
+  const std::string text(5 * 1024 * 1024 + 17, 'x');
+  ASSERT_TRUE(write_library_file(folder(), kName, text).ok());
+  Result<std::optional<std::string>> read = read_library_file(folder(), kName);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(**read, text);
+  EXPECT_LT((*read)->capacity(), text.size() + text.size() / 16);
+}
+
 TEST_F(LibraryStore, RefusesTextThatIsNotUtf8) {
   fs::create_directories(store_path());
   spit(store_path() / kName, "{\"t\":\"caf\xE9\"}");
