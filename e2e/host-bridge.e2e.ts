@@ -1,5 +1,5 @@
 import { createServer } from "node:http";
-import { readFileSync, statSync, existsSync } from "node:fs";
+import { readFileSync, readdirSync, statSync, existsSync } from "node:fs";
 import { join } from "node:path";
 import { describe, expect, it } from "vitest";
 import { run } from "./harness/desktop";
@@ -96,7 +96,8 @@ describe("the store commands from the real page", () => {
       expect(await callHook(session, "storeWrite", name, "{}")).toEqual({ ok: false, code: "store_bad_name" });
       expect(await callHook(session, "libraryWrite", name, ["{}"])).toEqual({ ok: false, code: "store_bad_name", staged: 0 });
     }
-    expect(existsSync(dataDir())).toBe(false);
+    // The page claimed the data folder as it started; the refused writes left nothing beside the lock.
+    expect(readdirSync(dataDir())).toEqual(["lumeno.lock"]);
   });
 });
 
