@@ -194,6 +194,10 @@ describe("BookPage in a long library", () => {
       expect(list().lastElementChild!.getAttribute("aria-hidden")).toBe("true");
       fireEvent.focusIn(screen.getByRole("button", { name: "96. Piece 95" }));
       expect(rows()).toBe(2 * ROWS_PER_STEP);
+      // Shift+Tab from below the register reaches its last piece, not the last one drawn.
+      fireEvent.focusIn(list().querySelector(".rows-rest__stop")!);
+      expect(rows()).toBe(600);
+      expect(list().querySelectorAll(".piece-row")[599]!.contains(document.activeElement)).toBe(true);
     } finally {
       vi.unstubAllGlobals();
     }

@@ -85,6 +85,22 @@ describe("TrashView listing", () => {
 });
 
 describe("TrashView with thousands of drafts", () => {
+  it("takes Shift+Tab from below the list to its last row, not the last one drawn", async () => {
+    stubStillIntersectionObserver();
+    try {
+      const { world } = await trashWorld(Array.from({ length: 3 * ROWS_PER_STEP }, (_, i) => draftRow({ id: i + 1, title: `Draft ${i}`, rev: 1 })));
+      await draw(world);
+      const list = () => document.querySelector(".trash-list")!;
+      expect(list().querySelectorAll(".trash-row")).toHaveLength(ROWS_PER_STEP);
+      fireEvent.focusIn(list().querySelector(".rows-rest__stop")!);
+      const rows = list().querySelectorAll(".trash-row");
+      expect(rows).toHaveLength(3 * ROWS_PER_STEP);
+      expect(rows[rows.length - 1]!.contains(document.activeElement)).toBe(true);
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+
   it("draws the rows near the view, more as focus moves into its last rows, and a row drawn later acts as any other", async () => {
     stubStillIntersectionObserver();
     try {
