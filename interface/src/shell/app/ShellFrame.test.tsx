@@ -102,6 +102,7 @@ function mount(world: World) {
     waitingToSend: 0,
     lastPullAt: null,
     refreshing: false,
+    unwritten: new Set(),
     flush: async () => void trace.push("flush"),
     createDocument: async (kind: string) => {
       trace.push(`create ${kind}`);

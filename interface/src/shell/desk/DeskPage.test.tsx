@@ -5,6 +5,7 @@ import { EditorView } from "prosemirror-view";
 import { afterEach, beforeEach, describe, expect, it, onTestFinished, vi } from "vitest";
 
 import { docToText, textToDoc } from "../../contract";
+import { WRITE_AGAIN_MS } from "../../writing-core/engineCore";
 import { localDoc, saveOp, serverDoc, T0 } from "../../writing-core/testing/fixtures";
 import { GONE_TEXT } from "./goneCopy";
 import { SAVE_FAILED_SENTENCE } from "./DeskPage";
@@ -269,6 +270,21 @@ describe("what the desk shows", () => {
     await d.advance(2_000);
     expect(screen.queryByText(SAVE_FAILED_SENTENCE)).toBeNull();
     expect(storedText(d)).toBe("the moon rose");
+  });
+
+  it("shows the save-failed banner while the disk refuses a send's answer, until the answer is written", async () => {
+    const d = await open({ dirty: true, syncState: "pending" }, { pendingOps: [saveOp({}, "the moon")] });
+    const transport = d.world.transports[0]!;
+    transport.service.drafts.set(7, serverDoc({ id: 7, rev: 3, contentJson: textToDoc("the moon"), body: "the moon" }));
+    const sent = transport.next();
+    d.world.io.refuseNextWrite("store_failed");
+    await act(() => sent.answer());
+    await d.world.flushAll();
+    expect(screen.getByText(SAVE_FAILED_SENTENCE)).toBeTruthy();
+    await act(async () => d.world.scheduler.advance(WRITE_AGAIN_MS));
+    await d.world.flushAll();
+    expect(screen.queryByText(SAVE_FAILED_SENTENCE)).toBeNull();
+    expect(d.stored()!.syncState).toBe("synced");
   });
 
   it("shows a poem it cannot hold read-only, with the formatting banner and no editor", async () => {

@@ -64,7 +64,10 @@ export function unsupportedSentence(host: string): string {
   return `This poem has formatting this app cannot hold without changing it, so it is read-only here. Open it at ${host} to edit it.`;
 }
 
-const pageInputs = ({ online, waitingToSend }: EngineState) => ({ online, waitingToSend });
+/// The open draft's part of the engine's state: the page renders again only when one of these changes.
+function pageInputsFor(localId: string) {
+  return ({ online, waitingToSend, unwritten }: EngineState) => ({ online, waitingToSend, unwrittenHere: unwritten.has(localId) });
+}
 
 /// Mounted per draft: the route keys it by localId, so another draft gets a fresh page.
 ///
@@ -73,13 +76,14 @@ const pageInputs = ({ online, waitingToSend }: EngineState) => ({ online, waitin
 /// new limit together, before the next paint, and the editor the writer types in stays.
 export function DeskPage({ doc, shell }: DeskPageProps) {
   const engine = useLiveEngine();
-  const { online, waitingToSend } = useEngineState(pageInputs, sameFields);
+  const { localId, kind } = doc;
+  const pageInputs = useMemo(() => pageInputsFor(localId), [localId]);
+  const { online, waitingToSend, unwrittenHere } = useEngineState(pageInputs, sameFields);
   const account = useAccount();
   const books = account.capability("books");
   const { prefs } = usePrefs();
   const craft = useCraftAnalysisState();
   const navigate = useNavigate();
-  const { localId, kind } = doc;
 
   const bodyLimit = bodyLimitFor(kind, books);
   const [initialBody] = useState(doc.contentJson);
@@ -112,6 +116,9 @@ export function DeskPage({ doc, shell }: DeskPageProps) {
     registerHandOver: shell.gone.registerHandOver,
   });
   const { controller, pending, committing } = desk;
+  // Words the editor could not store, or a stored change (a send's answer) the disk refused:
+  // either way this device has not saved what the page shows.
+  const notSavedHere = desk.saveFailed || unwrittenHere;
   const lockedRef = useRef(flags.locked);
   lockedRef.current = flags.locked;
 
@@ -392,7 +399,7 @@ export function DeskPage({ doc, shell }: DeskPageProps) {
               {unsupportedSentence(serviceHostName())}
             </p>
           )}
-          {desk.saveFailed && (
+          {notSavedHere && (
             <p className="banner banner--error" role="alert">
               {SAVE_FAILED_SENTENCE}
             </p>
@@ -468,7 +475,7 @@ export function DeskPage({ doc, shell }: DeskPageProps) {
         online={online}
         queueDepth={waitingToSend}
         unsentKeystrokes={pending}
-        saveFailed={desk.saveFailed}
+        saveFailed={notSavedHere}
         overLimit={desk.overLimit || refused === "too_long"}
         lineCapReached={refused === "too_many_lines"}
         sentence={shell.sentence}

@@ -26,6 +26,9 @@ export interface EngineState {
   /// When the last refresh completed.
   lastPullAt: string | null;
   refreshing: boolean;
+  /// Drafts whose stored change the disk refused: held in memory and written again until it
+  /// takes them, so the writer is told this device has not saved them.
+  unwritten: ReadonlySet<string>;
 }
 
 export type BeforeCloseHook = () => Promise<unknown>;
@@ -108,6 +111,9 @@ export function liveEngineValue(operations: EngineOperations, state: () => Engin
     },
     get refreshing() {
       return state().refreshing;
+    },
+    get unwritten() {
+      return state().unwritten;
     },
   };
 }

@@ -42,6 +42,7 @@ export const INITIAL_ENGINE_STATE: EngineState = {
   waitingToSend: 0,
   lastPullAt: null,
   refreshing: false,
+  unwritten: new Set(),
 };
 
 interface Mount {
@@ -333,6 +334,9 @@ export class EngineController implements EngineOperations {
         return;
       case "queue":
         this.#set({ queueDepth: event.depth, waitingToSend: event.waiting });
+        return;
+      case "unwritten":
+        this.#set({ unwritten: new Set(event.localIds) });
         return;
     }
   }

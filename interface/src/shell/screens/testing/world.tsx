@@ -57,6 +57,7 @@ export function makeEngine(over: Partial<EngineContextValue> = {}): EngineContex
     waitingToSend: 0,
     lastPullAt: null,
     refreshing: false,
+    unwritten: new Set(),
     serviceIds: serviceIdsOf(over.documents ?? []),
     refresh: vi.fn(async () => undefined),
     flush: vi.fn(async () => undefined),
