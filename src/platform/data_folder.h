@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/unique_fd.h"
 #include "shell/result.h"
 
 namespace lumeno::platform {
@@ -25,23 +26,20 @@ class DataFolder {
   /// one) has the lock, and with "store_io" when the folder cannot be made, resolved or opened.
   static Result<std::shared_ptr<const DataFolder>> claim(const std::filesystem::path& dir);
 
-  ~DataFolder();
-  DataFolder(const DataFolder&) = delete;
-  DataFolder& operator=(const DataFolder&) = delete;
-
   /// The folder's path with every link resolved, as it was when claimed.
   const std::filesystem::path& path() const { return path_; }
   /// The open folder: files inside are opened relative to it and never through a link, so a
   /// link planted inside is refused while the folder itself may have been reached through one.
-  int fd() const { return dir_fd_; }
+  int fd() const { return dir_.get(); }
 
  private:
-  DataFolder(std::filesystem::path path, int dir_fd, int lock_fd)
-      : path_(std::move(path)), dir_fd_(dir_fd), lock_fd_(lock_fd) {}
+  DataFolder(std::filesystem::path path, UniqueFd dir, UniqueFd lock)
+      : path_(std::move(path)), dir_(std::move(dir)), lock_(std::move(lock)) {}
 
   std::filesystem::path path_;
-  int dir_fd_;
-  int lock_fd_;
+  UniqueFd dir_;
+  /// Held, never read: closing it is what lets go of the folder.
+  UniqueFd lock_;
 };
 
 /// Where the library and preference files are: the claimed data folder, or why there is none.

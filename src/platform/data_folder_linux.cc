@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,22 +15,6 @@ namespace {
 Error io_error(std::string_view step, int err) {
   return fail("store_io", std::string(step) + ": " + std::strerror(err));
 }
-
-/// Closes a descriptor unless it was handed on.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 /// mkdir -p with 0700 for every folder it makes: the folder holds the writer's drafts, and a
 /// parent made on the way is as private. Existing folders (and links to them) are kept as found.
@@ -60,31 +43,26 @@ Result<std::shared_ptr<const DataFolder>> DataFolder::claim(const std::filesyste
   Result<std::filesystem::path> path = resolved(dir);
   if (!path) return path.error();
   // The resolved path holds no link; one swapped in since is refused, not followed.
-  Fd dir_fd(::open(path->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (dir_fd.get() < 0) return io_error("open data folder", errno);
+  UniqueFd folder(::open(path->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!folder.valid()) return io_error("open data folder", errno);
   // Non-blocking, so a FIFO planted under the name cannot hold the open; it is refused below.
-  Fd lock_fd(::openat(dir_fd.get(), std::string(kLockFileName).c_str(),
-                      O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
-  if (lock_fd.get() < 0) return io_error("open lock file", errno);
+  UniqueFd lock(::openat(folder.get(), std::string(kLockFileName).c_str(),
+                        O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+  if (!lock.valid()) return io_error("open lock file", errno);
   struct stat st {};
-  if (::fstat(lock_fd.get(), &st) != 0) return io_error("inspect lock file", errno);
+  if (::fstat(lock.get(), &st) != 0) return io_error("inspect lock file", errno);
   if (!S_ISREG(st.st_mode)) return fail("store_io", "lock file is not a regular file");
   // flock belongs to the open file, not the process: a second claim in this process is refused
   // as another process's is, and only closing this descriptor (or the process ending) frees it.
   int locked;
   do {
-    locked = ::flock(lock_fd.get(), LOCK_EX | LOCK_NB);
+    locked = ::flock(lock.get(), LOCK_EX | LOCK_NB);
   } while (locked != 0 && errno == EINTR);
   if (locked != 0) {
     if (errno == EWOULDBLOCK) return fail("store_locked");
     return io_error("lock data folder", errno);
   }
-  return std::shared_ptr<const DataFolder>(new DataFolder(std::move(*path), dir_fd.release(), lock_fd.release()));
-}
-
-DataFolder::~DataFolder() {
-  ::close(lock_fd_);
-  ::close(dir_fd_);
+  return std::shared_ptr<const DataFolder>(new DataFolder(std::move(*path), std::move(folder), std::move(lock)));
 }
 
 }  // namespace lumeno::platform
