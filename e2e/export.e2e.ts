@@ -9,7 +9,7 @@ import { callHook, type Outcome } from "./harness/page";
 import { stopEverything, waitFor } from "./harness/processes";
 import { reportFailure } from "./harness/failure";
 import { Driver, type Session } from "./harness/webdriver";
-import { openWindow } from "./harness/writer";
+import { clickElement, openWindow, waitForEngine, waitForPage } from "./harness/writer";
 
 let desk: DeskService | null = null;
 let desktop: Desktop | null = null;
@@ -104,5 +104,29 @@ describe("exporting a draft through the real save dialog and file write", () => 
     expect(lstatSync(answer).isSymbolicLink()).toBe(false);
     expect(readFileSync(answer).subarray(0, 2).toString("latin1")).toBe("PK");
     expect(readFileSync(join(desktop!.scratch, "victim.txt"), "utf8")).toBe("keep me");
+  });
+
+  it("tells the writer the whole name of the file written and its folder, on the status line", async () => {
+    const folder = ["exports", "harbour poems for the long winter", "second printing"];
+    const { session, answer } = await openWithScriptedDialog((scratch) => {
+      mkdirSync(join(scratch, ...folder), { recursive: true });
+      return join(scratch, ...folder, "harbour-poems-for-the-long-winter-evenings.pdf");
+    });
+    await waitForEngine(session);
+    const book = [...desk!.control.state.projects.values()].find((p) => p.title === "Harbour Poems")!;
+    await session.execute("window.location.hash = arguments[0];", [`#/project/${book.id}`]);
+    await waitForPage(session, "the book's export buttons", "return document.querySelector('.book-page__export button:not([disabled])') !== null;");
+    await session.execute("[...document.querySelectorAll('.book-page__export button')].find((b) => b.textContent === 'PDF').setAttribute('data-journey', 'pdf');");
+    await clickElement(desktop!, session, "[data-journey=pdf]");
+
+    // The sentence is longer than the line is wide: the line takes two rows for it.
+    const said = await waitForPage<{ text: string; cut: boolean; onScreen: boolean }>(session, "the export's sentence", `
+      const line = document.querySelector(".status-line__said");
+      if (line === null || !line.textContent.startsWith("Saved")) return null;
+      const box = line.getBoundingClientRect();
+      return { text: line.textContent, cut: line.scrollWidth > line.clientWidth + 1, onScreen: box.right <= window.innerWidth && box.bottom <= window.innerHeight };
+    `);
+    expect(said).toEqual({ text: `Saved harbour-poems-for-the-long-winter-evenings.pdf in ${join(desktop!.scratch, ...folder)}.`, cut: false, onScreen: true });
+    expect(readFileSync(answer).subarray(0, 5).toString("latin1")).toBe("%PDF-");
   });
 });
