@@ -25,9 +25,16 @@ describe("closing the window while the page never answers", () => {
     journey = await Journey.start();
     const session = await journey.openSignedIn();
     const window = await theWindowTitled(journey.desktop, "Lumeno");
-    // The page, signed in, holds close requests for its close flow; then it starts a task that
-    // never ends, once this script has answered.
-    await session.execute("setTimeout(() => { for (;;) {} }, 0); return null;");
+    // The page, signed in, holds close requests for its close flow; the close request finds it
+    // stuck in a task that never ends, before its flow can begin.
+    await session.execute(`
+      const deliver = window.__LUMENO_EVENTS__;
+      window.__LUMENO_EVENTS__ = (name, payload) => {
+        if (name === "window-close-requested") for (;;) {}
+        return deliver(name, payload);
+      };
+      return null;
+    `);
     await requestClose(journey.desktop, window);
 
     await answer(journey, "alt+w");

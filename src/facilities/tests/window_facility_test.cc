@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "facilities/tests/fake_shell.h"
+#include "facilities/unanswered_close.h"
+#include "shell/gobject_ptr.h"
 
 namespace lumeno::facilities {
 namespace {
@@ -153,6 +155,37 @@ TEST_F(WindowFacilityTest, ACloseThePageNeverFinishesAsksTheWriterWhoCanAlwaysCl
   gtk_dialog_response(asked, kCloseNow);
   EXPECT_TRUE(settle([&] { return window_ == nullptr; }));
   EXPECT_EQ(question(), nullptr);
+}
+
+// A page that still runs script while it holds the close (asking the writer something of its
+// own, say) is left to finish it; one that stops answering is asked about.
+TEST(UnansweredCloseTest, AsksAboutAPageThatStopsAnsweringOnly) {
+  gtk_init();
+  GtkWindow* window = GTK_WINDOW(gtk_window_new());
+  g_object_add_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&window));
+  // Kept past the window, so the looping page's process can be ended at the close.
+  shell::GObjectPtr<WebKitWebView> kept(WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new())));
+  WebKitWebView* view = kept.get();
+  gtk_window_set_child(window, GTK_WIDGET(view));
+  gtk_window_present(window);
+  webkit_web_view_load_html(view, "<p>a page</p>", "about:blank");
+  ASSERT_TRUE(settle([&] { return !webkit_web_view_is_loading(view); }, std::chrono::seconds(30)));
+
+  constexpr std::chrono::milliseconds kLimit{200};
+  UnansweredClose watch(kLimit);
+  watch.held(window, view);
+  // The idle page answers the probe at the end of the limit; nothing asks, however long.
+  EXPECT_FALSE(settle([] { return question() != nullptr; }, kLimit * 8));
+
+  // Stuck in a task that never ends, the page holds the next close request unanswered.
+  webkit_web_view_evaluate_javascript(view, "setTimeout(() => { for (;;) {} }, 0);", -1, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr);
+  watch.held(window, view);
+  GtkDialog* asked = nullptr;
+  ASSERT_TRUE(settle([&] { return (asked = question()) != nullptr; }, std::chrono::seconds(30)));
+  gtk_dialog_response(asked, kCloseNow);
+  EXPECT_TRUE(settle([&] { return window == nullptr; }));
+  webkit_web_view_terminate_web_process(view);
 }
 
 TEST_F(WindowFacilityTest, CloseRequestWithoutListenerClosesNatively) {
