@@ -25,7 +25,7 @@ void UnansweredClose::wait_a_limit() {
 void UnansweredClose::probe() {
   if (view_ == nullptr) return ask();
   probe_.reset(g_cancellable_new());
-  timer_ = g_timeout_add(static_cast<guint>(limit_.count() / 4), &UnansweredClose::on_probe_unanswered, this);
+  timer_ = g_timeout_add(static_cast<guint>(probe_limit_.count()), &UnansweredClose::on_probe_unanswered, this);
   webkit_web_view_evaluate_javascript(view_, "0", -1, nullptr, nullptr, probe_.get(),
                                       &UnansweredClose::on_probe_answered, this);
 }

@@ -22,6 +22,7 @@ namespace lumeno::facilities {
 /// window. A page that has not run the question's script within a quarter of this is not
 /// answering.
 inline constexpr std::chrono::milliseconds kCloseAnswerLimit{8'000};
+inline constexpr std::chrono::milliseconds kProbeAnswerLimit{kCloseAnswerLimit / 4};
 
 /// The words of the question.
 inline constexpr const char* kNotRespondingTitle = "Lumeno is not responding";
@@ -34,7 +35,9 @@ enum CloseAnswer { kWaitForThePage = 1, kCloseNow = 2 };
 /// Watches the close requests of one window while the page holds them. Main thread only.
 class UnansweredClose {
  public:
-  explicit UnansweredClose(std::chrono::milliseconds limit = kCloseAnswerLimit) : limit_(limit) {}
+  explicit UnansweredClose(std::chrono::milliseconds limit = kCloseAnswerLimit,
+                           std::chrono::milliseconds probe_limit = kProbeAnswerLimit)
+      : limit_(limit), probe_limit_(probe_limit) {}
   ~UnansweredClose();
   UnansweredClose(const UnansweredClose&) = delete;
   UnansweredClose& operator=(const UnansweredClose&) = delete;
@@ -44,6 +47,9 @@ class UnansweredClose {
   /// window without a page is asked about at once), and stops watching when it does; at once
   /// when the view reports the page unresponsive. A request while one is watched changes nothing.
   void held(GtkWindow* window, WebKitWebView* view);
+
+  /// Whether a held close request is still watched: false once the page answered or the window went.
+  bool watching() const { return window_ != nullptr; }
 
  private:
   void wait_a_limit();
@@ -61,6 +67,7 @@ class UnansweredClose {
   static void on_window_gone(GtkWidget*, gpointer self);
 
   std::chrono::milliseconds limit_;
+  std::chrono::milliseconds probe_limit_;
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   GtkWidget* dialog_ = nullptr;

@@ -171,18 +171,22 @@ TEST(UnansweredCloseTest, AsksAboutAPageThatStopsAnsweringOnly) {
   webkit_web_view_load_html(view, "<p>a page</p>", "about:blank");
   ASSERT_TRUE(settle([&] { return !webkit_web_view_is_loading(view); }, std::chrono::seconds(30)));
 
+  // The page gets a short while to hold the close, then a long one to run the probe, so a busy
+  // machine that is slow to run it is not taken for a page that stopped answering.
   constexpr std::chrono::milliseconds kLimit{200};
-  UnansweredClose watch(kLimit);
+  UnansweredClose watch(kLimit, std::chrono::seconds(10));
   watch.held(window, view);
-  // The idle page answers the probe at the end of the limit; nothing asks, however long.
-  EXPECT_FALSE(settle([] { return question() != nullptr; }, kLimit * 8));
+  // The idle page answers the probe at the end of the limit; the watch ends without asking.
+  ASSERT_TRUE(settle([&] { return !watch.watching() || question() != nullptr; }, std::chrono::seconds(30)));
+  EXPECT_EQ(question(), nullptr);
+  EXPECT_FALSE(watch.watching());
 
   // Stuck in a task that never ends, the page holds the next close request unanswered.
   webkit_web_view_evaluate_javascript(view, "setTimeout(() => { for (;;) {} }, 0);", -1, nullptr, nullptr, nullptr,
                                       nullptr, nullptr);
   watch.held(window, view);
   GtkDialog* asked = nullptr;
-  ASSERT_TRUE(settle([&] { return (asked = question()) != nullptr; }, std::chrono::seconds(30)));
+  ASSERT_TRUE(settle([&] { return (asked = question()) != nullptr; }, std::chrono::seconds(60)));
   gtk_dialog_response(asked, kCloseNow);
   EXPECT_TRUE(settle([&] { return window == nullptr; }));
   webkit_web_view_terminate_web_process(view);
