@@ -14,7 +14,7 @@ import { type EngineContextValue } from "../writing-core/provider/engineContext"
 import { FixedEngine } from "../writing-core/provider/testing/FixedEngine";
 import { AppRouteTable } from "./AppRoutes";
 import { OPENING_SENTENCE } from "./SessionGate";
-import type { ShellContext } from "./shellContext";
+import type { ShellContext } from "../screen-kit/shellContext";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

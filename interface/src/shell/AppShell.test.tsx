@@ -17,7 +17,7 @@ import type { ShellViews } from "./app/ShellFrame";
 import { AppShell } from "./AppShell";
 import { makeFakeDeskClient } from "./library/testing/fakeDeskClient";
 import { BookExportContext } from "./screens";
-import { useShellContext, type ShellContext } from "./shellContext";
+import { useShellContext, type ShellContext } from "../screen-kit/shellContext";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

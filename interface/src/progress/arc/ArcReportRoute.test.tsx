@@ -4,7 +4,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { MemoryRouter, Outlet, Route, Routes, useLocation, useNavigate } from "react-router-dom";
 import type { FullArcReport } from "../../contract";
 import { DeskApiError } from "../../session/deskApiError";
-import type { ShellContext } from "../../shell/shellContext";
+import type { ShellContext } from "../../screen-kit/shellContext";
 import { type EngineContextValue } from "../../writing-core/provider/engineContext";
 import { FixedEngine } from "../../writing-core/provider/testing/FixedEngine";
 import { ArcReportRoute, reportIdOf } from "./ArcReportRoute";

@@ -4,8 +4,8 @@
 import { useEffect, useRef, useState } from "react";
 import { useNavigate, useParams } from "react-router-dom";
 import type { FullArcReport } from "../../contract";
-import { useShellContext } from "../../shell/shellContext";
-import { StatusLine } from "../../shell/status";
+import { useShellContext } from "../../screen-kit/shellContext";
+import { StatusLine } from "../../screen-kit/status";
 import { useEngine } from "../../writing-core/provider";
 import { ArcReportView } from "./ArcReportView";
 import { REPORT_NOT_ON_DESK } from "./arcWords";

@@ -6,7 +6,7 @@ import { useEffect, useRef, useState } from "react";
 
 import type { CloseQuestion as Ask } from "../../writing-core/provider/engineContext";
 import { useLiveEngine } from "../../writing-core/provider/useLiveEngine";
-import { ConfirmDialog } from "../common/ConfirmDialog";
+import { ConfirmDialog } from "../../screen-kit/ConfirmDialog";
 
 export const CLOSE_QUESTION_TEXT = {
   title: "Close and lose words not saved on this device?",

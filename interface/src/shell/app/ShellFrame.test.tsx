@@ -18,7 +18,7 @@ import type { LocalDocument } from "../../writing-core/records";
 import { localDoc, serverDoc, T0, T1 } from "../../writing-core/testing/fixtures";
 import { HandOverRegistry } from "../library";
 import { makeFakeDeskClient } from "../library/testing/fakeDeskClient";
-import { useShellContext, type ShellContext } from "../shellContext";
+import { useShellContext, type ShellContext } from "../../screen-kit/shellContext";
 import { openDraftOf } from "./layout";
 import { ShellFrame, type ShellViews } from "./ShellFrame";
 import type { SentenceTimers } from "./useShellSentence";

@@ -5,7 +5,7 @@ import type { Paper } from "../../desktop/prefs";
 import type { MenuState } from "../../desktop/menu";
 import type { CapabilityState } from "../../session/accountState";
 import type { LocalDocument } from "../../writing-core/records";
-import { deleteGate } from "../common/deleteGate";
+import { deleteGate } from "../../screen-kit/deleteGate";
 import { isUnresolved } from "../library/flowSteps";
 import type { ReviewAction } from "./commandHandlers";
 

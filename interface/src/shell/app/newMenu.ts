@@ -3,7 +3,7 @@
 import type { CommandBus } from "../../desktop/commandBus";
 import { capabilityBlockReason } from "../../session/capabilityBlockReason";
 import type { CapabilityState } from "../../session/accountState";
-import type { ContextMenuItem } from "../common/contextMenuItem";
+import type { ContextMenuItem } from "../../screen-kit/contextMenuItem";
 
 export interface NewMenuAt {
   x: number;

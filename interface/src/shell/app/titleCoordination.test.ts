@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import type { TitleCoordination, TitleHold } from "../shellContext";
+import type { TitleCoordination, TitleHold } from "../../screen-kit/shellContext";
 import { mayTakeTitleBack, offerForVersion, offerStands, renameThroughField, titleHeld, titlesDiffer } from "../../tools/revisions";
 import { nextField, nextHold } from "./titleCoordination";
 

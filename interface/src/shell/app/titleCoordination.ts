@@ -1,7 +1,7 @@
 /// The reducers of the title coordination between the desk page's title field and restores in
 /// flight. The queries over the record live with the versions panel that asks them. Pure.
 
-import type { TitleField, TitleFieldReport, TitleHold, TitleHoldEvent } from "../shellContext";
+import type { TitleField, TitleFieldReport, TitleHold, TitleHoldEvent } from "../../screen-kit/shellContext";
 
 export function nextHold(current: TitleHold | undefined, event: TitleHoldEvent): TitleHold {
   const held = current ?? { inFlight: 0, rev: null };

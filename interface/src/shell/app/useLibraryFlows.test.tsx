@@ -10,7 +10,7 @@ import type { Project } from "../../contract";
 import type { LocalDocument } from "../../writing-core/records";
 import { localDoc, T1 } from "../../writing-core/testing/fixtures";
 import { HandOverRegistry, PROJECTS_OUTSIDE_PROVIDER, TRASH_OUTSIDE_PROVIDER, type ProjectsState, type TrashState } from "../library";
-import type { ShellSentence } from "../shellContext";
+import type { ShellSentence } from "../../screen-kit/shellContext";
 import {
   BOOK_FAILED_SENTENCE,
   DELETE_REFUSED_SENTENCE,

@@ -8,10 +8,10 @@ import type { Project, ProjectKind } from "../../contract";
 import type { DeskApiClient } from "../../session/deskApiClient";
 import type { EngineContextValue } from "../../writing-core/provider/engineContext";
 import type { LocalDocument } from "../../writing-core/records";
-import { serviceCode } from "../common/errorCodes";
-import { looseRestoreSentence, reachSentence, restoreFailure } from "../common/trashCopy";
-import { trashWord, type TrashBookRow, type TrashDraftRow } from "../common/trashRows";
-import { displayTitle } from "../common/titles";
+import { serviceCode } from "../../screen-kit/errorCodes";
+import { looseRestoreSentence, reachSentence, restoreFailure } from "../../screen-kit/trashCopy";
+import { trashWord, type TrashBookRow, type TrashDraftRow } from "../../screen-kit/trashRows";
+import { displayTitle } from "../../screen-kit/titles";
 import {
   bookExists,
   deleteDraftForever,
@@ -33,7 +33,7 @@ import {
   type ProjectsState,
   type TrashState,
 } from "../library";
-import type { ShellSentence } from "../shellContext";
+import type { ShellSentence } from "../../screen-kit/shellContext";
 import { deskPath } from "./useShellRoute";
 
 export const ORDER_STALE_SENTENCE = "The order is out of date — reload and try again.";

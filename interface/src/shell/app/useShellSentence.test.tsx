@@ -2,7 +2,7 @@
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import type { ShellSentence } from "../shellContext";
+import type { ShellSentence } from "../../screen-kit/shellContext";
 import { POLITE_CLEAR_MS, useShellSentence, type SentenceInputs } from "./useShellSentence";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;

@@ -4,7 +4,7 @@
 
 import { useCallback, useEffect, useRef, useState } from "react";
 
-import type { ShellSentence } from "../shellContext";
+import type { ShellSentence } from "../../screen-kit/shellContext";
 
 export const POLITE_CLEAR_MS = 12_000;
 

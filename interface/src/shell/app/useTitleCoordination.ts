@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useMemo, useState } from "react";
 
 import type { LocalDocument } from "../../writing-core/records";
-import type { TitleCoordination, TitleField, TitleFieldReport, TitleHold, TitleHoldEvent, TitleOffer } from "../shellContext";
+import type { TitleCoordination, TitleField, TitleFieldReport, TitleHold, TitleHoldEvent, TitleOffer } from "../../screen-kit/shellContext";
 import { titlesDiffer } from "../../tools/revisions";
 import { nextField, nextHold } from "./titleCoordination";
 

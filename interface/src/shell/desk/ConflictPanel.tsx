@@ -5,7 +5,7 @@ import { useEffect, useRef, useState } from "react";
 import { deviceLabel } from "../../contract/os";
 import { jsonEqual } from "../../contract";
 import type { LocalDocument } from "../../writing-core";
-import { relativeTime } from "../common";
+import { relativeTime } from "../../screen-kit";
 import { KeepRefusedError } from "../library";
 import { CONFLICT_TEXT, conflictSentences, cutNote, deviceWord, stillLongNote } from "./conflictCopy";
 import { conflictView, type ConflictSide } from "./conflictView";

@@ -5,7 +5,7 @@ import { useCallback } from "react";
 import type { EditorView } from "prosemirror-view";
 
 import { GhostHints, ghostHints, GutterLane, SyllableCorrectionDialog, type CraftAnalysisState } from "../../editor";
-import { Modal } from "../common";
+import { Modal } from "../../screen-kit";
 import type { ScreenWordsStore } from "./screenWords";
 import type { DeskGutterState } from "./useDeskGutter";
 import { useScreenWords } from "./useScreenWords";

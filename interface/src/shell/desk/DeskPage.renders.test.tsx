@@ -23,8 +23,8 @@ vi.mock("../../editor/analysis/syllableSentences", async (load) => {
   const real = await load<typeof import("../../editor/analysis/syllableSentences")>();
   return { ...real, gutterCellLabel: (input: Parameters<typeof real.gutterCellLabel>[0]) => (renders.laneCells++, real.gutterCellLabel(input)) };
 });
-vi.mock("../status", async (load) => {
-  const real = await load<typeof import("../status")>();
+vi.mock("../../screen-kit/status", async (load) => {
+  const real = await load<typeof import("../../screen-kit/status")>();
   return { ...real, StatusLine: (props: Parameters<typeof real.StatusLine>[0]) => (renders.status++, real.StatusLine(props)) };
 });
 

@@ -33,10 +33,10 @@ import {
 } from "../../tools/desk";
 import { hasUnsentWork, isWritableDoc, type LocalDocument } from "../../writing-core";
 import { sameFields, useEngineState, useLiveEngine, type EngineState } from "../../writing-core/provider";
-import { displayTitle, titleFieldText } from "../common";
-import { serviceHostName } from "../common/serviceHost";
+import { displayTitle, titleFieldText } from "../../screen-kit";
+import { serviceHostName } from "../../screen-kit/serviceHost";
 import { closeGoneDraft } from "../library";
-import type { ShellContext } from "../shellContext";
+import type { ShellContext } from "../../screen-kit/shellContext";
 import { DESK_COMMAND_PRIORITY, deskCommandHandlers } from "./deskCommands";
 import { deskFlags } from "./deskFlags";
 import { focusIsFree } from "./focusRule";

@@ -3,7 +3,7 @@
 import { useEffect, useRef } from "react";
 
 import { cutUtf16, TITLE_MAX_LENGTH, type DocumentKind } from "../../contract";
-import type { FocusRequest } from "../shellContext";
+import type { FocusRequest } from "../../screen-kit/shellContext";
 
 export type DeskTitleProps = {
   kind: DocumentKind;

@@ -2,7 +2,7 @@
 /// text of a draft the editor cannot hold. Each follows the words itself, so a keystroke renders
 /// them again without the page around them.
 
-import { StatusLine, type StatusLineProps } from "../status";
+import { StatusLine, type StatusLineProps } from "../../screen-kit/status";
 import type { ScreenWordsStore } from "./screenWords";
 import { useScreenWords } from "./useScreenWords";
 

@@ -3,7 +3,7 @@
 
 import { clampTitle } from "../../writing-core";
 import { classifyIncoming } from "../../editor";
-import { titleFieldText } from "../common";
+import { titleFieldText } from "../../screen-kit";
 
 export type StoreUpdateInputs = {
   storedTitle: string;

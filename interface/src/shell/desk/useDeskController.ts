@@ -8,7 +8,7 @@ import type { DocJson, DocumentKind, Rev } from "../../contract";
 import { createEditorController, handOverEdits, type EditorCommit, type EditorController, type EditorScheduler } from "../../editor";
 import type { EngineContextValue } from "../../writing-core/provider";
 import type { HandOver } from "../library";
-import type { ShellGone } from "../shellContext";
+import type { ShellGone } from "../../screen-kit/shellContext";
 
 export type DeskControllerInputs = {
   localId: string;

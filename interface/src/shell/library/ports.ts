@@ -4,8 +4,7 @@
 import type { Engine, FilingUpdate } from "../../writing-core";
 import type { DeskApiClient } from "../../session/deskApiClient";
 
-/// Commits the open desk page's words and completes; fails when they could not be committed.
-export type HandOver = () => Promise<void>;
+export type { HandOver } from "../../screen-kit/shellContext";
 
 export type TrashFlowClient = Pick<
   DeskApiClient,

@@ -1,7 +1,7 @@
 /// The value of the trash provider, its notices, and what it is outside a provider.
 
 import { createContext } from "react";
-import type { TrashRow, TrashWord } from "../common/trashRows";
+import type { TrashRow, TrashWord } from "../../screen-kit/trashRows";
 import type { SentenceTone } from "./goneSentences";
 
 export type TrashStatus = "idle" | "loading" | "ready" | "failed";

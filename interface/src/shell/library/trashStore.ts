@@ -1,7 +1,7 @@
 /// The Trash listing and the shell's one trash notice behind `TrashState`, apart from React.
 
 import type { TrashListing } from "../../contract";
-import { trashRows } from "../common/trashRows";
+import { trashRows } from "../../screen-kit/trashRows";
 import type { SentenceTone } from "./goneSentences";
 import type { TrashClient } from "./ports";
 import type { MovedTarget, TrashNotice, TrashOperations, TrashView } from "./trashState";

@@ -12,13 +12,13 @@ import { BookPage } from "./BookPage";
 import { BookRoute, bookIdOf } from "./BookRoute";
 import { here, makeEngine, makeWorld, renderScreen, type World } from "./testing/world";
 import { deferred } from "../../testing/deferred";
-import { ROWS_PER_STEP } from "../common/useRowsNearView";
+import { ROWS_PER_STEP } from "../../screen-kit/useRowsNearView";
 import { stubStillIntersectionObserver } from "../../testing/stillObserver";
 
 /// The drafts whose words a view asked for as text.
 const asText = vi.hoisted(() => [] as string[]);
-vi.mock("../common", async (importOriginal) => {
-  const real = await importOriginal<typeof import("../common")>();
+vi.mock("../../screen-kit", async (importOriginal) => {
+  const real = await importOriginal<typeof import("../../screen-kit")>();
   return {
     ...real,
     writerText: (doc: { localId: string }, ...rest: unknown[]) => {

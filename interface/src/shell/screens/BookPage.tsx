@@ -15,10 +15,10 @@ import {
 } from "../../desktop/export";
 import { capabilityBlockReason, useCapability, useDeskApi } from "../../session";
 import { useEngine } from "../../writing-core/provider";
-import { bookErrorSentence, displayTitle } from "../common";
+import { bookErrorSentence, displayTitle } from "../../screen-kit";
 import { useProjects, useTrash } from "../library";
-import { useShellContext } from "../shellContext";
-import { StatusLine } from "../status";
+import { useShellContext } from "../../screen-kit/shellContext";
+import { StatusLine } from "../../screen-kit/status";
 import { BookExportContext } from "./bookExport";
 import { deskPath } from "./paths";
 import { PieceRegister, type MoveHow } from "./PieceRegister";

@@ -3,7 +3,7 @@
 
 import { useRef, type ReactNode } from "react";
 import { bookKindLabel, type Project } from "../../contract";
-import { ContextMenu, actionsLabel, bookRowLabel, countText, useRowMenu, type ContextMenuItem } from "../common";
+import { ContextMenu, actionsLabel, bookRowLabel, countText, useRowMenu, type ContextMenuItem } from "../../screen-kit";
 
 export interface BookRowProps {
   readonly book: Project;

@@ -3,7 +3,7 @@
 import { createContext, memo, useContext, useRef, type KeyboardEvent as ReactKeyboardEvent } from "react";
 import { firstLinePreview } from "../../contract";
 import { displaySyncState, type LocalDocument } from "../../writing-core";
-import { ContextMenu, displayTitle, SyncChip, actionsLabel, useRowMenu, writerText, type ContextMenuItem } from "../common";
+import { ContextMenu, displayTitle, SyncChip, actionsLabel, useRowMenu, writerText, type ContextMenuItem } from "../../screen-kit";
 
 const PREVIEW_WIDTH = 48;
 

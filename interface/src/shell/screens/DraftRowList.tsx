@@ -4,9 +4,9 @@
 /// rows near the sidebar's view are rendered (see useRowsNearView.ts).
 
 import { memo, useRef, type RefObject } from "react";
-import { TRASH_TEXT } from "../common";
-import { RowsRest } from "../common/RowsRest";
-import { useRowsNearView } from "../common/useRowsNearView";
+import { TRASH_TEXT } from "../../screen-kit";
+import { RowsRest } from "../../screen-kit/RowsRest";
+import { useRowsNearView } from "../../screen-kit/useRowsNearView";
 import { hasUnsentWork, isGoneOnServer, type LocalDocument } from "../../writing-core";
 import { DraftRow, RowMenuInputs, type DraftRowActions } from "./DraftRow";
 

@@ -5,16 +5,16 @@ import { ArcContext, UNPROVIDED_ARC, type ArcState } from "../../progress/arc";
 import { overview } from "../../progress/arc/testing/arcRecords";
 import { textToDoc } from "../../contract";
 import { localDoc } from "../../writing-core/testing/fixtures";
-import { editTimeLabel } from "../common";
-import { ROWS_PER_STEP } from "../common/useRowsNearView";
+import { editTimeLabel } from "../../screen-kit";
+import { ROWS_PER_STEP } from "../../screen-kit/useRowsNearView";
 import { LibraryHome, homeLists } from "./LibraryHome";
 import { here, makeEngine, makeShell, makeWorld, renderScreen } from "./testing/world";
 import { stubStillIntersectionObserver } from "../../testing/stillObserver";
 
 /// The edit times rows asked to be labelled: one per row drawn.
 const labelled = vi.hoisted(() => [] as string[]);
-vi.mock("../common", async (importOriginal) => {
-  const real = await importOriginal<typeof import("../common")>();
+vi.mock("../../screen-kit", async (importOriginal) => {
+  const real = await importOriginal<typeof import("../../screen-kit")>();
   return {
     ...real,
     editTimeLabel: (time: string, ...rest: unknown[]) => {

@@ -8,12 +8,12 @@ import { ProgressRegion, progressRegionView, useProgress } from "../../progress"
 import { arcInertReason, ArcRegion, arcView, useArc } from "../../progress/arc";
 import { displaySyncState, isGoneOnServer, type LocalDocument } from "../../writing-core";
 import { useEngine } from "../../writing-core/provider";
-import { SyncChip, displayTitle, editTimeLabel, writerText } from "../common";
-import { RowsRest } from "../common/RowsRest";
-import { useRowsNearView } from "../common/useRowsNearView";
-import { useToday } from "../common/useToday";
-import { useShellContext, type ShellGone } from "../shellContext";
-import { StatusLine } from "../status";
+import { SyncChip, displayTitle, editTimeLabel, writerText } from "../../screen-kit";
+import { RowsRest } from "../../screen-kit/RowsRest";
+import { useRowsNearView } from "../../screen-kit/useRowsNearView";
+import { useToday } from "../../screen-kit/useToday";
+import { useShellContext, type ShellGone } from "../../screen-kit/shellContext";
+import { StatusLine } from "../../screen-kit/status";
 import { deskPath } from "./paths";
 
 const PREVIEW_WIDTH = 90;

@@ -5,10 +5,10 @@
 import { useMemo, useRef, useState, type KeyboardEvent as ReactKeyboardEvent, type RefObject } from "react";
 import { firstLinePreview, type Piece } from "../../contract";
 import type { LocalDocument } from "../../writing-core";
-import { displayTitle, editTimeLabel, versionsLabel, writerText } from "../common";
-import { RowsRest } from "../common/RowsRest";
-import { useRowsNearView } from "../common/useRowsNearView";
-import { useToday } from "../common/useToday";
+import { displayTitle, editTimeLabel, versionsLabel, writerText } from "../../screen-kit";
+import { RowsRest } from "../../screen-kit/RowsRest";
+import { useRowsNearView } from "../../screen-kit/useRowsNearView";
+import { useToday } from "../../screen-kit/useToday";
 
 const PREVIEW_WIDTH = 48;
 

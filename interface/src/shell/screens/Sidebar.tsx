@@ -8,24 +8,14 @@ import { usePrefs } from "../../desktop/usePrefs";
 import { useAuth, useCapability } from "../../session";
 import { isGoneOnServer, type LocalDocument } from "../../writing-core";
 import { useEngine } from "../../writing-core/provider";
-import {
-  TRASH_TEXT,
-  bookErrorSentence,
-  bookMenuItems,
-  draftMenuItems,
-  goneDraftMenuItems,
-  groupLibrary,
-  setAsideCount,
-  trashedDraftMenuItems,
-  type LibraryEntry,
-  type MenuConditions,
-} from "../common";
-import { useDrawnAfterReopen } from "../common/useDrawnAfterReopen";
+import { TRASH_TEXT, bookErrorSentence, groupLibrary, setAsideCount, type LibraryEntry } from "../../screen-kit";
+import { useDrawnAfterReopen } from "../../screen-kit/useDrawnAfterReopen";
 import type { HandOver } from "../library";
 import { useProjects, useTrash } from "../library";
 import { BookRow } from "./BookRow";
 import { DraftRowList, type DraftListActions } from "./DraftRowList";
 import { deskPath, projectPath } from "./paths";
+import { bookMenuItems, draftMenuItems, goneDraftMenuItems, trashedDraftMenuItems, type MenuConditions } from "./sidebarMenus";
 import { SignOutConfirmation } from "./SignOutConfirmation";
 
 export interface SidebarProps {

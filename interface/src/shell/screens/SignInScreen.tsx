@@ -16,7 +16,7 @@ import {
   type NativeAuthController,
   type NativeSignInPhase,
 } from "../../session";
-import { serviceHostName } from "../common/serviceHost";
+import { serviceHostName } from "../../screen-kit/serviceHost";
 
 export interface SignInScreenProps {
   /// The browser hand-over; the one `NativeAuthProvider` holds when absent.

@@ -14,13 +14,13 @@ import {
   restoreFailure,
   type TrashBookRow,
   type TrashRow,
-} from "../common";
-import { serviceHostName } from "../common/serviceHost";
-import { RowsRest } from "../common/RowsRest";
-import { useRowsNearView } from "../common/useRowsNearView";
+} from "../../screen-kit";
+import { serviceHostName } from "../../screen-kit/serviceHost";
+import { RowsRest } from "../../screen-kit/RowsRest";
+import { useRowsNearView } from "../../screen-kit/useRowsNearView";
 import { purgeBook, purgeTrashedDraft, restoreBookFromTrash, restoreDraftFromTrash, useProjects, useTrash } from "../library";
-import { useShellContext } from "../shellContext";
-import { StatusLine } from "../status";
+import { useShellContext } from "../../screen-kit/shellContext";
+import { StatusLine } from "../../screen-kit/status";
 
 const NEEDS_CONNECTION = "Needs a connection";
 const RESTORED = "Restored.";

@@ -4,10 +4,10 @@ import { useNavigate } from "react-router-dom";
 import { docToText } from "../../contract";
 import type { LocalDocument } from "../../writing-core";
 import { useEngine } from "../../writing-core/provider";
-import { TRASH_TEXT, displayTitle, trashWord } from "../common";
+import { TRASH_TEXT, displayTitle, trashWord } from "../../screen-kit";
 import { useTrash } from "../library";
-import { useShellContext } from "../shellContext";
-import { StatusLine } from "../status";
+import { useShellContext } from "../../screen-kit/shellContext";
+import { StatusLine } from "../../screen-kit/status";
 
 const NEEDS_CONNECTION = "Needs a connection";
 

@@ -1,6 +1,6 @@
 /// The sentences of the sign-out confirmation. Pure.
 
-import { countText } from "../common";
+import { countText } from "../../screen-kit";
 
 /// "2 edits haven't reached Lumeno yet.", or null when nothing waits.
 export function waitingSentence(waiting: number): string | null {

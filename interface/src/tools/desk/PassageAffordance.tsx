@@ -2,7 +2,7 @@
 /// sheet's left margin.
 
 import { useId, useLayoutEffect, useRef, type CSSProperties } from "react";
-import { useOverlayOpen } from "../../shell/common";
+import { useOverlayOpen } from "../../screen-kit";
 import { SELECTION_GAP, type AffordancePlacement } from "./affordanceGeometry";
 
 export interface PassageAffordanceProps {

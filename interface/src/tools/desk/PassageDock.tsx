@@ -2,7 +2,7 @@
 /// selection.
 
 import { useId } from "react";
-import { useOverlayOpen } from "../../shell/common";
+import { useOverlayOpen } from "../../screen-kit";
 
 export interface PassageDockProps {
   label: string;

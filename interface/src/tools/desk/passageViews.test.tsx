@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { Modal } from "../../shell/common";
+import { Modal } from "../../screen-kit";
 import { PassageAffordance } from "./PassageAffordance";
 import { PassageDock } from "./PassageDock";
 import { PassageNoteCard } from "./PassageNoteCard";

@@ -4,7 +4,7 @@
 import { useEffect, useMemo, useState } from "react";
 import type { InspectorTabId } from "../../desktop/prefs";
 import { useAccount } from "../../session";
-import type { TitleCoordination, ShellSentence } from "../../shell/shellContext";
+import type { TitleCoordination, ShellSentence } from "../../screen-kit/shellContext";
 import type { LocalDocument } from "../../writing-core";
 import { useEngineState, type EngineState } from "../../writing-core/provider";
 import { CraftTab, ScaffoldTab } from "../craft";

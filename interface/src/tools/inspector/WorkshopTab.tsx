@@ -5,7 +5,7 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, typ
 import { docToText, WORKSHOP_MESSAGE_MAX } from "../../contract";
 import { capabilityBlockReason, DeskApiError, getTelemetry, useCapability, type TelemetryEvent } from "../../session";
 import type { LocalDocument } from "../../writing-core";
-import { ConfirmDialog } from "../../shell/common";
+import { ConfirmDialog } from "../../screen-kit";
 import { useDeskTools } from "../desk";
 import { ChatComposer } from "./ChatComposer";
 import { ChatTurnView } from "./ChatTurnView";

@@ -3,7 +3,7 @@
 
 import { useId } from "react";
 import type { RunList, Version } from "../../contract";
-import { dayMonthTime } from "../../shell/common";
+import { dayMonthTime } from "../../screen-kit";
 import { originLabel, runChipWord, runsOfVersion, shownTitle, type VersionRow, type WriteGate } from "./versionRules";
 
 export interface VersionRowViewProps {

@@ -4,7 +4,7 @@
 
 import { useId } from "react";
 import type { LocalDocument } from "../../writing-core";
-import type { TitleCoordination } from "../../shell/shellContext";
+import type { TitleCoordination } from "../../screen-kit/shellContext";
 import { CompareView } from "./CompareView";
 import { offerStands, titlesDiffer } from "./titleQueries";
 import { useVersionsPanel, type Say, type VersionsPanelModel } from "./useVersionsPanel";

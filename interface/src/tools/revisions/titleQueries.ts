@@ -1,7 +1,7 @@
 /// The questions the revisions panel asks of the shell's title coordination. Pure.
 
 import { normaliseTitle } from "../../contract";
-import type { TitleCoordination, TitleOffer } from "../../shell/shellContext";
+import type { TitleCoordination, TitleOffer } from "../../screen-kit/shellContext";
 
 export interface DraftTitle {
   localId: string;

@@ -5,7 +5,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { docToText, type RunList, type Version, type VersionDetail } from "../../contract";
 import { useCapability, useDeskApi } from "../../session";
-import type { ShellSentence, TitleCoordination } from "../../shell/shellContext";
+import type { ShellSentence, TitleCoordination } from "../../screen-kit/shellContext";
 import type { LocalDocument } from "../../writing-core";
 import { useEngineState, useLiveEngine, type EngineState } from "../../writing-core/provider";
 import { useDeskTools } from "../desk";

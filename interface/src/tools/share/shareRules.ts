@@ -4,7 +4,7 @@
 import type { ShareComment, ShareLink } from "../../contract";
 import type { CapabilityState } from "../../session";
 import { DeskApiError } from "../../session";
-import { countedNoun, countText, dayMonthYear, type TimeFormat } from "../../shell/common";
+import { countedNoun, countText, dayMonthYear, type TimeFormat } from "../../screen-kit";
 
 export const NEEDS_CONNECTION = "Needs a connection";
 export const SOON = "Soon";

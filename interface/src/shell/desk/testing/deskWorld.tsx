@@ -18,7 +18,7 @@ import type { LocalDocument, PendingOp } from "../../../writing-core";
 import { makeWorld, ORIGIN, type WorldOptions } from "../../../writing-core/provider/testing/providerWorld";
 import { DeskToolsContext, UNBOUND_DESK_TOOLS, type DeskTools } from "../../../tools/desk";
 import { HandOverRegistry } from "../../library";
-import type { FocusRequest, ShellContext, TitleFieldReport } from "../../shellContext";
+import type { FocusRequest, ShellContext, TitleFieldReport } from "../../../screen-kit/shellContext";
 import { DeskRoute } from "../DeskRoute";
 
 export const FILE = libraryFileName({ origin: ORIGIN, userId: "writer-1" });

@@ -21,7 +21,7 @@ import { FixedEngine } from "../../../writing-core/provider/testing/FixedEngine"
 import { serviceIdsOf } from "../../../writing-core/provider/serviceIds";
 import { PROJECTS_OUTSIDE_PROVIDER, ProjectsContext, type ProjectsState } from "../../library/projectsState";
 import { TRASH_OUTSIDE_PROVIDER, TrashContext, type TrashState } from "../../library/trashState";
-import type { ShellContext } from "../../shellContext";
+import type { ShellContext } from "../../../screen-kit/shellContext";
 
 // State updates from fake replies are wrapped in act; React checks this flag to accept them.
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;

@@ -2,7 +2,7 @@
 /// revisions panel told it.
 
 import { useMemo, useState, type ReactNode } from "react";
-import type { TitleCoordination, TitleField, TitleHold, TitleHoldEvent, TitleOffer } from "../../../shell/shellContext";
+import type { TitleCoordination, TitleField, TitleHold, TitleHoldEvent, TitleOffer } from "../../../screen-kit/shellContext";
 
 export interface TitleProbe {
   trace: string[];
