@@ -79,13 +79,14 @@ describe("the store commands from the real page", () => {
     expect(await write(second)).toEqual({ ok: true, value: null, staged: '","b":"two"}'.length });
     expect(readFileSync(file)).toEqual(Buffer.from(second.join(""), "utf8"));
 
-    // A write naming a piece the host does not hold changes nothing and drops what it held:
-    // the next write, told so, hands the whole file over again and succeeds.
-    expect(await callHook(session, "storeWritePieces", LIBRARY, [987_654_321])).toEqual({ ok: false, code: "store_piece_unknown" });
+    // A write naming a piece the host does not hold changes nothing and drops what it held,
+    // the piece it carried too: the next write's first try, carrying only its changed piece, is
+    // refused the same way, and its second hands the whole file over again and succeeds.
+    expect(await callHook(session, "storeWritePieces", LIBRARY, [987_654_321, "{}"])).toEqual({ ok: false, code: "store_piece_unknown" });
     expect(readFileSync(file)).toEqual(Buffer.from(second.join(""), "utf8"));
     const changed = '","b":"three"}';
     const third = ['{"a":"', big, changed];
-    expect(await write(third)).toEqual({ ok: true, value: null, staged: changed.length + third.join("").length });
+    expect(await write(third)).toEqual({ ok: true, value: null, staged: third.join("").length });
     expect(readFileSync(file)).toEqual(Buffer.from(third.join(""), "utf8"));
     expect(await callHook(session, "storeRead", LIBRARY)).toEqual({ ok: true, value: third.join("") });
   });

@@ -74,8 +74,15 @@ async function bench(size: number): Promise<void> {
       tally.staged += chunk.length;
       return (pieceId += 1);
     },
-    writePieces: async () => {
+    writePieces: async (_name, entries) => {
       tally.writeWork = performance.now() - tally.writeStarted;
+      const carried: number[] = [];
+      for (const entry of entries) {
+        if (typeof entry !== "string") continue;
+        tally.staged += entry.length;
+        carried.push((pieceId += 1));
+      }
+      return carried;
     },
   });
   const io: StoreIo = {

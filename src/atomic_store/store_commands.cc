@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "atomic_store/library_file_name.h"
@@ -83,27 +84,56 @@ Result<nlohmann::json> write_task(const std::string& name, const std::string& co
 }
 
 Result<nlohmann::json> write_pieces_task(const std::string& name, const std::vector<Piece>& pieces,
-                                         const StoreDirResolver& dir) {
+                                         const std::vector<std::uint64_t>& carried, const StoreDirResolver& dir) {
   Result<Folder> where = dir();
   if (!where) return where.error();
   std::vector<std::string_view> parts;
   parts.reserve(pieces.size());
   for (const Piece& piece : pieces) parts.emplace_back(*piece);
   if (auto written = write_library_file(**where, name, parts); !written) return written.error();
-  return nlohmann::json(nullptr);
+  return nlohmann::json(carried);
 }
 
-/// The `pieces` argument: an array of piece ids, each a whole non-negative number.
-Result<std::vector<std::uint64_t>> piece_ids_arg(const nlohmann::json& args) {
+/// One entry of a write's `pieces`: the id of a held piece, or the text of a new piece the write
+/// carries itself.
+using PieceEntry = std::variant<std::uint64_t, std::string>;
+
+/// The `pieces` argument: an array whose entries are piece ids (whole non-negative numbers) or
+/// texts.
+Result<std::vector<PieceEntry>> piece_entries_arg(const nlohmann::json& args) {
   auto it = args.find("pieces");
   if (it == args.end() || !it->is_array()) return fail(std::string(shell::kInvalidArgument), "pieces");
-  std::vector<std::uint64_t> ids;
-  ids.reserve(it->size());
-  for (const nlohmann::json& id : *it) {
+  std::vector<PieceEntry> entries;
+  entries.reserve(it->size());
+  for (const nlohmann::json& entry : *it) {
+    if (entry.is_string()) {
+      entries.emplace_back(entry.get<std::string>());
+      continue;
+    }
     // A whole number is unsigned when read from the page's JSON, signed when built in C++.
-    const bool whole = id.is_number_unsigned() || (id.is_number_integer() && id.get<std::int64_t>() >= 0);
+    const bool whole = entry.is_number_unsigned() || (entry.is_number_integer() && entry.get<std::int64_t>() >= 0);
     if (!whole) return fail(std::string(shell::kInvalidArgument), "pieces");
-    ids.push_back(id.get<std::uint64_t>());
+    entries.emplace_back(entry.get<std::uint64_t>());
+  }
+  return entries;
+}
+
+/// The write's piece ids in order, its carried texts staged first; `carried` gets their ids in
+/// the order they came. A text past the staged pieces' bounds fails as a staging does, having
+/// dropped the file's pieces.
+Result<std::vector<std::uint64_t>> staged_ids(const std::string& name, std::vector<PieceEntry>& entries, StagedPieces& staged,
+                                              std::vector<std::uint64_t>& carried) {
+  std::vector<std::uint64_t> ids;
+  ids.reserve(entries.size());
+  for (PieceEntry& entry : entries) {
+    if (const std::uint64_t* id = std::get_if<std::uint64_t>(&entry)) {
+      ids.push_back(*id);
+      continue;
+    }
+    Result<std::uint64_t> id = staged.stage(name, std::move(std::get<std::string>(entry)));
+    if (!id) return id.error();
+    carried.push_back(*id);
+    ids.push_back(*id);
   }
   return ids;
 }
@@ -190,14 +220,18 @@ void store_stage(const shell::Call& call, StagedPieces& staged) {
 void store_write_pieces(const shell::Call& call, StagedPieces& staged, StoreDirResolver dir, const BlockingRunner& run) {
   Result<std::string> name = shell::string_arg(call.args, "name");
   if (!name) return call.reply->reject(name.error().code);
-  Result<std::vector<std::uint64_t>> ids = piece_ids_arg(call.args);
-  if (!ids) return call.reply->reject(ids.error().code);
+  Result<std::vector<PieceEntry>> entries = piece_entries_arg(call.args);
+  if (!entries) return call.reply->reject(entries.error().code);
   if (!is_valid_library_file_name(*name)) return call.reply->reject("store_bad_name");
+  std::vector<std::uint64_t> carried;
+  Result<std::vector<std::uint64_t>> ids = staged_ids(*name, *entries, staged, carried);
+  if (!ids) return call.reply->reject(ids.error().code);
   Result<std::vector<Piece>> pieces = staged.take(*name, *ids);
   if (!pieces) return call.reply->reject(pieces.error().code);
-  run_task(call.reply, run, [name = std::move(*name), pieces = std::move(*pieces), dir = std::move(dir)] {
-    return write_pieces_task(name, pieces, dir);
-  });
+  run_task(call.reply, run,
+           [name = std::move(*name), pieces = std::move(*pieces), carried = std::move(carried), dir = std::move(dir)] {
+             return write_pieces_task(name, pieces, carried, dir);
+           });
 }
 
 }  // namespace lumeno::atomic_store

@@ -47,13 +47,16 @@ void store_write(const shell::Call& call, StoreDirResolver dir, const BlockingRu
 /// rejects "store_too_large" and drops the file's pieces.
 void store_stage(const shell::Call& call, StagedPieces& staged);
 
-/// `store_write_pieces` {name, pieces: [id, ...]}: replaces the file, durably and atomically as
-/// store_write does, with the staged pieces joined in the order given, and replies null. The
-/// ids are looked up as the call arrives, so in call order with store_stage: a piece not held
-/// rejects "store_piece_unknown" at once and drops every piece of the file (the host restarted
-/// or dropped them; the page stages the file again), a write naming or assembling more than
-/// StagedPieces' limits rejects "store_too_large" and drops them too, and otherwise every piece
-/// of the file this write does not use is dropped.
+/// `store_write_pieces` {name, pieces: [id or text, ...]}: replaces the file, durably and
+/// atomically as store_write does, with the pieces joined in the order given, and replies with
+/// the ids of the texts it carried, in order. An entry is a staged piece's id, or the text of a
+/// new piece the write carries itself, held from then on as a staged one (so a small change is
+/// one call, not a staging and then a write). The texts are staged and the ids looked up as the
+/// call arrives, so in call order with store_stage: a piece not held rejects
+/// "store_piece_unknown" at once and drops every piece of the file (the host restarted or
+/// dropped them; the page stages the file again), a carried text or a write past StagedPieces'
+/// limits rejects "store_too_large" and drops them too, and otherwise every piece of the file
+/// this write does not use is dropped.
 /// The directory lookup and the write then run on the blocking pool, as store_write's do.
 void store_write_pieces(const shell::Call& call, StagedPieces& staged, StoreDirResolver dir,
                         const BlockingRunner& run = shell::run_blocking);

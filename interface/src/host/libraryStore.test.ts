@@ -40,9 +40,16 @@ function fakeDisk(files = new Map<string, string>(), partSize = 4, beforePart: (
         return pieces.length - 1;
       }
       if (name === "store_write_pieces") {
-        files.set(file, (args.pieces as number[]).map((id) => pieces[id]).join(""));
+        // A text among the ids is a new piece the write carries: held from then on, as staged.
+        const carried: number[] = [];
+        const ids = (args.pieces as Array<number | string>).map((entry) => {
+          if (typeof entry === "number") return entry;
+          carried.push(pieces.push(entry) - 1);
+          return carried[carried.length - 1]!;
+        });
+        files.set(file, ids.map((id) => pieces[id]).join(""));
         versions.set(file, (versions.get(file) ?? 0) + 1);
-        return null;
+        return carried;
       }
       throw "not_found";
     },
@@ -171,18 +178,27 @@ describe("library store commands", () => {
     ["staging answering a fraction", () => storeStage(NAME, "{}"), 1.5],
     ["staging answering text", () => storeStage(NAME, "{}"), "7"],
     ["piece write answering text", () => storeWritePieces(NAME, [1]), "done"],
+    ["piece write answering no ids", () => storeWritePieces(NAME, [1, "{}"]), null],
+    ["piece write answering an id too few", () => storeWritePieces(NAME, ["{", 1, "}"]), [7]],
+    ["piece write answering an id too many", () => storeWritePieces(NAME, [1]), [7]],
+    ["piece write answering a fraction", () => storeWritePieces(NAME, ["{}"]), [1.5]],
   ];
   it.each(badReplies)("refuses a reply of the wrong shape (%s)", async (_label, run, reply) => {
     setHostIpcForTests({ invoke: async () => reply });
     await expect(run()).rejects.toMatchObject({ name: "HostCallError", code: "host_unreachable" });
   });
 
-  it("offers the commands as the library's byte channel, written from pieces", async () => {
+  it("offers the commands as the library's byte channel, each small write one call carrying only its new pieces", async () => {
     const { calls, files } = fakeDisk();
     await hostStoreIo.write(NAME, ["{", '"a":1', "}"]);
     await expect(hostStoreIo.read(NAME)).resolves.toBe('{"a":1}');
+    await hostStoreIo.write(NAME, ["{", '"a":2', "}"]);
+    await expect(hostStoreIo.read(NAME)).resolves.toBe('{"a":2}');
     expect([...files.keys()]).toEqual([NAME]);
-    expect(calls.map((c) => c.name).slice(0, 5)).toEqual(["store_stage", "store_stage", "store_stage", "store_write_pieces", "store_read"]);
-    expect(calls[3]?.args).toEqual({ name: NAME, pieces: [0, 1, 2] });
+    const writes = calls.filter((c) => c.name !== "store_read");
+    expect(writes).toEqual([
+      { name: "store_write_pieces", args: { name: NAME, pieces: ["{", '"a":1', "}"] } },
+      { name: "store_write_pieces", args: { name: NAME, pieces: [0, '"a":2', 2] } },
+    ]);
   });
 });

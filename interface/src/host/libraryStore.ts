@@ -51,6 +51,7 @@ async function readPart(name: string, index: number, stamp?: string): Promise<Pa
 
 const NullReply = z.null();
 const PieceIdReply = z.number().int().nonnegative();
+const PieceIdsReply = z.array(PieceIdReply);
 
 /// A reply of the wrong shape means the page is not talking to the host it was built for.
 function parseReply<T>(schema: z.ZodType<T>, value: unknown): T {
@@ -159,9 +160,15 @@ export async function storeStage(name: string, text: string): Promise<number> {
   return parseReply(PieceIdReply, await invoke("store_stage", { name, text }));
 }
 
-/// `store_write_pieces`: settles once the file holds exactly the staged pieces `ids`, joined in
-/// that order, and is flushed to the device. Rejects "store_piece_unknown" when the host does
-/// not hold one of them, and then holds none of the file's pieces.
-export async function storeWritePieces(name: string, ids: readonly number[]): Promise<void> {
-  parseReply(NullReply, await invoke("store_write_pieces", { name, pieces: ids }));
+/// `store_write_pieces`: settles once the file holds exactly the pieces `entries` name, joined
+/// in that order, and is flushed to the device. An entry is a staged piece's id, or the text of a
+/// new piece the write carries itself, which the host holds from then on as a staged one; gives
+/// the ids of the carried texts, in order. Rejects "store_piece_unknown" when the host does not
+/// hold one of the ids, and then holds none of the file's pieces.
+export async function storeWritePieces(name: string, entries: readonly (number | string)[]): Promise<number[]> {
+  const ids = parseReply(PieceIdsReply, await invoke("store_write_pieces", { name, pieces: entries }));
+  const carried = entries.filter((entry) => typeof entry === "string").length;
+  // Ids of other pieces than those carried would name the wrong texts in the next write.
+  if (ids.length !== carried) throw new HostCallError("host_unreachable");
+  return ids;
 }

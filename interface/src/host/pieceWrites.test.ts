@@ -12,19 +12,22 @@ import { createOp, localDoc } from "../writing-core/testing/fixtures";
 import { FILE, OWNER, words } from "../writing-core/testing/harness";
 import { createMemoryStoreIo, type MemoryStoreIo } from "../writing-core/testing/memoryStoreIo";
 import { setHostIpcForTests } from "./bridge";
-import { createPieceWrites, STAGE_CHUNK_UNITS } from "./pieceWrites";
+import { CARRIED_UNITS, createPieceWrites, STAGE_CHUNK_UNITS } from "./pieceWrites";
 
 /// The host's piece commands as the host keeps them: staged pieces per file under ids it hands
-/// out, a write that keeps only the pieces it used, and the faults a test asks for.
+/// out, new pieces a write carries held as staged ones, a write that keeps only the pieces it
+/// used, and the faults a test asks for.
 function fakeHost(initial: Record<string, string> = {}) {
   const files = new Map(Object.entries(initial));
   const held = new Map<string, Map<number, string>>();
   const staged: string[] = [];
+  const commands: string[] = [];
   let nextId = 1;
   let refuseWrite: string | null = null;
   let refuseStage: string | null = null;
   setHostIpcForTests({
     invoke: async (command, args) => {
+      commands.push(command);
       const name = args.name as string;
       const pieces = held.get(name) ?? new Map<number, string>();
       held.set(name, pieces);
@@ -44,7 +47,23 @@ function fakeHost(initial: Record<string, string> = {}) {
           return nextId++;
         }
         case "store_write_pieces": {
-          const ids = args.pieces as number[];
+          const carried: number[] = [];
+          const entries = args.pieces as Array<number | string>;
+          // A carried text is staged as the write arrives, and refused as a staging is.
+          if (refuseStage !== null && entries.some((entry) => typeof entry === "string")) {
+            const code = refuseStage;
+            refuseStage = null;
+            held.delete(name);
+            throw code;
+          }
+          const ids = entries.map((entry) => {
+            if (typeof entry === "number") return entry;
+            if (!wellFormed(entry)) throw "invalid_argument";
+            staged.push(entry);
+            pieces.set(nextId, entry);
+            carried.push(nextId);
+            return nextId++;
+          });
           if (ids.some((id) => !pieces.has(id))) {
             held.delete(name);
             throw "store_piece_unknown";
@@ -56,7 +75,7 @@ function fakeHost(initial: Record<string, string> = {}) {
             throw code;
           }
           files.set(name, ids.map((id) => pieces.get(id)!).join(""));
-          return null;
+          return carried;
         }
         default:
           throw "not_found";
@@ -65,8 +84,10 @@ function fakeHost(initial: Record<string, string> = {}) {
   });
   return {
     files,
-    /// Texts staged since the last call, then forgotten.
+    /// Texts staged or carried by a write since the last call, then forgotten.
     takeStaged: () => staged.splice(0),
+    /// The commands called since the last call, then forgotten.
+    takeCommands: () => commands.splice(0),
     /// The host restarted: every staged piece is gone.
     forget: () => held.clear(),
     refuseNextWrite: (code: string) => (refuseWrite = code),
@@ -199,6 +220,34 @@ describe("library writes through staged pieces", () => {
       const staged = bytes(host.takeStaged());
       if (round > 1) expect(staged, `round ${round}`).toBeLessThan(wordsText / 5);
       expect(host.files.get(FILE), `round ${round}`).toBe(memory.files.get(FILE));
+    }
+  });
+
+  it("makes a change whose new pieces are small one call to the host, staging ahead only a piece too long to carry", async () => {
+    const { host, viaHost, memory, whole } = await twoLibraries();
+    await viaHost.prepareWrites();
+    // A draft's first change takes it out of the group of records it was read in, whose other
+    // records' text is new then; its later changes hand over its own pieces only.
+    for (const i of [500, 501, 502]) await both(viaHost, whole, (s) => s.putDocument(draft(i, "a first change")));
+    host.takeCommands();
+    const long = "a long line the write cannot carry, ".repeat(CARRIED_UNITS / 20);
+    const changes: Array<[string, (s: LibraryStorage) => Promise<unknown>, boolean]> = [
+      ["new words in a draft", (s) => s.putDocument(draft(500, "new words")), false],
+      ["a draft and its queued save in one write", (s) =>
+        s.transaction(async () => {
+          await s.putDocument(draft(501, "typed on"));
+          await s.putPendingOp(createOp({ opId: "op-00001", localId: draft(501).localId, seq: 2, attempts: 0 }));
+        }), false],
+      ["a draft with a line longer than a write carries", (s) => s.putDocument(draft(502, long)), true],
+      ["new words after it", (s) => s.putDocument(draft(502, "short again")), false],
+    ];
+    for (const [name, change, staged] of changes) {
+      await both(viaHost, whole, change);
+      const commands = host.takeCommands();
+      expect(commands.at(-1), name).toBe("store_write_pieces");
+      expect(commands.filter((c) => c === "store_write_pieces"), name).toHaveLength(1);
+      expect(commands.length > 1, name).toBe(staged);
+      expect(host.files.get(FILE), name).toBe(memory.files.get(FILE));
     }
   });
 

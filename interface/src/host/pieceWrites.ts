@@ -1,7 +1,9 @@
 /// Library writes as pieces the host already holds. The page hands the host each piece of a
-/// file's text once (`store_stage`, in messages of at most `STAGE_CHUNK_UNITS`), then names the
-/// pieces of each write in order (`store_write_pieces`); a change of one record restages only
-/// the pieces it changed, so neither the page nor the bridge carries the whole file again.
+/// file's text once, then names the pieces of each write in order (`store_write_pieces`); a
+/// change of one record hands over only the pieces it changed, so neither the page nor the
+/// bridge carries the whole file again. The few small pieces a commit changes ride inside the
+/// write itself, so a commit is one round trip through the host; a large piece is staged ahead
+/// (`store_stage`, in messages of at most `STAGE_CHUNK_UNITS`).
 
 import { HostCallError } from "./bridge";
 import { storeRead, storeReadInParts, storeStage, storeWritePieces } from "./libraryStore";
@@ -10,13 +12,19 @@ import { storeRead, storeReadInParts, storeStage, storeWritePieces } from "./lib
 /// in bridge time, so a large piece goes over in chunks of this size, each its own short task.
 export const STAGE_CHUNK_UNITS = 256 * 1024;
 
+/// The most UTF-16 units of new pieces one write carries itself. A carried text crosses the
+/// bridge inside the call's JSON, which costs little for the few kilobytes a commit changes; a
+/// larger piece is staged ahead, where the bridge hands a long text over raw and in short tasks.
+export const CARRIED_UNITS = 64 * 1024;
+
 /// Stagings under way at once: enough to keep the bridge busy while the host answers the one
 /// before, few enough that the page hands over at most about a megabyte in one turn.
 const STAGES_IN_FLIGHT = 4;
 
 export interface PieceCommands {
   stage(name: string, text: string): Promise<number>;
-  writePieces(name: string, ids: readonly number[]): Promise<void>;
+  /// Writes the file from held pieces' ids and carried texts; gives the carried texts' ids.
+  writePieces(name: string, entries: readonly (number | string)[]): Promise<number[]>;
 }
 
 const HOST_COMMANDS: PieceCommands = { stage: storeStage, writePieces: storeWritePieces };
@@ -70,13 +78,21 @@ export function createPieceWrites(commands: PieceCommands = HOST_COMMANDS) {
     return ids;
   }
 
-  /// Stages, once each, the pieces the host does not hold; gives the ids of the pieces staged.
-  async function stageMissing(name: string, pieces: readonly string[], known: HeldPieces): Promise<HeldPieces> {
+  /// Stages, once each, the pieces the host does not hold, but for those the write can carry
+  /// itself (up to `carryUnits` in all); gives the ids of the pieces staged.
+  async function stageMissing(name: string, pieces: readonly string[], known: HeldPieces, carryUnits: number): Promise<HeldPieces> {
     // Each piece the host lacks, once, with the range of `chunks` it is cut into.
     const missing = new Map<string, { from: number; to: number }>();
+    const carried = new Set<string>();
+    let carry = carryUnits;
     const chunks: string[] = [];
     for (const piece of pieces) {
-      if (known.has(piece) || missing.has(piece)) continue;
+      if (known.has(piece) || missing.has(piece) || carried.has(piece)) continue;
+      if (piece.length <= carry) {
+        carry -= piece.length;
+        carried.add(piece);
+        continue;
+      }
       const from = chunks.length;
       chunks.push(...chunksOf(piece));
       missing.set(piece, { from, to: chunks.length });
@@ -96,19 +112,30 @@ export function createPieceWrites(commands: PieceCommands = HOST_COMMANDS) {
 
   async function attempt(name: string, pieces: readonly string[]): Promise<void> {
     const known = held.get(name) ?? new Map<string, readonly number[]>();
-    const fresh = await stageMissing(name, pieces, known);
+    const fresh = await stageMissing(name, pieces, known, CARRIED_UNITS);
     const used: HeldPieces = new Map();
-    const ids: number[] = [];
+    const entries: (number | string)[] = [];
+    // The texts the write carries, in the order of their entries.
+    const carried: string[] = [];
     for (const piece of pieces) {
-      const pieceIds = used.get(piece) ?? known.get(piece) ?? fresh.get(piece)!;
+      const pieceIds = used.get(piece) ?? known.get(piece) ?? fresh.get(piece);
+      if (pieceIds === undefined) {
+        entries.push(piece);
+        carried.push(piece);
+        continue;
+      }
       used.set(piece, pieceIds);
-      ids.push(...pieceIds);
+      entries.push(...pieceIds);
     }
     try {
-      await commands.writePieces(name, ids);
+      const carriedIds = await commands.writePieces(name, entries);
+      carried.forEach((piece, index) => {
+        if (!used.has(piece)) used.set(piece, [carriedIds[index]!]);
+      });
     } finally {
       // The host now holds this write's pieces: all of them, unless it answered that it lost
-      // some, in which case it holds none.
+      // some, in which case it holds none. Carried pieces are known by their ids only once a
+      // write answers them; after a refusal the next write carries them again.
       held.set(name, used);
     }
   }
@@ -127,7 +154,7 @@ export function createPieceWrites(commands: PieceCommands = HOST_COMMANDS) {
   /// the file's last write until its next write, which then carries only what changed since.
   async function prepare(name: string, pieces: readonly string[]): Promise<void> {
     const known = held.get(name) ?? new Map<string, readonly number[]>();
-    const fresh = await stageMissing(name, pieces, known);
+    const fresh = await stageMissing(name, pieces, known, 0);
     held.set(name, new Map([...known, ...fresh]));
   }
 

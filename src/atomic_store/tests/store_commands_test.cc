@@ -107,7 +107,8 @@ TEST_F(StoreCommands, StagedPiecesAreWrittenWholeInTheOrderNamed) {
   Answer written = run("store_write_pieces", {{"name", kName}, {"pieces", {ids[0], ids[1], ids[4], ids[2], ids[1], ids[3]}}},
                        resolver());
   ASSERT_TRUE(written.resolved) << written.code;
-  EXPECT_TRUE(written.value.is_null());
+  // It carried no new piece, so it names none.
+  EXPECT_EQ(written.value, nlohmann::json::array());
   const std::string first = "{\"a\":\"" + big + "caf\xC3\xA9 \xF0\x9F\x8C\x99" + big + "\"}";
   EXPECT_EQ(test_support::slurp(store() / kName), first);
   EXPECT_EQ(test_support::mode_of(store() / kName), 0600u);
@@ -132,6 +133,57 @@ TEST_F(StoreCommands, StagedPiecesAreWrittenWholeInTheOrderNamed) {
   const std::vector<std::uint64_t> again = stage_all(kName, {"{}"});
   ASSERT_TRUE(run("store_write_pieces", {{"name", kName}, {"pieces", again}}, resolver()).resolved);
   EXPECT_EQ(test_support::slurp(store() / kName), "{}");
+}
+
+// A write carries the texts of its new pieces itself, in one call: the file is written from
+// them and the held pieces it names, and the answer gives each carried text's id, in order, so
+// the next write names it as any staged piece.
+TEST_F(StoreCommands, AWriteCarriesItsNewPiecesAndAnswersTheirIds) {
+  const std::vector<std::uint64_t> ids = stage_all(kName, {"{\"a\":", "}"});
+  Answer first = run("store_write_pieces", {{"name", kName}, {"pieces", {ids[0], "\"caf\xC3\xA9\"", ids[1]}}}, resolver());
+  ASSERT_TRUE(first.resolved) << first.code;
+  ASSERT_TRUE(first.value.is_array()) << first.value.dump();
+  ASSERT_EQ(first.value.size(), 1u);
+  const std::uint64_t cafe = first.value[0].get<std::uint64_t>();
+  EXPECT_NE(cafe, ids[0]);
+  EXPECT_NE(cafe, ids[1]);
+  EXPECT_EQ(test_support::slurp(store() / kName), "{\"a\":\"caf\xC3\xA9\"}");
+
+  // The carried piece is held like a staged one; a text carried twice is held twice.
+  Answer second = run("store_write_pieces", {{"name", kName}, {"pieces", {ids[0], cafe, ",\"b\":", "[]", ",\"c\":", "[]", ids[1]}}},
+                      resolver());
+  ASSERT_TRUE(second.resolved) << second.code;
+  ASSERT_EQ(second.value.size(), 4u) << second.value.dump();
+  EXPECT_EQ(test_support::slurp(store() / kName), "{\"a\":\"caf\xC3\xA9\",\"b\":[],\"c\":[]}");
+  const std::vector<std::uint64_t> carried = second.value.get<std::vector<std::uint64_t>>();
+  Answer third = run("store_write_pieces", {{"name", kName}, {"pieces", {ids[0], carried[1], ids[1]}}}, resolver());
+  ASSERT_TRUE(third.resolved) << third.code;
+  EXPECT_EQ(test_support::slurp(store() / kName), "{\"a\":[]}");
+
+  // Beside a piece the host does not hold, nothing is written and nothing stays held.
+  Answer unknown = run("store_write_pieces", {{"name", kName}, {"pieces", {ids[0], "1", 987654321u}}}, resolver());
+  EXPECT_EQ(unknown.code, "store_piece_unknown");
+  EXPECT_EQ(test_support::slurp(store() / kName), "{\"a\":[]}");
+  EXPECT_EQ(staged_.held_bytes(kName), 0u);
+}
+
+// Carried pieces count against the staged pieces' bounds as staged ones do: past them the
+// write is refused before anything is written, and the file's pieces are dropped.
+TEST_F(StoreCommands, CarriedPiecesAreBoundedAsStagedOnesAre) {
+  StagedLimits limits;
+  limits.max_bytes = 8;
+  StagedPieces small(limits);
+  const auto write = [&](nlohmann::json pieces) {
+    auto reply = std::make_shared<RecordingReply>();
+    store_write_pieces(make_call("store_write_pieces", {{"name", kName}, {"pieces", std::move(pieces)}}, reply), small,
+                       resolver());
+    return reply->wait_first().value_or(Answer{});
+  };
+  ASSERT_TRUE(write(nlohmann::json::array({"[1,", "2]"})).resolved);
+  EXPECT_EQ(test_support::slurp(store() / kName), "[1,2]");
+  EXPECT_EQ(write(nlohmann::json::array({"[1,2,", "3,4,5]"})).code, "store_too_large");
+  EXPECT_EQ(test_support::slurp(store() / kName), "[1,2]");
+  EXPECT_EQ(small.held_bytes(kName), 0u);
 }
 
 TEST_F(StoreCommands, ArgumentErrorsAreRejectedBeforeAnythingRuns) {
@@ -159,7 +211,10 @@ TEST_F(StoreCommands, ArgumentErrorsAreRejectedBeforeAnythingRuns) {
       {"store_write_pieces", {{"name", kName}, {"pieces", 1}}},
       {"store_write_pieces", {{"name", kName}, {"pieces", {1, -2}}}},
       {"store_write_pieces", {{"name", kName}, {"pieces", {1.5}}}},
-      {"store_write_pieces", {{"name", kName}, {"pieces", {"1"}}}},
+      {"store_write_pieces", {{"name", kName}, {"pieces", {nullptr}}}},
+      {"store_write_pieces", {{"name", kName}, {"pieces", {true}}}},
+      {"store_write_pieces", {{"name", kName}, {"pieces", nlohmann::json::array({1, {{"text", "x"}}})}}},
+      {"store_write_pieces", {{"name", kName}, {"pieces", nlohmann::json::array({"x", nlohmann::json::array({"y"})})}}},
       {"store_write_pieces", {{"pieces", nlohmann::json::array()}}},
   };
   for (const auto& row : rows) {
@@ -186,7 +241,7 @@ TEST_F(StoreCommands, BadNamesAreRefusedFirstAndTouchNothing) {
       EXPECT_EQ(written.code, "store_bad_name") << name;
       Answer staged = run("store_stage", {{"name", name}, {"text", "x"}}, dir);
       EXPECT_EQ(staged.code, "store_bad_name") << name;
-      Answer pieces = run("store_write_pieces", {{"name", name}, {"pieces", nlohmann::json::array()}}, dir);
+      Answer pieces = run("store_write_pieces", {{"name", name}, {"pieces", {"a carried piece"}}}, dir);
       EXPECT_EQ(pieces.code, "store_bad_name") << name;
       EXPECT_EQ(staged_.held_bytes(name), 0u) << name;
     }

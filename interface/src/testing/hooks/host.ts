@@ -50,8 +50,8 @@ async function watchDeepLinks(): Promise<void> {
   await onOpenUrl((urls) => deepLinks.push(urls));
 }
 
-// The page's piece writes over the real commands, counting the UTF-16 units the host took
-// from each write's stagings.
+// The page's piece writes over the real commands, counting the UTF-16 units of new pieces the
+// host took from each write, staged ahead or carried in the write.
 let stagedUnits = 0;
 const countedPieceWrites = createPieceWrites({
   stage: async (name, text) => {
@@ -59,7 +59,11 @@ const countedPieceWrites = createPieceWrites({
     stagedUnits += text.length;
     return id;
   },
-  writePieces: storeWritePieces,
+  writePieces: async (name, entries) => {
+    const ids = await storeWritePieces(name, entries);
+    for (const entry of entries) if (typeof entry === "string") stagedUnits += entry.length;
+    return ids;
+  },
 });
 
 async function libraryWrite(name: string, pieces: string[]) {
@@ -82,7 +86,7 @@ export const hooks = {
   storeWrite: (name: string, contents: string) => outcome(storeWrite(name, contents)),
   storeRead: (name: string) => outcome(storeRead(name)),
   libraryWrite,
-  storeWritePieces: (name: string, ids: number[]) => outcome(storeWritePieces(name, ids)),
+  storeWritePieces: (name: string, entries: (number | string)[]) => outcome(storeWritePieces(name, entries)),
   tokenSet: (origin: string, token: string) => outcome(tokenSet(origin, token)),
   tokenGet: (origin: string) => outcome(tokenGet(origin)),
   tokenClear: (origin: string) => outcome(tokenClear(origin)),
