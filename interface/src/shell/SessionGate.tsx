@@ -2,9 +2,12 @@
 /// a signed-out writer, and for a signed-in one the engine, the account and the app shell, built
 /// afresh for every user id.
 
-import type { ComponentType, ReactNode } from "react";
+import { useContext, useState, type ComponentType, type ReactNode } from "react";
 import { Navigate } from "react-router-dom";
 
+import { runCloseFlow } from "../desktop/closeFlow";
+import { PrefsContext } from "../desktop/PrefsProvider";
+import { schemaForKind } from "../editor/schema";
 import { AccountProvider } from "../session/AccountProvider";
 import { hostAccountProps } from "../session/hostWiring";
 import { useAuth } from "../session/useAuth";
@@ -35,8 +38,12 @@ function HostAccount({ children }: { children: ReactNode }) {
 }
 
 function HostFrame({ children }: { userId: string; children: ReactNode }) {
+  // The engine sits below the editor and the desktop layer: they hand it the schemas, the close
+  // flow and the preferences here. The provider keeps the services of its first render.
+  const [services] = useState(() => hostEngineServices({ schemaForKind, closeFlow: runCloseFlow }));
+  const prefs = useContext(PrefsContext);
   return (
-    <EngineProvider services={hostEngineServices()}>
+    <EngineProvider services={services} prefs={prefs}>
       {testHooks && <EngineProbe />}
       <HostAccount>
         {testHooks && <AccountProbe />}

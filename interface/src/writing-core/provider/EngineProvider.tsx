@@ -1,8 +1,7 @@
 /// Owns the engine of the signed-in account and gives every view one value through `useEngine`.
 /// The session gate mounts one provider per user id, so a new account gets a new engine.
 
-import { useCallback, useContext, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from "react";
-import { PrefsContext } from "../../desktop/PrefsProvider";
+import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from "react";
 import { useAuth } from "../../session/useAuth";
 import {
   EngineContext,
@@ -15,17 +14,26 @@ import {
 import { EngineController } from "./engineController";
 import type { EngineServices } from "./engineServices";
 
+/// What the provider reads of the writer's preferences: their save, which the close flow runs,
+/// and the draft they say was open, once they are read.
+export interface EnginePrefs {
+  ready: boolean;
+  prefs: { lastOpenLocalId: string | null };
+  flush: () => Promise<unknown>;
+}
+
 export interface EngineProviderProps {
   services: EngineServices;
+  /// The preferences of the page; null where there are none.
+  prefs: EnginePrefs | null;
   children?: ReactNode;
 }
 
 /// Mounts the engine for the signed-in session and provides its value; `services` binds it to
-/// the host (`hostEngineServices()`) or to fakes.
-export function EngineProvider({ services, children }: EngineProviderProps) {
+/// the host (`hostEngineServices`) or to fakes.
+export function EngineProvider({ services, prefs, children }: EngineProviderProps) {
   const auth = useAuth();
-  const prefs = useContext(PrefsContext);
-  // The close flow saves the preferences of the provider current when the window closes;
+  // The close flow saves the preferences current when the window closes;
   // without one there is nothing of the writer's to save.
   const prefsFlush = useRef<() => Promise<unknown>>(async () => undefined);
   useEffect(() => {

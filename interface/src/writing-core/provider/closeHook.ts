@@ -2,13 +2,13 @@
 /// a focus listener, then the close runner, then the close-request listener, each only after
 /// the one before it registered.
 
-import { runCloseFlow } from "../../desktop/closeFlow";
 import type { BeforeCloseHook, CloseQuestion } from "./engineContext";
-import type { CloseTimers, ShellWindow } from "./engineServices";
+import type { CloseFlow, CloseTimers, ShellWindow } from "./engineServices";
 
 export type CloseRunner = () => Promise<void>;
 
 export interface CloseRunnerParts {
+  closeFlow: CloseFlow;
   /// Read when the runner starts, so hooks registered since the install take part.
   beforeClose: () => readonly BeforeCloseHook[];
   flush: () => Promise<unknown>;
@@ -27,7 +27,7 @@ export interface CloseRunnerParts {
 /// writer's word when words are still unstored, then "app_background" and the window's end.
 export function makeCloseRunner(parts: CloseRunnerParts): CloseRunner {
   return () =>
-    runCloseFlow({
+    parts.closeFlow({
       beforeClose: [...parts.beforeClose()],
       flush: parts.flush,
       persistPrefs: parts.persistPrefs,

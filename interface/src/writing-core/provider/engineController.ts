@@ -261,6 +261,7 @@ export class EngineController implements EngineOperations {
       return;
     }
     const runner = makeCloseRunner({
+      closeFlow: this.#services.closeFlow,
       beforeClose: () => this.#hooks.map((entry) => entry.hook),
       flush: () => engine.flush(),
       persistPrefs: () => this.#prefsFlush(),

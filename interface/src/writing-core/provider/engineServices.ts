@@ -37,6 +37,21 @@ export interface CloseTimers {
   clearTimeoutImpl(handle: unknown): void;
 }
 
+/// What the provider hands the window's close flow: the hooks and the engine's flush, which run
+/// under the close budget, then the preferences, the writer's word and the window's end.
+export interface CloseSteps extends Partial<CloseTimers> {
+  beforeClose: ReadonlyArray<() => Promise<unknown>>;
+  flush: () => Promise<unknown>;
+  persistPrefs: () => Promise<unknown>;
+  destroy: () => Promise<unknown>;
+  onSendTimedOut: () => void;
+  /// False keeps the window.
+  mayClose: () => Promise<boolean>;
+}
+
+/// Runs the close steps in their order and budget; settles once the window has gone or stayed.
+export type CloseFlow = (steps: CloseSteps) => Promise<void>;
+
 export interface EngineServices {
   serviceOrigin: string;
   openLibrary(owner: LibraryOwner): Promise<LibraryStorage>;
@@ -51,6 +66,8 @@ export interface EngineServices {
   /// Null where the page runs without the shell's window.
   window: ShellWindow | null;
   isWritable: WritableCheck;
+  /// The window's close flow, which the desktop layer owns and the provider's mount hands in.
+  closeFlow: CloseFlow;
   /// Settles once the page has painted what it was asked to render; at once without it.
   afterPaint?: () => Promise<void>;
   now?: () => number;

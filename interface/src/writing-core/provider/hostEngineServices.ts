@@ -1,20 +1,20 @@
 /// Binds the engine provider to the real host: the store commands for the library file, the
 /// shell's HTTP facility for the transport, the window facility, the web view's own signals
-/// and the telemetry buffer.
+/// and the telemetry buffer; the editor's schemas and the window's close flow come from the
+/// layers above, through the mount.
 
-import { schemaForKind } from "../../editor/schema";
 import { hostStoreIo } from "../../host/pieceWrites";
 import { destroy, onCloseRequested, onFocusChanged } from "../../host/window";
 import { appEnvironment } from "../../session/appEnvironment";
 import { serviceOriginOf } from "../../session/environment";
 import { hostFetchImpl } from "../../session/hostWiring";
 import { getTelemetry } from "../../session/telemetry";
-import { isWritableDoc } from "../canonical";
+import { isWritableDoc, type SchemaForKind } from "../canonical";
 import { createEngine } from "../engine";
 import { createLibraryFiles, type LibraryFiles } from "../library";
 import { nextTurn } from "../pageTurn";
 import { createSyncTransport } from "../transport";
-import type { EngineServices } from "./engineServices";
+import type { CloseFlow, EngineServices } from "./engineServices";
 import { pagePlatform } from "./pagePlatform";
 
 let pageFiles: LibraryFiles | null = null;
@@ -25,7 +25,13 @@ function libraryFiles(): LibraryFiles {
   return pageFiles;
 }
 
-export function hostEngineServices(): EngineServices {
+export interface HostEngineParts {
+  /// The editor's schema for each kind: a document is writable when its editor reproduces it.
+  schemaForKind: SchemaForKind;
+  closeFlow: CloseFlow;
+}
+
+export function hostEngineServices({ schemaForKind, closeFlow }: HostEngineParts): EngineServices {
   const env = appEnvironment();
   return {
     serviceOrigin: serviceOriginOf(env),
@@ -36,6 +42,7 @@ export function hostEngineServices(): EngineServices {
     platform: pagePlatform(window),
     window: { onFocusChanged, onCloseRequested, destroy },
     isWritable: (contentJson, kind) => isWritableDoc(contentJson, kind, schemaForKind),
+    closeFlow,
     // The frame after the next one: the next frame paints what was rendered before it was asked.
     afterPaint: () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve()))),
   };

@@ -4,6 +4,7 @@
 
 import { act, render } from "@testing-library/react";
 import { Fragment, type ComponentType, type ReactNode } from "react";
+import { runCloseFlow } from "../../../desktop/closeFlow";
 import { PrefsContext, type PrefsContextValue } from "../../../desktop/PrefsProvider";
 import { DEFAULT_PREFS } from "../../../desktop/prefs";
 import { AuthContext, type AuthValue } from "../../../session/authContext";
@@ -159,6 +160,7 @@ export function makeWorld(options: WorldOptions = {}) {
             },
           },
     isWritable: options.isWritable ?? (() => true),
+    closeFlow: runCloseFlow,
     afterPaint: options.paints === undefined ? undefined : () => new Promise<void>((resolve) => options.paints!.push(resolve)),
     now: () => clock,
     closeTimers: {
@@ -200,7 +202,7 @@ export function makeWorld(options: WorldOptions = {}) {
       <Wrapper>
         <AuthContext.Provider value={auth}>
           <PrefsContext.Provider value={prefs}>
-            <EngineProvider services={services}>
+            <EngineProvider services={services} prefs={prefs}>
               <Probe />
               {children}
             </EngineProvider>
