@@ -9,7 +9,7 @@ const flush = () => act(async () => await new Promise((r) => setTimeout(r, 0)));
 function mount(initial: Partial<TimeZoneReportInputs>) {
   const trace: string[] = [];
   let props: TimeZoneReportInputs = {
-    progressStatus: "ready",
+    progressReady: true,
     knownZone: "Europe/London",
     lastPullAt: null,
     sendZone: async (zone) => void trace.push(`send:${zone}`),
@@ -32,10 +32,10 @@ function mount(initial: Partial<TimeZoneReportInputs>) {
 
 describe("useTimeZoneReport", () => {
   it("waits for the progress state, reports once, then refreshes it", async () => {
-    const app = mount({ progressStatus: "loading" });
+    const app = mount({ progressReady: false });
     await flush();
     expect(app.trace).toEqual([]);
-    await app.update({ progressStatus: "ready" });
+    await app.update({ progressReady: true });
     expect(app.trace).toEqual(["send:America/Chicago", "refresh"]);
 
     // Later pulls and the refreshed snapshot send nothing more for the same zone.

@@ -1,11 +1,10 @@
 import { useEffect, useRef, useState } from "react";
 
-import type { ProgressStatus } from "../../progress";
 import { createTimeZoneGuard, detectTimeZone, reportTimeZone } from "./timeZone";
 
 export interface TimeZoneReportInputs {
-  /// The progress state's status; nothing is reported until it is `ready`.
-  progressStatus: ProgressStatus;
+  /// Whether the progress state is ready; nothing is reported until it is.
+  progressReady: boolean;
   /// The progress snapshot's `timeZone`, the zone the service counts days in.
   knownZone: string | null;
   /// The engine's last pull; each pull is another chance to report.
@@ -22,14 +21,14 @@ export function useTimeZoneReport(inputs: TimeZoneReportInputs): void {
   const latest = useRef(inputs);
   latest.current = inputs;
   const [guard] = useState(createTimeZoneGuard);
-  const { progressStatus, knownZone, lastPullAt } = inputs;
+  const { progressReady, knownZone, lastPullAt } = inputs;
 
   useEffect(() => {
-    if (progressStatus !== "ready") return;
+    if (!progressReady) return;
     const { sendZone, refreshProgress, detect = detectTimeZone } = latest.current;
     void reportTimeZone(guard, knownZone, sendZone, detect).then((sent) => {
       // A refresh that fails marks the progress region stale itself; nothing more to say here.
       if (sent) void refreshProgress().catch(() => undefined);
     });
-  }, [guard, progressStatus, knownZone, lastPullAt]);
+  }, [guard, progressReady, knownZone, lastPullAt]);
 }

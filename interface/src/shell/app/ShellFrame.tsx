@@ -213,7 +213,7 @@ export function ShellFrame({ bus, registry, route, open, views, timers, runExpor
     sendPaper: (chosen) => client.setPreferences({ paper: chosen }),
   });
   useTimeZoneReport({
-    progressStatus: progress.status,
+    progressReady: progress.status === "ready",
     knownZone: progress.snapshot?.timeZone ?? null,
     lastPullAt,
     sendZone: (timeZone) => client.setTimeZone({ timeZone }),
