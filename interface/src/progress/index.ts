@@ -12,7 +12,7 @@ export { countIn, goalPercent, paceSentence, paceState, todayShare, type PaceSta
 export { ProgressContext } from "./progressContext";
 export { ProgressProvider, type ProgressDesk, type ProgressProviderProps } from "./ProgressProvider";
 export { ProgressRegion, type ProgressRegionProps } from "./ProgressRegion";
-export { UNPROVIDED_PROGRESS, type GoalChangeResult, type ProgressState, type ProgressStatus } from "./progressState";
+export { UNPROVIDED_PROGRESS, type GoalChangeResult, type ProgressState } from "./progressState";
 export { calendarNoon, dayCount, formatCalendarDate, formatNumber, unitCount, unitPlural, weekLabel } from "./progressWords";
 export { createReadThrottle, READ_MIN_INTERVAL_MS, type ReadThrottle, type ReadThrottleOptions } from "./readThrottle";
 export { REGION_SCROLL_MARGIN } from "./regionFocus";
