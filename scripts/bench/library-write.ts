@@ -1,14 +1,22 @@
-/// How the cost of a durable library write grows with the library: for libraries of 100, 1,000
-/// and 10,000 drafts of typical length, the time from an edit handed to the engine in the real
-/// web view until the engine reports it stored (the host's temporary file, fsync, rename and
-/// directory sync behind `store_write`), beside a plain write + fsync + rename of the same bytes
-/// from this process, measured in the same run. Prints figures; asserts nothing.
+/// What a committed edit costs until it is durable, beside the least a durable write of the same
+/// file costs: for libraries of about 0.1, 1 and 10 MB (30, 300 and 3,000 drafts of typical
+/// length), the time from an edit handed to the engine in the real web view of a test-hook build
+/// until the engine reports it stored (the page's work, the write command through the bridge,
+/// the host's temporary file, fsync, rename and directory sync), and a plain write + fsync +
+/// rename + directory fsync of the same bytes by this process, a separate program. The two are
+/// taken in turns, a few edits then as many plain writes, so a machine busy with other work slows
+/// both alike. Beside them, a round trip through the host that touches no file (`store_claim`,
+/// answered from the host's blocking pool as a write is): what the bridge alone costs an edit.
+/// Prints medians with the quartiles around them, the ratio of the medians and the machine's
+/// load average; asserts nothing.
 ///
-///   LUMENO_APP=/abs/path/to/test-hook/lumeno npx tsx scripts/bench/library-write.ts [sizes...]
+///   unshare --net bash -c 'ip link set lo up; ip route add default dev lo; LUMENO_APP=/abs/build/lumeno npx tsx scripts/bench/library-write.ts [--rounds=N] [sizes...]'
+///
+/// It holds the stand-in's fixed port, so run it in a network namespace of its own.
 import { randomUUID } from "node:crypto";
 import { readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { loadavg } from "node:os";
 import { join } from "node:path";
-import { performance } from "node:perf_hooks";
 import { textToDoc } from "../../dev/desk-service/src/contract";
 import { createDraft } from "../../dev/desk-service/src/state";
 import { startDesktop, type Desktop } from "../../e2e/harness/desktop";
@@ -19,9 +27,12 @@ import { median, typicalText } from "./typical-drafts";
 import { openWindow, setPageOnline, signIn, waitForEngine, waitForSession } from "../../e2e/harness/writer";
 import { durableWrite } from "./durable-write";
 
-const SIZES = process.argv.length > 2 ? process.argv.slice(2).map(Number) : [100, 1_000, 10_000];
-/// Edits timed per library size; the median is printed.
-const ROUNDS = 9;
+const args = process.argv.slice(2);
+const roundsArg = args.find((arg) => arg.startsWith("--rounds="));
+const sizeArgs = args.filter((arg) => !arg.startsWith("--"));
+const SIZES = sizeArgs.length > 0 ? sizeArgs.map(Number) : [30, 300, 3_000];
+/// Edits, and plain writes, timed per library size.
+const ROUNDS = roundsArg === undefined ? 21 : Number(roundsArg.slice("--rounds=".length));
 
 function libraryDir(desktop: Desktop): string {
   return join(desktop.env.XDG_DATA_HOME!, "com.lumeno.desktop");
@@ -34,22 +45,54 @@ function libraryPath(desktop: Desktop): string {
 }
 
 
-/// Times `ROUNDS` edits of one draft through the live engine, each until its promise settles.
-/// One script per edit: a large library's edits together would outlast the driver's script
-/// time-out.
-async function timeEdits(session: Session, localId: string): Promise<number[]> {
-  const times: number[] = [];
-  for (let round = 0; round < ROUNDS; round++) {
-    times.push(await session.execute<number>(`
-      const [localId, round] = arguments;
-      const content = [{ type: "paragraph", content: [{ type: "text", text: "A new first line, round " + round }] }];
-      const started = performance.now();
+/// The page's clock has a whole-millisecond grain, so each round times this many edits, and as
+/// many plain writes, and takes their mean.
+const PER_ROUND = 5;
+
+/// PER_ROUND edits of a draft through the live engine, one after another, each until its promise
+/// settles; the mean, timed in the page.
+function timeEdits(session: Session, localId: string, round: number): Promise<number> {
+  return session.execute<number>(`
+    const [localId, round, count] = arguments;
+    const started = performance.now();
+    for (let i = 0; i < count; i++) {
+      const content = [{ type: "paragraph", content: [{ type: "text", text: "A new first line, round " + round + "." + i }] }];
       await window.__lumenoTest.engine().edit(localId, { contentJson: { type: "doc", content } });
-      return performance.now() - started;
-    `, [localId, round]));
-  }
-  return times;
+    }
+    return (performance.now() - started) / count;
+  `, [localId, round, PER_ROUND]);
 }
+
+/// PER_ROUND plain durable writes of `bytes`; the mean.
+function timePlainWrites(dir: string, bytes: Buffer): number {
+  let total = 0;
+  for (let i = 0; i < PER_ROUND; i++) total += durableWrite(dir, "bench-plain.json", bytes);
+  return total / PER_ROUND;
+}
+
+/// PER_ROUND host calls that reach the blocking pool and touch no file; the mean, timed in the page.
+function timeRoundTrips(session: Session): Promise<number> {
+  return session.execute<number>(`
+    const [count] = arguments;
+    const started = performance.now();
+    for (let i = 0; i < count; i++) await window.__lumenoTest.invoke("store_claim", {});
+    return (performance.now() - started) / count;
+  `, [PER_ROUND]);
+}
+
+/// The value at `fraction` of the sorted values.
+function quantile(values: readonly number[], fraction: number): number {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * fraction))]!;
+}
+
+/// "median (first quartile–third quartile)".
+function spread(values: readonly number[]): string {
+  const q = (fraction: number) => quantile(values, fraction).toFixed(1);
+  return `${q(0.5)} (${q(0.25)}–${q(0.75)})`;
+}
+
+const load = () => loadavg().map((n) => n.toFixed(1)).join(" ");
 
 async function main(): Promise<void> {
   const desk = await startStandIn();
@@ -66,7 +109,8 @@ async function main(): Promise<void> {
     const file = libraryPath(desktop);
     const owner = (JSON.parse(readFileSync(file, "utf8")) as { owner: unknown }).owner;
 
-    console.log("drafts   file MiB   edit→stored ms (median)   plain write+fsync+rename ms (median)   ratio");
+    console.log(`milliseconds; median (quartiles) over ${ROUNDS} rounds of the mean of ${PER_ROUND} edits, then of ${PER_ROUND} plain writes`);
+    console.log("drafts   file MiB   edit→durable         plain write          ratio   host round trip   load average");
     for (const size of SIZES) {
       // The service and the library file hold the same drafts, so the start finds nothing to do.
       desk.control.reset();
@@ -96,16 +140,31 @@ async function main(): Promise<void> {
         (await session.execute<boolean>("const e = window.__lumenoTest.engine(); return e.documents.length > 0 && !e.refreshing;")) ? true : undefined, 300_000);
       // Offline, so no send and its reply write queue behind the timed edits.
       await setPageOnline(session, false);
-      const edits = await timeEdits(session, edited);
-      await session.delete();
-
+      // The first edit after the open hands the host the draft's group of records; not timed.
+      await timeEdits(session, edited, -1);
+      const loadBefore = load();
       const bytes = readFileSync(file);
-      const plain = Array.from({ length: ROUNDS }, () => durableWrite(libraryDir(desktop!), "bench-plain.json", bytes));
+      const edits: number[] = [];
+      const plain: number[] = [];
+      const trips: number[] = [];
+      for (let round = 0; round < ROUNDS; round++) {
+        edits.push(await timeEdits(session, edited, round));
+        plain.push(timePlainWrites(libraryDir(desktop), bytes));
+        trips.push(await timeRoundTrips(session));
+      }
+      const loadAfter = load();
+      await session.delete();
       rmSync(join(libraryDir(desktop), "bench-plain.json"));
-      const e = median(edits);
-      const p = median(plain);
       console.log(
-        `${String(size).padStart(6)}   ${(bytes.length / 2 ** 20).toFixed(2).padStart(8)}   ${e.toFixed(1).padStart(23)}   ${p.toFixed(1).padStart(37)}   ${(e / p).toFixed(1).padStart(5)}`,
+        [
+          String(size).padStart(6),
+          (bytes.length / 2 ** 20).toFixed(2).padStart(10),
+          `   ${spread(edits).padEnd(21)}`,
+          spread(plain).padEnd(20),
+          (median(edits) / median(plain)).toFixed(1).padStart(5),
+          `   ${spread(trips).padEnd(17)}`,
+          ` ${loadBefore} → ${loadAfter}`,
+        ].join(""),
       );
     }
   } finally {
