@@ -7,7 +7,7 @@ import { requests, waitForRequests } from "./harness/deskService";
 import { Journey } from "./harness/journey";
 import { waitFor } from "./harness/processes";
 import type { Session } from "./harness/webdriver";
-import { clickElement, syncedPoem, waitForEngine, waitForPage, waitForSession } from "./harness/writer";
+import { clickElement, openOnDesk, syncedPoem, waitForPage, waitForReopenedDesk } from "./harness/writer";
 import { focus, pressKey, theWindowTitled, typeText } from "./harness/x11";
 
 let journey: Journey | null = null;
@@ -33,16 +33,12 @@ describe("the draft the desk reopens at start-up", () => {
     journey = await Journey.start();
     let session = await journey.openSignedIn();
     const { localId } = await syncedPoem(session, "Harbour at dusk");
-    await session.execute("window.location.hash = arguments[0];", [`#/desk/${localId}`]);
-    await waitForPage(session, "the poem on the desk", "return document.querySelector('.ProseMirror')?.innerText.includes('Harbour at dusk') ?? false;");
+    await openOnDesk(session, localId, "Harbour at dusk");
     await waitFor("the open draft remembered", async () => (readPrefs(journey!).includes(localId) ? true : undefined));
 
     await journey.close();
     session = await journey.open();
-    await waitForSession(session, "signed-in");
-    await waitForEngine(session);
-    await waitForPage(session, "the poem reopened", "return window.location.hash === arguments[0];", [`#/desk/${localId}`]);
-    await waitForPage(session, "the reopened poem's words", "return document.querySelector('.ProseMirror')?.innerText.includes('Harbour at dusk') ?? false;");
+    await waitForReopenedDesk(session, localId, "Harbour at dusk");
 
     await focus(journey.desktop, await theWindowTitled(journey.desktop, "Lumeno"));
     await typeText(journey.desktop, " and rain");
@@ -58,8 +54,7 @@ describe("the not-a-poem confirmation", () => {
     const rater = /^\/api\/v1\/desk\/drafts\/\d+\/tools\/poem-rater\/$/;
     const { localId } = await syncedPoem(session, "The tide is out.\nThe boats are dry.");
     journey.desk.control.fault({ method: "POST", path: rater, action: { kind: "status", status: 422, code: "not_poem_like" } });
-    await session.execute("window.location.hash = arguments[0];", [`#/desk/${localId}`]);
-    await waitForPage(session, "the poem on the desk", "return document.querySelector('.ProseMirror')?.innerText.includes('The boats are dry.') ?? false;");
+    await openOnDesk(session, localId, "The boats are dry.");
     await focus(journey.desktop, await theWindowTitled(journey.desktop, "Lumeno"));
     if (!(await session.execute<boolean>("return document.querySelector('[role=tablist][aria-label=Inspector]') !== null;"))) await pressKey(journey.desktop, "ctrl+0");
     await pressKey(journey.desktop, "ctrl+2");

@@ -9,7 +9,7 @@ import { startDesktop, type Desktop } from "./harness/desktop";
 import { Journey } from "./harness/journey";
 import { groupMembers, readProcFile, waitFor } from "./harness/processes";
 import { Driver, type Session } from "./harness/webdriver";
-import { libraryText, openWindow, signIn, syncedPoem, waitForDraft, waitForEngine, waitForPage, waitForSession, write } from "./harness/writer";
+import { libraryText, openOnDesk, openWindow, signIn, syncedPoem, waitForDraft, waitForEngine, waitForReopenedDesk, waitForSession, write } from "./harness/writer";
 import { DEMO } from "./harness/deskService";
 
 const APP_FOLDER = "com.lumeno.desktop";
@@ -102,17 +102,13 @@ describe("a data folder moved to another disk behind a link", () => {
 
     let session = await journey.openSignedIn();
     const { localId } = await syncedPoem(session, "Harbour at dusk");
-    await session.execute("window.location.hash = arguments[0];", [`#/desk/${localId}`]);
-    await waitForPage(session, "the poem on the desk", "return document.querySelector('.ProseMirror')?.innerText.includes('Harbour at dusk') ?? false;");
+    await openOnDesk(session, localId, "Harbour at dusk");
     await waitFor("the open draft remembered", async () => (readOrEmpty(join(moved, PREFS_FILE)).includes(localId) ? true : undefined));
 
     await journey.close();
     session = await journey.open();
-    await waitForSession(session, "signed-in");
-    await waitForEngine(session);
     // The preferences were read back: the desk reopens the draft open last.
-    await waitForPage(session, "the poem reopened", "return window.location.hash === arguments[0];", [`#/desk/${localId}`]);
-    await waitForPage(session, "the reopened poem's words", "return document.querySelector('.ProseMirror')?.innerText.includes('Harbour at dusk') ?? false;");
+    await waitForReopenedDesk(session, localId, "Harbour at dusk");
 
     expect(lstatSync(link).isSymbolicLink()).toBe(true);
     expect(readdirSync(moved).filter((name) => /^lumeno-desk-.*\.json$/.test(name))).toHaveLength(1);

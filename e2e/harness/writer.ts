@@ -95,6 +95,20 @@ export async function syncedPoem(session: Session, text: string): Promise<{ loca
   return { localId, id: synced.id! };
 }
 
+/// Opens a draft on the desk by its address and waits until the editor shows `words`.
+export async function openOnDesk(session: Session, localId: string, words: string): Promise<void> {
+  await session.execute("window.location.hash = arguments[0];", [`#/desk/${localId}`]);
+  await waitForPage(session, "the draft on the desk", "return document.querySelector('.ProseMirror')?.innerText.includes(arguments[0]) ?? false;", [words]);
+}
+
+/// In a window opened again, waits for the signed-in desk to reopen the draft open last, showing `words`.
+export async function waitForReopenedDesk(session: Session, localId: string, words: string): Promise<void> {
+  await waitForSession(session, "signed-in");
+  await waitForEngine(session);
+  await waitForPage(session, "the draft reopened", "return window.location.hash === arguments[0];", [`#/desk/${localId}`]);
+  await waitForPage(session, "the reopened draft's words", "return document.querySelector('.ProseMirror')?.innerText.includes(arguments[0]) ?? false;", [words]);
+}
+
 /// Hands new words to the live engine for a draft, as the editor's commit does: one paragraph
 /// per line. Unless told to wait, it returns once the engine has the change in hand, not once
 /// it is stored, as when the writer closes the window straight after typing.
