@@ -11,6 +11,9 @@ bash scripts/install-deps.sh
 echo "== typecheck"
 npx tsc -p tsconfig.json
 
+echo "== the interface's rooms import only downwards"
+node scripts/upward-imports.mjs
+
 echo "== interface and stand-in service tests"
 npx vitest run --config interface/vitest.config.ts
 if [ -f dev/desk-service/vitest.config.ts ]; then
