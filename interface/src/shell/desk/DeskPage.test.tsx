@@ -423,6 +423,25 @@ describe("the body limit", () => {
 
 /// Lays each paragraph out 20 px below the one before; the numbers of the lines the page
 /// measures are written to the list handed back.
+/// Holds the page's animation frames until the test runs them, so a slow machine cannot slip a
+/// frame in between two keystrokes the test means to land in one frame.
+function heldFrames(): { run: () => Promise<void> } {
+  let queued: FrameRequestCallback[] = [];
+  vi.stubGlobal("requestAnimationFrame", (callback: FrameRequestCallback) => queued.push(callback));
+  vi.stubGlobal("cancelAnimationFrame", (handle: number) => {
+    queued[handle - 1] = () => undefined;
+  });
+  onTestFinished(() => void vi.unstubAllGlobals());
+  return {
+    run: () =>
+      act(async () => {
+        const due = queued;
+        queued = [];
+        for (const callback of due) callback(performance.now());
+      }),
+  };
+}
+
 function paragraphsMeasured(): number[] {
   const measured: number[] = [];
   vi.spyOn(EditorView.prototype, "coordsAtPos").mockImplementation(function (this: EditorView, pos: number) {
@@ -464,15 +483,17 @@ describe("the syllable gutter", () => {
     const texts = ["the moon", "rose over", "the harbour wall", "and lit", "the gulls"];
     const analysed = (lines: string[]) => ({ ...analysis, lines: lines.map((text, index) => ({ ...line(text, 2, "A"), index })) });
     const measured = paragraphsMeasured();
+    const frames = heldFrames();
     const d = await open({ contentJson: textToDoc(texts.join("\n")), body: texts.join("\n") }, { craft: { analysis: analysed(texts) } });
     const tops = () => [...document.querySelectorAll<HTMLElement>(".lane__cell")].map((cell) => cell.style.top);
+    await frames.run();
     await d.type(" s");
-    await d.frame();
+    await frames.run();
     measured.length = 0;
     await d.type("o");
     await d.type("o");
     expect(measured, "inside the keystrokes").toEqual([]);
-    await d.frame();
+    await frames.run();
     expect(measured).toEqual([2]);
     expect(tops()).toEqual(["20px", "40px", "60px", "80px"]);
     measured.length = 0;
@@ -482,7 +503,7 @@ describe("the syllable gutter", () => {
     for (const [target, event] of [[window, "resize"], [fonts, "loadingdone"]] as const) {
       measured.length = 0;
       act(() => void target.dispatchEvent(new Event(event)));
-      await d.frame();
+      await frames.run();
       expect(measured).toEqual([1, 2, 3, 4, 5]);
     }
   });
