@@ -7,6 +7,7 @@ import { callHook, type Outcome } from "./harness/page";
 import { sleep } from "./harness/processes";
 import { closeServer, useScene } from "./harness/scene";
 import type { Session } from "./harness/webdriver";
+import { waitForSession } from "./harness/writer";
 
 const SERVICE_ORIGIN = "http://localhost:3022";
 const KEYCHAIN = ["service", "com.lumeno.desktop", "account", `lumeno.session_token@${SERVICE_ORIGIN}`];
@@ -120,6 +121,9 @@ describe("the window keeps to the embedded document", () => {
   it("refuses a navigation to another origin, by location, link or new window", async () => {
     const session = await open();
     const elsewhere = await recordingServer();
+    // The gate mounts the screens once the data folder is claimed, and they set the address's
+    // route; read it once they show, or the route's own change looks like a navigation.
+    await waitForSession(session, "signed-out");
     const before = await session.url();
     await session.execute(
       `window.__kept = true;
