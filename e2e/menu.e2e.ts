@@ -3,6 +3,7 @@ import { callHook } from "./harness/page";
 import { waitFor } from "./harness/processes";
 import { useScene } from "./harness/scene";
 import type { Session } from "./harness/webdriver";
+import { waitForPage } from "./harness/writer";
 import { focus, pressKey, theWindowTitled, watchMaps } from "./harness/x11";
 
 const scene = useScene();
@@ -37,6 +38,9 @@ describe("the application menu in the real window", () => {
 
   it("chooses an item from the menu bar with the keyboard, as a writer can", async () => {
     const session = await open();
+    // The screens mount once the gate has claimed the data folder, and may set the application's
+    // own menu as they do: the counting menu goes in after them, or theirs replaces it.
+    await waitForPage(session, "the screens", "return document.querySelector('[data-session]') !== null;");
     await callHook(session, "installCountingMenu", ["new", "save-now"]);
     await focus(scene.desktop, await theWindowTitled(scene.desktop, "Lumeno"));
 
