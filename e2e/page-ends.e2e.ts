@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { DRAFTS_PATH, requests } from "./harness/deskService";
+import { DRAFTS_PATH, requests, waitForRequests } from "./harness/deskService";
 import { Journey } from "./harness/journey";
 import { groupMembers, readProcFile, waitFor } from "./harness/processes";
 import { requestClose, theWindowTitled } from "./harness/x11";
@@ -33,10 +33,15 @@ describe("the page's web process ending", () => {
     journey = await Journey.start();
     await journey.openSignedIn();
     const window = await theWindowTitled(journey.desktop, "Lumeno");
-    journey.desk.control.clearLog();
+    // The first page's own listing must not pass for the second's: the second page's process is
+    // only known to be running, rather than still starting, once it has asked for the drafts. A
+    // process ended while it starts takes the whole application down inside WebKit, which is not
+    // what this journey is about.
+    await waitForRequests(journey.desk, "GET", DRAFTS_PATH);
 
     // The page comes back by itself and, signed in from the keychain, lists the drafts again.
     const first = await endThePage(journey);
+    journey.desk.control.clearLog();
     await waitFor("the page, loaded again, to list the drafts", async () =>
       requests(journey!.desk, "GET", DRAFTS_PATH).some((r) => r.status === 200) ? true : undefined, 60_000);
     expect(webProcess(journey)).not.toBe(first);
