@@ -1,13 +1,15 @@
 /// What a library's size costs the writer, in the real web view of a test-hook build: for
-/// libraries of 100, 1,000 and 5,000 drafts from a seeded generator (about 0.6, 6 and 30 MB),
-/// each measure beside a baseline taken in the same run, with the ratio:
+/// libraries of 100, 1,000, 2,800 and 5,000 drafts from a seeded generator (about 0.9, 8, 21
+/// and 38 MB), each measure beside a baseline taken in the same run, with the machine's load
+/// average and the ratio:
 ///
-/// - open → caret: launch → the first frame showing the largest draft's words in an editable
-///   editor (the last open draft reopens at start); baseline: launch → the page's first frame
-///   (the bare shell painting the bundle) plus `JSON.parse` of the same file text in the page.
-///   Beside it, the longest gap between two animation frames during the open, and with `open`
-///   the longest gap between two ticks of a 10 ms timer (the longest task: the web view also
-///   draws no frames for a while as the window is set up, busy page or not).
+/// - open → caret: the application's process start → the first frame showing the largest
+///   draft's words in the focused editor with the caret in them (the last open draft reopens at
+///   start, the window has the focus); baseline: the bare web view's process start → the same in
+///   it (`bare-view.ts`: the same web view and bundle, nothing of the application, reading the
+///   same file with a plain fetch and parsing it). Beside it, the longest gap between two
+///   animation frames during the open, and the longest gap between two ticks of a 10 ms timer
+///   from the page's first frame to the caret (the longest task) in each.
 /// - typing: 20 s of real keys at 10 a second into the largest draft, with commits persisting
 ///   and their saves sent to the stand-in, which answers them while the keys go on; the longest
 ///   gap between two frames, the p95 of key press → the next frame rendered (its style, layout
@@ -23,8 +25,9 @@
 ///   from the stand-in with the same token. Beside it, the whole-file writes of the library
 ///   during the import, the bytes they wrote, and those bytes over the final file's size.
 ///
-/// Then the first screen of a signed-out writer beside the bare shell, and the sizes of the
-/// production bundle's script modules. Prints figures; asserts nothing.
+/// Then the first screen of a signed-out writer beside the bare view's first frame with the
+/// same bundle loaded, and the sizes of the production bundle's script modules. Prints figures;
+/// asserts nothing.
 ///
 /// With `type` first, only the typing is measured, and beside the frame gaps the longest gap
 /// between two ticks of a 10 ms timer while typing (the longest task), for each size and for the
@@ -36,12 +39,18 @@
 /// machine. After each typing, twenty single keys, each left to commit: the longest task of a
 /// commit (median and longest) and the page's main-thread time per key with its commit.
 ///
-/// With `open` first, only the open is measured, and beside it where an open's time goes once
-/// the page is idle: the file read through the host in one reply and as the store reads it (each
-/// with the longest frame gap while it arrives), `JSON.parse` of the text, and the first edit
-/// after the open until it is stored, with its longest frame gap.
+/// With `open` first, only the open is measured, beside the bare view's, over `--rounds=N`
+/// rounds (which goes first alternates), ending with each size's medians and the ratio of the
+/// medians; beside it where an open's time goes once the page is idle: the file read through
+/// the host in one reply and as the store reads it (each with the longest frame gap while it
+/// arrives), `JSON.parse` of the text, the bare view's read, parse and longest task while it
+/// reads and parses, and the first edit after the open until it is stored, with its longest
+/// frame gap.
 ///
-///   unshare --net bash -c 'ip link set lo up; ip route add default dev lo; LUMENO_APP=/abs/build/test/lumeno npx tsx scripts/bench/library-scale.ts [open|type] [sizes...]'
+///   unshare --net bash -c 'ip link set lo up; ip route add default dev lo; LUMENO_APP=/abs/build/test/lumeno npx tsx scripts/bench/library-scale.ts [open|type] [sizes...] [--rounds=N]'
+///
+/// The bare view (`lumeno_bare_view`, not part of the default build) is built in the folder of
+/// LUMENO_APP on first use.
 ///
 /// It holds the stand-in's fixed port, so run it in a network namespace of its own.
 import { spawnSync } from "node:child_process";
@@ -59,7 +68,10 @@ import { Driver, elementCentre, WebDriverError, type Session } from "../../e2e/h
 import { keychainToken, setPageOnline, signIn, waitForEngine, waitForSession } from "../../e2e/harness/writer";
 import { clickAt, theWindowTitled, windowOrigin } from "../../e2e/harness/x11";
 import { appBinary } from "../../e2e/harness/app";
+import { bareOpen, type BareOpen } from "./bare-view";
 import { durableWrite } from "./durable-write";
+import { load, median, ms, p95, Paired, ratio } from "./figures";
+import { processStartedAt } from "./launch-clock";
 import { dataDir, writeLibrary, writePrefs, type ReopenedDraft } from "./seeded-library";
 
 /// `open` first measures only the open, with where its time goes; `type` only the typing.
@@ -68,7 +80,7 @@ const TYPE_ONLY = process.argv[2] === "type";
 const ROUNDS_FLAG = /^--rounds=(\d+)$/;
 const ROUNDS = Number(process.argv.map((arg) => ROUNDS_FLAG.exec(arg)?.[1]).find((n) => n !== undefined) ?? 1);
 const SIZE_ARGS = process.argv.slice(OPEN_ONLY || TYPE_ONLY ? 3 : 2).filter((arg) => !ROUNDS_FLAG.test(arg));
-const SIZES = SIZE_ARGS.length > 0 ? SIZE_ARGS.map(Number) : [100, 1_000, 5_000];
+const SIZES = SIZE_ARGS.length > 0 ? SIZE_ARGS.map(Number) : [100, 1_000, 2_800, 5_000];
 const SMALL_LIBRARY = 10;
 const EDIT_ROUNDS = 9;
 const TYPING_KEYS = 200;
@@ -87,11 +99,6 @@ const TYPED = Array.from({ length: TYPING_KEYS }, (_, i) => (i % 6 === 5 ? " " :
 
 let libraryName = "";
 const libraryPath = (desktop: Desktop) => join(dataDir(desktop), libraryName);
-
-// ---- figures ----
-
-const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
-const p95 = (values: number[]) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * 0.95))]!;
 
 interface PageClock {
   origin: number;
@@ -141,18 +148,22 @@ async function stopApp(driver: Driver): Promise<void> {
     groupMembers(driver.process.pid).some((pid) => (readProcFile(pid, "comm") ?? "").trim() === "lumeno") ? undefined : true, 60_000);
 }
 
-/// Launches the application and gives the session with the wall-clock time of the launch.
+/// Launches the application and gives the session with the wall-clock time the application's
+/// process started (as the bare view's launch is timed, leaving out the driver's own start-up).
 async function launch(driver: Driver): Promise<{ session: Session; launchedAt: number }> {
-  const launchedAt = performance.timeOrigin + performance.now();
   const session = await driver.session(appBinary());
   live = session;
+  const app = groupMembers(driver.process.pid).find((pid) => (readProcFile(pid, "comm") ?? "").trim() === "lumeno");
+  if (app === undefined) throw new Error("the driver started no application");
+  const launchedAt = processStartedAt(app);
   await session.waitForReady(SLOW_MS);
   return { session, launchedAt };
 }
 
 /// Launch → the first frame showing `screen` (with the route containing `route`), launch → the
-/// page's first frame, and the longest frame gap up to the screen, in milliseconds.
-async function screenTimes(session: Session, launchedAt: number, screen: "editor" | "signedOut", route = "") {
+/// page's first frame, and the longest frame gap and the longest task from the page's first
+/// frame up to the screen, in milliseconds.
+async function screenTimes(session: Session, launchedAt: number, screen: "caret" | "editor" | "signedOut", route = "") {
   const shown = await waitFor(`the ${screen} screen`, async () => {
     const first = await callHook<{ at: number; route: string } | null>(session, "firstShown", screen);
     return first !== null && first.route.includes(route) ? first : undefined;
@@ -161,26 +172,10 @@ async function screenTimes(session: Session, launchedAt: number, screen: "editor
   const firstFrame = (await callHook<number | null>(session, "firstFrame"))!;
   return {
     shown: clock.origin + shown.at - launchedAt,
-    bareShell: clock.origin + firstFrame - launchedAt,
-    longestGap: await callHook<number>(session, "longestFrameGap", 0, shown.at),
-    longestTask: await callHook<number>(session, "longestTickGap", 0, shown.at),
+    firstFrame: clock.origin + firstFrame - launchedAt,
+    longestGap: await callHook<number>(session, "longestFrameGap", firstFrame, shown.at),
+    longestTask: await callHook<number>(session, "longestTickGap", firstFrame, shown.at),
   };
-}
-
-/// The page's median time to parse the library file's text, read through the host.
-async function pageParseMs(session: Session): Promise<number> {
-  return session.execute<number>(`
-    const read = await window.__lumenoTest.storeRead(arguments[0]);
-    if (!read.ok) throw new Error("store_read refused: " + read.code);
-    const samples = [];
-    for (let i = 0; i < 3; i++) {
-      const started = performance.now();
-      JSON.parse(read.value);
-      samples.push(performance.now() - started);
-    }
-    samples.sort((a, b) => a - b);
-    return samples[1];
-  `, [libraryName]);
 }
 
 interface OpenParts {
@@ -413,35 +408,59 @@ async function timeImport(size: number, sinceImport: number): Promise<number | n
   }
 }
 
-const ms = (n: number) => n.toFixed(0).padStart(7);
-const ratio = (a: number, b: number) => (a / b).toFixed(2).padStart(6);
+/// The bare view's open of the library `size` as the seeded generator writes it: the file is
+/// written again first, since the application's run may have changed it.
+async function bareOpenOf(desk: DeskService, desktop: Desktop, owner: unknown, size: number): Promise<BareOpen> {
+  const library = writeLibrary(desk, desktop, libraryName, owner, size);
+  return bareOpen(desktop, libraryPath(desktop), library.largest);
+}
 
-/// The open of each size and where its time goes, without the other measures.
+/// The open of each size beside the bare view's, ROUNDS rounds interleaved (which of the two
+/// goes first alternates), and where the application's open time goes; then each size's
+/// medians over the rounds.
 async function openOnly(driver: Driver, desk: DeskService, desktop: Desktop, owner: unknown): Promise<void> {
   const rows: string[] = [];
-  for (const size of SIZES) {
-    const row = await attempt(driver, async () => {
-      step(`${size} drafts: open`);
+  const carets = new Map<number, Paired>(SIZES.map((size) => [size, new Paired()]));
+  const tasks = new Map<number, Paired>(SIZES.map((size) => [size, new Paired()]));
+  const appOpen = (size: number) =>
+    attempt(driver, async () => {
       const library = writeLibrary(desk, desktop, libraryName, owner, size);
       const { session, launchedAt } = await launch(driver);
-      const open = await screenTimes(session, launchedAt, "editor", library.largest);
+      const open = await screenTimes(session, launchedAt, "caret", library.largest);
       await settled(session);
       await setPageOnline(session, false);
       const parts = await openParts(session, library.other);
       await quit(driver, session);
-      const openBase = open.bareShell + parts.parse;
-      return [
-        String(size).padStart(6), (library.bytes / 2 ** 20).toFixed(1).padStart(6),
-        ms(open.shown), ms(openBase), ratio(open.shown, openBase), ms(open.longestGap), ms(open.longestTask),
-        ms(parts.wholeRead), ms(parts.wholeReadGap), ms(parts.storeRead), ms(parts.storeReadGap), ms(parts.parse),
-        ms(parts.firstEdit), ms(parts.firstEditGap),
-      ].join(" ");
-    }).catch((failure: unknown) => `${String(size).padStart(6)}  failed: ${String(failure)}`);
-    rows.push(row);
+      return { library, open, parts };
+    });
+  for (let round = 1; round <= ROUNDS; round++) {
+    for (const size of SIZES) {
+      step(`round ${round} of ${ROUNDS}: ${size} drafts: open, and the bare view's`);
+      const row = await (async () => {
+        const bareFirst = round % 2 === 0;
+        const early = bareFirst ? await bareOpenOf(desk, desktop, owner, size) : null;
+        const { library, open, parts } = await appOpen(size);
+        const bare = early ?? (await bareOpenOf(desk, desktop, owner, size));
+        carets.get(size)!.add(open.shown, bare.caret);
+        tasks.get(size)!.add(open.longestTask, bare.caretTask);
+        return [
+          String(round).padStart(5), String(size).padStart(6), (library.bytes / 2 ** 20).toFixed(1).padStart(6), load(),
+          ms(open.shown), ms(bare.caret), ratio(open.shown, bare.caret), ms(open.longestGap), ms(open.longestTask), ms(bare.caretTask),
+          ms(open.firstFrame), ms(bare.firstFrame), ms(bare.bundleFrame),
+          ms(parts.wholeRead), ms(parts.wholeReadGap), ms(parts.storeRead), ms(parts.storeReadGap), ms(parts.parse),
+          ms(bare.read), ms(bare.parse), ms(bare.readTask),
+          ms(parts.firstEdit), ms(parts.firstEditGap),
+        ].join(" ");
+      })().catch((failure: unknown) => `${String(round).padStart(5)} ${String(size).padStart(6)}  failed: ${String(failure)}`);
+      rows.push(row);
+    }
   }
-  console.log("all times in ms");
-  console.log("drafts    MiB | open→caret  base  ratio  gap  task | one reply  gap  store read  gap  parse | first edit  gap");
+  console.log("all times in ms; launch times run from each program's process start; bare: the bare web view reading, parsing and");
+  console.log("showing the same file with the same bundle loaded, in the same round; task: the longest gap between two ticks of a 10 ms timer");
+  console.log("round drafts    MiB   load | caret  bare  ratio  gap  task  bare | first frame  bare  bare bundle | app: one reply  gap  store read  gap  parse | bare: read  parse  task | first edit  gap");
   for (const row of rows) console.log(row);
+  console.log(`over ${ROUNDS} round(s), medians: drafts | caret  bare  ratio  load | task to caret  bare  ratio  load`);
+  for (const size of SIZES) console.log(`${String(size).padStart(6)} | ${carets.get(size)!.summary()} | ${tasks.get(size)!.summary()}`);
 }
 
 /// Waits until the poem's syllable gutter shows a cell for most of its lines, so the keys land
@@ -531,15 +550,18 @@ async function typeOnly(driver: Driver, desk: DeskService, desktop: Desktop, own
 
 async function main(): Promise<void> {
   const desk = await startStandIn();
-  let desktop: Desktop | null = null;
+  let started: Desktop | null = null;
   try {
-    desktop = await startDesktop({ keyring: true });
+    // A window manager gives the window the focus, as a writer's desktop does: without it no
+    // caret is drawn.
+    const desktop = await startDesktop({ keyring: true, windowManager: true });
+    started = desktop;
     const driver = await Driver.start(desktop);
     liveDriver = driver;
     liveDesk = desk;
 
     // A first start signs in and names the account's library file. Its first screen, signed
-    // out, is timed against the bare shell.
+    // out, is timed against the bare view's first frame with the bundle loaded.
     step("first start, signed out");
     let { session, launchedAt } = await launch(driver);
     const signedOut = await screenTimes(session, launchedAt, "signedOut");
@@ -551,6 +573,8 @@ async function main(): Promise<void> {
     const record = await keychainToken(desktop);
     if (record === null) throw new Error("no session token in the keychain after sign-in");
     const token = (JSON.parse(record) as { token: string }).token;
+    const signedOutLoad = load();
+    const signedOutBare = await bareOpenOf(desk, desktop, owner, SMALL_LIBRARY);
 
     if (OPEN_ONLY) {
       await openOnly(driver, desk, desktop, owner);
@@ -570,7 +594,7 @@ async function main(): Promise<void> {
         ({ session, launchedAt } = await launch(driver));
         await screenTimes(session, launchedAt, "editor", library.largest);
         await settled(session);
-        const typing = await typeIntoDraft(session, desktop!);
+        const typing = await typeIntoDraft(session, desktop);
         await quit(driver, session);
         return typing;
       });
@@ -585,9 +609,8 @@ async function main(): Promise<void> {
         const fileBytes = readFileSync(libraryPath(desktop));
 
         ({ session, launchedAt } = await launch(driver));
-        const open = await screenTimes(session, launchedAt, "editor", library.largest);
+        const open = await screenTimes(session, launchedAt, "caret", library.largest);
         await settled(session);
-        const parse = await pageParseMs(session);
         const typing = await typeIntoDraft(session, desktop);
         await typedWordsStored(session, library.largest);
         const saves = desk.control.log().filter((e) => e.method === "PUT");
@@ -595,7 +618,8 @@ async function main(): Promise<void> {
         await setPageOnline(session, false);
         const edit = await timeEdits(session, library.other);
         await quit(driver, session);
-        const plain = median(Array.from({ length: EDIT_ROUNDS }, () => durableWrite(dataDir(desktop!), "bench-plain.json", fileBytes)));
+        const bare = await bareOpenOf(desk, desktop, owner, size);
+        const plain = median(Array.from({ length: EDIT_ROUNDS }, () => durableWrite(dataDir(desktop), "bench-plain.json", fileBytes)));
         rmSync(join(dataDir(desktop), "bench-plain.json"));
 
         // A first start on this machine: the service has every draft, the library file is gone.
@@ -607,11 +631,10 @@ async function main(): Promise<void> {
         const { result: imported, writes } = await watchWrites(desktop, () => timeImport(size, sinceImport));
         const written = writes.reduce((sum, bytes) => sum + bytes, 0);
         const finalBytes = statSync(libraryPath(desktop)).size;
-        const openBase = open.bareShell + parse;
         return [
           String(size).padStart(6),
-          (fileBytes.length / 2 ** 20).toFixed(1).padStart(6),
-          ms(open.shown), ms(openBase), ratio(open.shown, openBase), ms(open.longestGap),
+          (fileBytes.length / 2 ** 20).toFixed(1).padStart(6), load(),
+          ms(open.shown), ms(bare.caret), ratio(open.shown, bare.caret), ms(open.longestGap), ms(open.longestTask), ms(bare.caretTask),
           ms(typing.longestGap), ms(smallTyping.longestGap), ms(typing.keyP95), ms(smallTyping.keyP95), ratio(typing.keyP95, smallTyping.keyP95),
           ms(typing.pageMs), ms(smallTyping.pageMs), ratio(typing.pageMs, smallTyping.pageMs),
           ms(edit), ms(plain), ratio(edit, plain),
@@ -622,16 +645,17 @@ async function main(): Promise<void> {
       rows.push(row);
     }
 
-    console.log("all times in ms; each measure beside its baseline from this run, then their ratio");
-    console.log("drafts    MiB | open→caret  base  ratio  gap | typing gap  base  key→frame p95  base  ratio  page CPU  base  ratio | edit→durable  plain  ratio | import  fetch  ratio | writes  MiB  ×file");
+    console.log("all times in ms; each measure beside its baseline from this run, then their ratio; open→caret beside the bare web view");
+    console.log("reading, parsing and showing the same file (launches from each program's process start); `open` repeats it over rounds");
+    console.log("drafts    MiB   load | open→caret  bare  ratio  gap  task  bare | typing gap  base  key→frame p95  base  ratio  page CPU  base  ratio | edit→durable  plain  ratio | import  fetch  ratio | writes  MiB  ×file");
     for (const row of rows) console.log(row);
     console.log();
-    console.log(`first screen signed out ${signedOut.shown.toFixed(0)} ms, bare shell ${signedOut.bareShell.toFixed(0)} ms, ratio ${(signedOut.shown / signedOut.bareShell).toFixed(2)}`);
+    console.log(`first screen signed out ${signedOut.shown.toFixed(0)} ms, the bare view's first frame with the same bundle loaded ${signedOutBare.bundleFrame.toFixed(0)} ms, ratio ${(signedOut.shown / signedOutBare.bundleFrame).toFixed(2)}, load ${signedOutLoad.trim()} (one round)`);
     console.log("production script modules (bytes):");
     for (const { file, raw, gzip } of bundleSizes()) console.log(`  ${file.padEnd(32)} ${String(raw).padStart(9)} raw ${String(gzip).padStart(8)} gzip`);
   } finally {
     await stopEverything();
-    await desktop?.stop();
+    await started?.stop();
     await desk.close();
   }
 }

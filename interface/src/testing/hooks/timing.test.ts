@@ -90,3 +90,49 @@ describe("key press → frame", () => {
     expect(hooks.takeKeyToFrame()).toEqual([]);
   });
 });
+
+describe("a screen's first frame", () => {
+  beforeEach(() => {
+    frameCallbacks = [];
+    vi.stubGlobal("requestAnimationFrame", (callback: FrameRequestCallback) => frameCallbacks.push(callback));
+    vi.spyOn(window, "setInterval").mockImplementation(() => 0 as unknown as ReturnType<typeof setInterval>);
+  });
+  afterEach(() => {
+    vi.unstubAllGlobals();
+    vi.restoreAllMocks();
+    document.body.replaceChildren();
+  });
+
+  /// An editor holding one line of words; the tab index lets the test environment focus it.
+  function editorWithWords(): HTMLElement {
+    const editor = document.createElement("div");
+    editor.className = "ProseMirror";
+    editor.setAttribute("contenteditable", "true");
+    editor.tabIndex = 0;
+    const line = document.createElement("p");
+    line.textContent = "the tide came in";
+    editor.append(line);
+    document.body.append(editor);
+    return editor;
+  }
+
+  // The caret counts only as a writer sees it: the window holding the focus, the editor focused,
+  // a collapsed selection in its words.
+  it.each([
+    { name: "a caret in the words of the focused editor", windowFocused: true, focused: true, collapsed: true, caret: true },
+    { name: "an editor shown but not focused", windowFocused: true, focused: false, collapsed: true, caret: false },
+    { name: "a selection of words rather than a caret", windowFocused: true, focused: true, collapsed: false, caret: false },
+    { name: "a window without the focus", windowFocused: false, focused: true, collapsed: true, caret: false },
+  ])("$name", async ({ windowFocused, focused, collapsed, caret }) => {
+    const hooks = await watch();
+    vi.spyOn(document, "hasFocus").mockReturnValue(windowFocused);
+    runFrame(10);
+    const editor = editorWithWords();
+    if (focused) editor.focus();
+    const words = editor.firstChild!.firstChild!;
+    document.getSelection()!.setBaseAndExtent(words, 4, words, collapsed ? 4 : 8);
+    runFrame(26);
+    expect(hooks.firstShown("editor")?.at).toBe(26);
+    expect(hooks.firstShown("caret")?.at ?? null).toBe(caret ? 26 : null);
+  });
+});

@@ -8,12 +8,32 @@
 
 import { nextTask } from "../../writing-core/pageTurn";
 
+const EDITABLE = ".ProseMirror[contenteditable='true']";
+
+/// A draft's words in a focused editor with the caret in them: what a writer sees before the
+/// first key. The window must hold the focus, or no caret is drawn.
+function caretInWords(): boolean {
+  const editor = document.querySelector(EDITABLE);
+  const selection = document.getSelection();
+  return (
+    editor !== null &&
+    document.hasFocus() &&
+    editor.contains(document.activeElement) &&
+    selection !== null &&
+    selection.isCollapsed &&
+    selection.anchorNode !== null &&
+    editor.contains(selection.anchorNode) &&
+    (editor.textContent ?? "") !== ""
+  );
+}
+
 /// The frame at which each watched screen first showed, once seen.
 const SCREENS = {
   // The sign-in screen of a signed-out writer.
-  signedOut: "[data-session='signed-out']",
+  signedOut: () => document.querySelector("[data-session='signed-out']") !== null,
   // A draft's words in an editor the writer can type into.
-  editor: ".ProseMirror[contenteditable='true']",
+  editor: () => document.querySelector(EDITABLE) !== null,
+  caret: caretInWords,
 } as const;
 
 type ScreenName = keyof typeof SCREENS;
@@ -41,7 +61,7 @@ function onFrame(at: number): void {
     });
   }
   for (const name of Object.keys(SCREENS) as ScreenName[]) {
-    if (firstShown[name] === undefined && document.querySelector(SCREENS[name]) !== null) {
+    if (firstShown[name] === undefined && SCREENS[name]()) {
       firstShown[name] = { at, route: location.hash };
     }
   }
