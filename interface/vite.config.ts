@@ -55,6 +55,16 @@ export default defineConfig({
       // The stylesheet names the faces by their served paths; they are emitted as they are
       // (above), not bundled.
       external: (id: string) => id.startsWith("/fonts/"),
+      treeshake: {
+        // Of the interface's own modules only the entry and the bridge (which opens the host's
+        // event door) do anything when loaded; every other one only declares. Saying so lets the
+        // bundler leave out a module nothing uses, such as the test hooks' sample replies in a
+        // build without them, instead of keeping each one that builds a value at load.
+        moduleSideEffects: [
+          { test: /\/interface\/src\/(main\.tsx|host\/bridge\.ts)$/, sideEffects: true },
+          { test: /\/interface\/src\//, sideEffects: false },
+        ],
+      },
     },
   },
 });

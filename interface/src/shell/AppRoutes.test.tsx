@@ -119,9 +119,10 @@ describe("the routes and the session gate", () => {
     expect(app.router.state.location.pathname).toBe("/sign-in");
   });
 
-  it("shows a writer's-arc report at /arc/:id with its prose read as markup", () => {
+  it("shows a writer's-arc report at /arc/:id with its prose read as markup, once its script has loaded", async () => {
     const app = mount("/arc/7", session("authed", "u1"), <ArcShellProbe />);
     expect(app.router.state.location.pathname).toBe("/arc/7");
-    expect(screen.getByText("one").tagName).toBe("STRONG");
+    expect(screen.getByRole("status", { name: "Loading this report" })).toBeTruthy();
+    expect((await screen.findByText("one")).tagName).toBe("STRONG");
   });
 });

@@ -12,11 +12,13 @@ import { AuthProvider } from "../session/AuthProvider";
 import { hostNativeAuthProps, hostSessionDeps } from "../session/hostWiring";
 import { NativeAuthProvider } from "../session/NativeAuthProvider";
 import { useAuth } from "../session/useAuth";
-import { ArcReportRoute } from "../progress/arc";
 import { HookProbe } from "../testing/HookProbe";
+import { LazyArcReportRoute, LazyBookRoute, LazyTrashView } from "./app/firstUse";
 import { LazyDeskRoute } from "./desk/LazyDeskRoute";
 import { LibraryClaimGate } from "./LibraryClaimGate";
-import { BookRoute, LibraryHome, SignInScreen, TrashedDraftView, TrashView } from "./screens";
+import { LibraryHome } from "./screens/LibraryHome";
+import { SignInScreen } from "./screens/SignInScreen";
+import { TrashedDraftView } from "./screens/TrashedDraftView";
 import { SessionGate, type SessionGateProps } from "./SessionGate";
 
 // Compiled out (with the probe) unless the bundle is built for a test-hook host.
@@ -42,9 +44,9 @@ export function AppRouteTable({ gate }: { gate?: SessionGateProps }) {
         <Route element={<SessionGate {...gate} />}>
           <Route index element={<LibraryHome />} />
           <Route path="desk/:localId" element={<LazyDeskRoute TrashedView={TrashedDraftView} />} />
-          <Route path="project/:projectId" element={<BookRoute />} />
-          <Route path="arc/:id" element={<ArcReportRoute />} />
-          <Route path="trash" element={<TrashView />} />
+          <Route path="project/:projectId" element={<LazyBookRoute />} />
+          <Route path="arc/:id" element={<LazyArcReportRoute />} />
+          <Route path="trash" element={<LazyTrashView />} />
           <Route path="*" element={<Navigate to="/" replace />} />
         </Route>
       </Routes>

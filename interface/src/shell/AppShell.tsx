@@ -7,37 +7,39 @@ import { useCallback, useEffect, useMemo, useState, type ReactNode } from "react
 import { CommandBus } from "../desktop/commandBus";
 import { runHostExport, type RunExport } from "../desktop/export";
 import { usePrefs } from "../desktop/usePrefs";
-import { CraftAnalysisStateProvider, type CraftAnalysisStateProviderProps } from "../editor/analysis";
+import { CraftAnalysisStateProvider, type CraftAnalysisStateProviderProps } from "../editor/analysis/CraftAnalysisStateProvider";
 import { hostFetch } from "../host/fetch";
-import { ProgressProvider } from "../progress";
-import { ArcProvider } from "../progress/arc";
+import { ProgressProvider } from "../progress/ProgressProvider";
+import { ArcProvider } from "../progress/arc/ArcProvider";
 import { appEnvironment } from "../session/appEnvironment";
 import { useAccount } from "../session/useAccount";
 import { useAuth } from "../session/useAuth";
 import { useDeskApi } from "../session/useDeskApi";
-import { DeskToolsProvider, useDeskTools, type DeskToolsProviderProps } from "../tools/desk";
+import { DeskToolsProvider, type DeskToolsProviderProps } from "../tools/desk/DeskToolsProvider";
+import { useDeskTools } from "../tools/desk/useDeskTools";
 import { InspectorHandle } from "../tools/inspector/InspectorHandle";
 import { activeInspectorTab, inspectorTabStates } from "../tools/inspector/inspectorTabs";
 import { createWorkshopStream } from "../tools/inspector/workshopStream";
-import { ReportsProvider } from "../tools/reports";
-import { LinkRevealProvider } from "../tools/share";
+import { ReportsProvider } from "../tools/reports/ReportsProvider";
+import { LinkRevealProvider } from "../tools/share/LinkRevealProvider";
 import type { EngineState } from "../writing-core/provider/engineContext";
 import { sameFields, useEngineState } from "../writing-core/provider/useEngineState";
 import type { LocalDocument } from "../writing-core/records";
-import { LazyInspector, LazyVersionsPanel } from "./app/lazyPanels";
+import { LazyConflictPanel, LazyInspector, LazyVersionsPanel } from "./app/firstUse";
 import { openDraftOf } from "./app/layout";
 import { ShellFrame, type ShellFrameProps, type ShellViews } from "./app/ShellFrame";
 import type { SentenceTimers } from "./app/useShellSentence";
 import { useShellRoute } from "./app/useShellRoute";
-import { ConflictPanel } from "./desk/ConflictPanel";
 import { preloadDeskRoute } from "./desk/LazyDeskRoute";
 import { HandOverRegistry, ProjectsProvider, TrashProvider } from "./library";
-import { BookExportContext, Sidebar, SidebarHandle } from "./screens";
+import { BookExportContext } from "./screens/bookExport";
+import { Sidebar } from "./screens/Sidebar";
+import { SidebarHandle } from "./screens/SidebarHandle";
 
 const HOST_VIEWS: ShellViews = {
   Sidebar,
   SidebarHandle,
-  ConflictPanel,
+  ConflictPanel: LazyConflictPanel,
   VersionsPanel: LazyVersionsPanel,
   Inspector: LazyInspector,
   InspectorHandle,

@@ -16,7 +16,11 @@ function walk(dir: string): string[] {
   });
 }
 
+/// The parts of the interface loaded on first use, each a script of its own named after its module.
+const FIRST_USE = ["DeskRoute", "Inspector", "VersionsPanel", "ConflictPanel", "ProgressRegion", "ArcRegion", "ArcReportRoute", "BookRoute", "TrashView"];
+
 const read = (file: string) => readFileSync(join(out, file), "utf8");
+const staticImports = (code: string) => [...code.matchAll(/from\s*["'`]([^"'`]+)["'`]/g)].map((m) => m[1]!);
 const only = (pattern: RegExp) => {
   const hits = files.filter((f) => pattern.test(f));
   expect(hits, String(pattern)).toHaveLength(1);
@@ -40,9 +44,7 @@ describe("the built interface", () => {
       /^assets\/deep-link-[\w-]+\.js$/,
       /^assets\/process-[\w-]+\.js$/,
       /^assets\/updater-[\w-]+\.js$/,
-      /^assets\/DeskRoute-[\w-]+\.js$/,
-      /^assets\/Inspector-[\w-]+\.js$/,
-      /^assets\/rolldown-runtime-[\w-]+\.js$/,
+      ...FIRST_USE.map((name) => new RegExp(`^assets/${name}-[\\w-]+\\.js$`)),
       /^assets\/index-[\w-]+\.css$/,
       /^fonts\/LumenoReadingSerif-Variable-Latin\.woff2$/,
       /^fonts\/LumenoReadingSerif-Italic-Variable-Latin\.woff2$/,
@@ -54,7 +56,14 @@ describe("the built interface", () => {
       /^fonts\/LICENSES\/README\.md$/,
     ];
     for (const pattern of expected) only(pattern);
-    expect(files).toHaveLength(expected.length);
+    // The rest are the pieces the parts loaded on first use share; the script module never
+    // imports one of them statically, or it would be read at start after all.
+    const shared = files.filter((f) => !expected.some((pattern) => pattern.test(f)));
+    const main = read(only(/^assets\/index-[\w-]+\.js$/));
+    for (const piece of shared) {
+      expect(piece, "a shared piece").toMatch(/^assets\/[\w-]+\.js$/);
+      expect(staticImports(main), piece).not.toContain(`./${piece.slice("assets/".length)}`);
+    }
   });
 
   it("copies the faces and licence texts byte for byte", () => {
@@ -97,22 +106,24 @@ describe("the built interface", () => {
       const chunk = only(new RegExp(`^assets/${name}-[\\w-]+\\.js$`));
       const chunkName = chunk.slice("assets/".length);
       expect(main).toMatch(new RegExp("import\\([`'\"]\\./" + chunkName.replace(/[.]/g, "\\.") + "[`'\"]\\)"));
-      const imports = [...read(chunk).matchAll(/from\s*["'`]([^"'`]+)["'`]/g)].map((m) => m[1]);
-      expect(imports, name).toEqual([`./${scriptName}`]);
+      expect(staticImports(read(chunk)), name).toEqual([`./${scriptName}`]);
     }
   });
 
-  it("loads the desk page and the inspector on first use, on top of the script module", () => {
+  it("loads the desk page, the panels, the regions and the pages behind first use on top of the script module", () => {
     const script = only(/^assets\/index-[\w-]+\.js$/);
     const main = read(script);
-    const runtime = only(/^assets\/rolldown-runtime-[\w-]+\.js$/).slice("assets/".length);
-    for (const name of ["DeskRoute", "Inspector"]) {
+    // The editor's view is not in the script module the first screen reads.
+    expect(main).not.toContain("ProseMirror-hideselection");
+    for (const name of FIRST_USE) {
       const chunkName = only(new RegExp(`^assets/${name}-[\\w-]+\\.js$`)).slice("assets/".length);
       expect(main).toMatch(new RegExp("import\\([`'\"]\\./" + chunkName.replace(/[.]/g, "\\.") + "[`'\"]\\)"));
-      // The editor's view is not in the script module the first screen reads.
-      expect(main).not.toContain("ProseMirror-hideselection");
-      const imports = [...read(`assets/${chunkName}`).matchAll(/from\s*["'`]([^"'`]+)["'`]/g)].map((m) => m[1]).sort();
-      expect(imports, name).toEqual([`./${script.slice("assets/".length)}`, `./${runtime}`].sort());
+      // It takes the shared primitives from the script module, and nothing from a binding module.
+      const imports = staticImports(read(`assets/${chunkName}`));
+      expect(imports, name).toContain(`./${script.slice("assets/".length)}`);
+      for (const binding of ["opener", "deep-link", "process", "updater"]) {
+        expect(imports.some((i) => i.startsWith(`./${binding}-`)), `${name} imports ${binding}`).toBe(false);
+      }
     }
   });
 });

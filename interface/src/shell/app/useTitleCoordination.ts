@@ -5,7 +5,7 @@ import { useCallback, useEffect, useMemo, useState } from "react";
 
 import type { LocalDocument } from "../../writing-core/records";
 import type { TitleCoordination, TitleField, TitleFieldReport, TitleHold, TitleHoldEvent, TitleOffer } from "../../screen-kit/shellContext";
-import { titlesDiffer } from "../../tools/revisions";
+import { titlesDiffer } from "../../tools/revisions/titleQueries";
 import { nextField, nextHold } from "./titleCoordination";
 
 export function useTitleCoordination(open: LocalDocument | null) {

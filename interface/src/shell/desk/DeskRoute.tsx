@@ -6,7 +6,7 @@ import { useNavigate, useParams } from "react-router-dom";
 
 import { isGoneOnServer, type LocalDocument } from "../../writing-core";
 import { sameFields, useEngineState, useLiveEngine, type EngineState } from "../../writing-core/provider";
-import { TrashedDraftView } from "../screens";
+import { TrashedDraftView } from "../screens/TrashedDraftView";
 import { useShellContext } from "../../screen-kit/shellContext";
 import { DeskPage } from "./DeskPage";
 

@@ -3,29 +3,12 @@
 /// it. A signed-in shell starts loading it at once (`preloadDeskRoute`), so a draft reopened at
 /// start does not wait for it.
 
-import { lazy, Suspense } from "react";
+import { loadOnFirstUse } from "../../screen-kit/loadOnFirstUse";
 import type { DeskRouteProps } from "./DeskRoute";
 
-let loading: Promise<typeof import("./DeskRoute")> | null = null;
+const deskRoute = loadOnFirstUse<DeskRouteProps>("the desk", () => import("./DeskRoute").then((m) => m.DeskRoute));
 
 /// Starts loading the desk route's script, once; a load that failed is tried again next time.
-export function preloadDeskRoute(): Promise<typeof import("./DeskRoute")> {
-  if (loading === null) {
-    const started = import("./DeskRoute");
-    loading = started;
-    started.catch(() => {
-      if (loading === started) loading = null;
-    });
-  }
-  return loading;
-}
+export const preloadDeskRoute = deskRoute.preload;
 
-const DeskRouteModule = lazy(() => preloadDeskRoute().then((m) => ({ default: m.DeskRoute })));
-
-export function LazyDeskRoute(props: DeskRouteProps) {
-  return (
-    <Suspense fallback={null}>
-      <DeskRouteModule {...props} />
-    </Suspense>
-  );
-}
+export const LazyDeskRoute = deskRoute.View;

@@ -4,8 +4,10 @@
 import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from "react";
 import { useNavigate } from "react-router-dom";
 import { firstLinePreview, shortcutLabel } from "../../contract";
-import { ProgressRegion, progressRegionView, useProgress } from "../../progress";
-import { arcInertReason, ArcRegion, arcView, useArc } from "../../progress/arc";
+import { arcInertReason, arcView } from "../../progress/arc/arcState";
+import { useArc } from "../../progress/arc/useArc";
+import { progressRegionView } from "../../progress/regionView";
+import { useProgress } from "../../progress/useProgress";
 import { displaySyncState, isGoneOnServer, type LocalDocument } from "../../writing-core";
 import { useEngine } from "../../writing-core/provider";
 import { SyncChip, displayTitle, editTimeLabel, writerText } from "../../screen-kit";
@@ -14,6 +16,7 @@ import { useRowsNearView } from "../../screen-kit/useRowsNearView";
 import { useToday } from "../../screen-kit/useToday";
 import { useShellContext, type ShellGone } from "../../screen-kit/shellContext";
 import { StatusLine } from "../../screen-kit/status";
+import { LazyArcRegion, LazyProgressRegion } from "../app/firstUse";
 import { deskPath } from "./paths";
 
 const PREVIEW_WIDTH = 90;
@@ -74,7 +77,7 @@ export function LibraryHome() {
             {engine.error}
           </p>
         ) : null}
-        <ProgressRegion
+        <LazyProgressRegion
           view={progressView}
           setGoal={progress.setGoal}
           archiveGoal={progress.archiveGoal}
@@ -104,7 +107,7 @@ export function LibraryHome() {
             {archivedOpen ? <HomeList drafts={lists.archived} gone={shell.gone} scroller={body} label="Archived" /> : null}
           </section>
         ) : null}
-        <ArcRegion
+        <LazyArcRegion
           view={arcView(arc)}
           reports={arc.overview?.reports ?? []}
           pending={shell.arc.pending}

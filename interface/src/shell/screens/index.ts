@@ -1,14 +1,12 @@
-/// The screens around the writing desk: the sidebar and its width handle, the library home, the
-/// book page, the Trash, a trashed draft's view, and the sign-in screen.
+/// The screens around the writing desk: the sidebar and its width handle, the library home, a
+/// trashed draft's view, and the sign-in screen. The book page and the Trash load on first use
+/// by their own paths, so they are not re-exported here.
 
 export { BookExportContext } from "./bookExport";
-export { BookPage, type BookPageProps } from "./BookPage";
-export { BookRoute, bookIdOf, NOT_ON_DESK } from "./BookRoute";
 export { BookRow, type BookRowProps } from "./BookRow";
 export { DraftRow, type DraftRowProps } from "./DraftRow";
 export { homeLists, LibraryHome } from "./LibraryHome";
 export { deskPath, projectPath } from "./paths";
-export { PieceRegister, type MoveHow, type PieceRegisterProps } from "./PieceRegister";
 export {
   MAX_REORDER_IDS,
   REORDER_FAILED,
@@ -23,4 +21,3 @@ export { Sidebar, type SidebarProps } from "./Sidebar";
 export { clampSidebarWidth, SIDEBAR_DEFAULT_WIDTH, SIDEBAR_MAX_WIDTH, SIDEBAR_MIN_WIDTH, SidebarHandle, type SidebarHandleProps } from "./SidebarHandle";
 export { SignInScreen, type SignInScreenProps } from "./SignInScreen";
 export { TrashedDraftView } from "./TrashedDraftView";
-export { TrashView } from "./TrashView";

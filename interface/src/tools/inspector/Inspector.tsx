@@ -9,7 +9,7 @@ import type { LocalDocument } from "../../writing-core";
 import { useEngineState, type EngineState } from "../../writing-core/provider";
 import { CraftTab, ScaffoldTab } from "../craft";
 import { ReportsTab, useReports } from "../reports";
-import { VersionsPanel } from "../revisions";
+import { VersionsPanel } from "../revisions/VersionsPanel";
 import { SharePanel } from "../share";
 import { activeInspectorTab, inspectorTabOf, inspectorTabStates } from "./inspectorTabs";
 import { InspectorTabStrip } from "./InspectorTabStrip";

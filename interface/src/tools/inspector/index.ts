@@ -1,11 +1,10 @@
-/// The inspector panel beside the open draft, its tabs and resize handle, and the workshop
-/// conversation with its reply stream.
+/// The inspector's tabs and resize handle, and the workshop conversation with its reply stream.
+/// The inspector panel itself loads on first use by its own path, so it is not re-exported here.
 
 export type { ChatOutcome } from "./chatOutcome";
 export { ChatComposer, COMPOSER_MAX_HEIGHT_PX, type ChatComposerProps } from "./ChatComposer";
 export { ChatTurnView, type ChatTurnVariant, type ChatTurnViewProps } from "./ChatTurnView";
 export { consumeChatStream } from "./consumeChatStream";
-export { Inspector, type InspectorProps } from "./Inspector";
 export { InspectorHandle, INSPECTOR_KEY_STEP_PX, type InspectorHandleProps } from "./InspectorHandle";
 export {
   activeInspectorTab,

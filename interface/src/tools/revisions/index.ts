@@ -1,7 +1,8 @@
-/// The revisions of the open draft: the versions panel (inside the inspector or as the side panel
-/// "Version history"), its compare view, and the line diff and rules behind them.
+/// The rules behind the revisions of the open draft: the line diff, the rubric deltas, the version
+/// rows and the title queries the shell shares with the versions panel. The panel and its compare
+/// view load on first use (imported by their own paths), so they are not re-exported here: a
+/// static re-export would hold them in the script every screen reads.
 
-export { CompareView, COMPARE_FAILED, type CompareViewProps } from "./CompareView";
 export { diffCounts, LINE_DIFF_CELL_BUDGET, lineDiff, type DiffLine } from "./lineDiff";
 export { changeText, raterRunFor, rubricDelta, scoresOfRun, type RaterScores, type RubricDelta, type RubricRow } from "./rubricDelta";
 export {
@@ -22,7 +23,6 @@ export {
   type VersionRow,
   type WriteGate,
 } from "./versionRules";
-export { VersionsPanel, type VersionsPanelProps } from "./VersionsPanel";
 export {
   mayTakeTitleBack,
   offerForVersion,

@@ -1,0 +1,53 @@
+// What the first screens read: the script module and what it imports statically when signed out,
+// and with the desk route's scripts when signed in. The parts meant to load on first use must not
+// be among them, whichever static import (or index re-exporting one) would keep them there.
+import { beforeAll, describe, expect, it } from "vitest";
+import { buildFirstScreens, type FirstScreens } from "../firstScreens";
+
+let built: FirstScreens;
+
+beforeAll(async () => {
+  built = await buildFirstScreens();
+}, 120_000);
+
+/// Each part loaded on first use, by a module only it holds.
+const FIRST_USE: Array<[part: string, module: string]> = [
+  ["the inspector", "tools/inspector/Inspector.tsx"],
+  ["the workshop tab", "tools/inspector/WorkshopTab.tsx"],
+  ["the reports tab", "tools/reports/ReportsTab.tsx"],
+  ["a verdict card", "tools/verdicts/VerdictCard.tsx"],
+  ["read-aloud", "tools/readAloud/ReadAloudSection.tsx"],
+  ["the craft tab", "tools/craft/CraftTab.tsx"],
+  ["the scaffold tab", "tools/craft/ScaffoldTab.tsx"],
+  ["the share tab", "tools/share/SharePanel.tsx"],
+  ["the versions panel", "tools/revisions/VersionsPanel.tsx"],
+  ["its compare view", "tools/revisions/CompareView.tsx"],
+  ["the conflict panel", "shell/desk/ConflictPanel.tsx"],
+  ["the progress region", "progress/ProgressRegion.tsx"],
+  ["the goal form", "progress/GoalForm.tsx"],
+  ["the writer's arc region", "progress/arc/ArcRegion.tsx"],
+  ["the arc's report page", "progress/arc/ArcReportView.tsx"],
+  ["the book page", "shell/screens/BookPage.tsx"],
+  ["the Trash", "shell/screens/TrashView.tsx"],
+  ["the test hooks' sample replies", "contract/samples.ts"],
+];
+
+describe("the first screens' scripts", () => {
+  it("keep out every part loaded on first use", () => {
+    for (const screen of [built.signedOut, built.signedIn]) {
+      const held = FIRST_USE.filter(([, module]) => screen.modules.has(module)).map(([part]) => part);
+      expect(held).toEqual([]);
+    }
+  });
+
+  it("are the script module signed out, and the desk with its editor besides signed in", () => {
+    expect(built.signedOut.modules.has("main.tsx")).toBe(true);
+    expect(built.signedOut.modules.has("shell/desk/DeskPage.tsx")).toBe(false);
+    expect(built.signedIn.modules.has("shell/desk/DeskPage.tsx")).toBe(true);
+    expect(built.signedIn.modules.has("editor/EditorSurface.tsx")).toBe(true);
+  });
+
+  it("load nothing meant for first use through a static import the bundler had to keep", () => {
+    expect(built.warnings.filter((w) => w.code === "INEFFECTIVE_DYNAMIC_IMPORT").map((w) => w.message)).toEqual([]);
+  });
+});

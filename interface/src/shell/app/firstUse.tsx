@@ -1,0 +1,40 @@
+/// The parts of the shell whose script loads on first use. The first signed-in screen is most
+/// often the desk: the inspector, the version history, the conflict panel, the library home's
+/// progress and arc regions, the arc's report page, the book page and the Trash are a large share
+/// of the script and most sessions open them late or never. Each is imported here by its own path only; a static import of one of them (or
+/// of an index that re-exports one) anywhere in the script module would hold it there again.
+
+import type { ArcRegionProps } from "../../progress/arc/ArcRegion";
+import type { ProgressRegionProps } from "../../progress/ProgressRegion";
+import type { ConflictPanelProps } from "../desk/ConflictPanel";
+import { loadOnFirstUse } from "../../screen-kit/loadOnFirstUse";
+import type { InspectorProps } from "../../tools/inspector/Inspector";
+import type { VersionsPanelProps } from "../../tools/revisions/VersionsPanel";
+
+export const LazyInspector = loadOnFirstUse<InspectorProps>("the inspector", () =>
+  import("../../tools/inspector/Inspector").then((m) => m.Inspector),
+).View;
+
+export const LazyVersionsPanel = loadOnFirstUse<VersionsPanelProps>("the version history", () =>
+  import("../../tools/revisions/VersionsPanel").then((m) => m.VersionsPanel),
+).View;
+
+export const LazyProgressRegion = loadOnFirstUse<ProgressRegionProps>("your progress", () =>
+  import("../../progress/ProgressRegion").then((m) => m.ProgressRegion),
+).View;
+
+export const LazyArcRegion = loadOnFirstUse<ArcRegionProps>("your writing arc", () =>
+  import("../../progress/arc/ArcRegion").then((m) => m.ArcRegion),
+).View;
+
+export const LazyArcReportRoute = loadOnFirstUse<object>("this report", () =>
+  import("../../progress/arc/ArcReportRoute").then((m) => m.ArcReportRoute),
+).View;
+
+export const LazyConflictPanel = loadOnFirstUse<ConflictPanelProps>("the conflict panel", () =>
+  import("../desk/ConflictPanel").then((m) => m.ConflictPanel),
+).View;
+
+export const LazyBookRoute = loadOnFirstUse<object>("this book", () => import("../screens/BookRoute").then((m) => m.BookRoute)).View;
+
+export const LazyTrashView = loadOnFirstUse<object>("the Trash", () => import("../screens/TrashView").then((m) => m.TrashView)).View;
