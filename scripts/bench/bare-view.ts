@@ -3,13 +3,16 @@
 /// application embeds — its document's stylesheet and faces, and its script module fetched and
 /// compiled but not run — then reads the same library file with a plain fetch, parses it, draws
 /// the largest draft's words into a focused editable element and puts the caret in them. Nothing
-/// of the application takes part: no bridge, no store, no engine, no React.
+/// of the application takes part: no bridge, no store, no engine, no React. Held open, it goes
+/// on holding the parsed library and commits what is typed into the draft as the editor does
+/// (400 ms after the last key, at most 2 s after the first), each commit the whole library
+/// serialised and written through the bare view.
 import { spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import type { Desktop } from "../../e2e/harness/desktop";
-import { start } from "../../e2e/harness/processes";
+import { start, waitFor, type Started } from "../../e2e/harness/processes";
 import { appBinary } from "../../e2e/harness/app";
 import { processStartedAt } from "./launch-clock";
 
@@ -50,15 +53,19 @@ function bareViewBinary(): string {
 /// The folder of the bundle the application under test embeds.
 const bundleDir = () => join(dirname(appBinary()), "interface-dist");
 
+/// What the bare page does once the caret shows: reports the open and ends, or reports it and
+/// holds the library, committing what is typed.
+type BareMode = "open" | "hold";
+
 /// The page the bare view opens: the bundle's own document with its script module preloaded
 /// instead of run, and the bare reader after it.
-function bareDocument(largest: string): string {
+function bareDocument(largest: string, mode: BareMode): string {
   const index = readFileSync(join(bundleDir(), "index.html"), "utf8");
   const entry = /<script type="module" crossorigin src="([^"]+)"><\/script>/.exec(index);
   if (entry === null) throw new Error("the bundle's document names no script module");
   const preload = `<link rel="modulepreload" crossorigin href="${entry[1]}">`;
   const reader = `<script type="module">${BARE_READER}</script>`;
-  const named = `<script>const LARGEST = ${JSON.stringify(largest)};</script>`;
+  const named = `<script>const LARGEST = ${JSON.stringify(largest)}; const HOLD = ${mode === "hold"};</script>`;
   return index.replace(entry[0], preload).replace("</body>", `${named}${reader}</body>`);
 }
 
@@ -114,10 +121,30 @@ try {
   while (!caretInWords(editor)) caret = await nextFrame();
   await nextFrame();
   post({
-    done: true, origin: performance.timeOrigin, firstFrame: frames[0], bundleFrame, caret,
+    done: !HOLD, origin: performance.timeOrigin, firstFrame: frames[0], bundleFrame, caret,
     read: readTo - readFrom, parse: parseTo - readTo,
     readTask: longestGap(ticks, readFrom, parseTo), caretTask: longestGap(ticks, frames[0], caret),
   });
+  if (HOLD) {
+    let timer = null;
+    let firstChange = null;
+    let commits = 0;
+    const commit = async () => {
+      timer = null;
+      firstChange = null;
+      draft.contentJson = { type: "doc", content: [...editor.children].map((p) => ({ type: "paragraph", content: [{ type: "text", text: p.textContent }] })) };
+      draft.editedAt = new Date().toISOString();
+      const reply = await fetch("/library.json", { method: "POST", body: JSON.stringify(library) });
+      if (!reply.ok) throw new Error("the write answered " + reply.status);
+      post({ commit: ++commits });
+    };
+    editor.addEventListener("input", () => {
+      const now = performance.now();
+      firstChange ??= now;
+      clearTimeout(timer);
+      timer = setTimeout(() => commit().catch((error) => post({ done: true, error: String(error) })), Math.max(0, Math.min(400, firstChange + 2000 - now)));
+    });
+  }
 } catch (error) {
   post({ done: true, error: String(error && error.stack || error) });
 }
@@ -135,27 +162,78 @@ interface BareReport {
   error?: string;
 }
 
-/// Opens the library file at `library` in a bare view on `desktop`, the draft `largest` shown
-/// with the caret in it.
-export async function bareOpen(desktop: Desktop, library: string, largest: string): Promise<BareOpen> {
-  const binary = bareViewBinary();
+/// The open as the bare page reported it, its times made wall-clock from the process start.
+function openFrom(line: string, startedAt: number): BareOpen {
+  const report = JSON.parse(line) as BareReport;
+  if (report.error !== undefined) throw new Error(`the bare page failed: ${report.error}`);
+  const wall = (at: number) => report.origin + at - startedAt;
+  return {
+    caret: wall(report.caret), firstFrame: wall(report.firstFrame), bundleFrame: wall(report.bundleFrame),
+    read: report.read, parse: report.parse, readTask: report.readTask, caretTask: report.caretTask,
+  };
+}
+
+/// Starts a bare view on `desktop` on the library file at `library`, the draft `largest` to be
+/// shown with the caret in it.
+function launchBareView(desktop: Desktop, library: string, largest: string, mode: BareMode): { bare: Started; startedAt: number; done: () => void } {
   const scratch = mkdtempSync(join(tmpdir(), "lumeno-bare-"));
+  const document = join(scratch, "bare.html");
+  writeFileSync(document, bareDocument(largest, mode));
+  const bare = start("lumeno_bare_view", bareViewBinary(), [bundleDir(), document, library], { env: desktop.env });
+  return { bare, startedAt: processStartedAt(bare.pid), done: () => rmSync(scratch, { recursive: true, force: true }) };
+}
+
+/// Opens the library file at `library` in a bare view on `desktop`, the draft `largest` shown
+/// with the caret in it, and ends it.
+export async function bareOpen(desktop: Desktop, library: string, largest: string): Promise<BareOpen> {
+  const { bare, startedAt, done } = launchBareView(desktop, library, largest, "open");
   try {
-    const document = join(scratch, "bare.html");
-    writeFileSync(document, bareDocument(largest));
-    const bare = start("lumeno_bare_view", binary, [bundleDir(), document, library], { env: desktop.env });
-    const startedAt = processStartedAt(bare.pid);
     const { code } = await bare.exitWithin(BARE_MS);
     const line = bare.stdout.trim().split("\n").pop() ?? "";
     if (code !== 0 || line === "") throw new Error(`the bare view ended ${code}: ${bare.stderr.slice(-2_000)}`);
-    const report = JSON.parse(line) as BareReport;
-    if (report.error !== undefined) throw new Error(`the bare page failed: ${report.error}`);
-    const wall = (at: number) => report.origin + at - startedAt;
-    return {
-      caret: wall(report.caret), firstFrame: wall(report.firstFrame), bundleFrame: wall(report.bundleFrame),
-      read: report.read, parse: report.parse, readTask: report.readTask, caretTask: report.caretTask,
-    };
+    return openFrom(line, startedAt);
   } finally {
-    rmSync(scratch, { recursive: true, force: true });
+    done();
   }
+}
+
+/// A bare view holding a library open, committing what is typed into its draft.
+export interface HeldBareView {
+  /// Its process group: the web process among it.
+  readonly pid: number;
+  readonly open: BareOpen;
+  /// The commits written so far.
+  commits(): number;
+  stop(): Promise<void>;
+}
+
+/// Opens the library file at `library` in a bare view on `desktop` and holds it open, the caret
+/// in the draft `largest`, until stopped.
+export async function holdBareView(desktop: Desktop, library: string, largest: string): Promise<HeldBareView> {
+  const { bare, startedAt, done } = launchBareView(desktop, library, largest, "hold");
+  const lines = () => bare.stdout.trim().split("\n").filter((line) => line !== "");
+  try {
+    await waitFor("the bare view's caret", async () => {
+      if (!bare.running) throw new Error(`the bare view ended: ${bare.stderr.slice(-2_000)}`);
+      return lines().length > 0 ? true : undefined;
+    }, BARE_MS, 100);
+  } catch (failure) {
+    await bare.stop();
+    done();
+    throw failure;
+  }
+  return {
+    pid: bare.pid,
+    open: openFrom(lines()[0]!, startedAt),
+    commits: () => {
+      const last = lines().at(-1)!;
+      const report = JSON.parse(last) as { commit?: number; error?: string };
+      if (report.error !== undefined) throw new Error(`the bare page failed: ${report.error}`);
+      return report.commit ?? 0;
+    },
+    stop: async () => {
+      await bare.stop();
+      done();
+    },
+  };
 }

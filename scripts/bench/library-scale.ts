@@ -43,9 +43,10 @@
 /// rounds (which goes first alternates), ending with each size's medians and the ratio of the
 /// medians; beside it where an open's time goes once the page is idle: the file read through
 /// the host in one reply and as the store reads it (each with the longest frame gap while it
-/// arrives), `JSON.parse` of the text, the bare view's read, parse and longest task while it
-/// reads and parses, and the first edit after the open until it is stored, with its longest
-/// frame gap.
+/// arrives), `JSON.parse` of the text, the library opened again as the engine opens it (read in
+/// parts, parsed in turns, records checked) with its longest frame gap and longest task, beside
+/// the bare view's read and parse and its longest task meanwhile, and the first edit after the
+/// open until it is stored, with its longest frame gap.
 ///
 ///   unshare --net bash -c 'ip link set lo up; ip route add default dev lo; LUMENO_APP=/abs/build/test/lumeno npx tsx scripts/bench/library-scale.ts [open|type] [sizes...] [--rounds=N]'
 ///
@@ -60,18 +61,17 @@ import { join } from "node:path";
 import { performance } from "node:perf_hooks";
 import { gzipSync } from "node:zlib";
 import type { DeskService } from "../../dev/desk-service/src/service";
-import { startDesktop, type Desktop } from "../../e2e/harness/desktop";
-import { DEMO, DEVELOPMENT_PORT, startStandIn } from "../../e2e/harness/deskService";
+import type { Desktop } from "../../e2e/harness/desktop";
+import { DEMO, DEVELOPMENT_PORT } from "../../e2e/harness/deskService";
 import { callHook } from "../../e2e/harness/page";
-import { groupMembers, readProcFile, start, stopEverything, waitFor } from "../../e2e/harness/processes";
+import { readProcFile, start, waitFor } from "../../e2e/harness/processes";
 import { Driver, elementCentre, WebDriverError, type Session } from "../../e2e/harness/webdriver";
 import { keychainToken, setPageOnline, signIn, waitForEngine, waitForSession } from "../../e2e/harness/writer";
 import { clickAt, theWindowTitled, windowOrigin } from "../../e2e/harness/x11";
-import { appBinary } from "../../e2e/harness/app";
+import { attempt, launch, onBenchDesktop, quit, settled, signedInLibrary, SLOW_MS, step, webProcesses } from "./app-window";
 import { bareOpen, type BareOpen } from "./bare-view";
 import { durableWrite } from "./durable-write";
 import { load, median, ms, p95, Paired, ratio } from "./figures";
-import { processStartedAt } from "./launch-clock";
 import { dataDir, writeLibrary, writePrefs, type ReopenedDraft } from "./seeded-library";
 
 /// `open` first measures only the open, with where its time goes; `type` only the typing.
@@ -86,7 +86,6 @@ const EDIT_ROUNDS = 9;
 const TYPING_KEYS = 200;
 /// One key press every this many milliseconds: 10 keys a second.
 const KEY_EVERY_MS = 100;
-const SLOW_MS = 600_000;
 /// How long an import may take before the row reports it unfinished.
 const IMPORT_MS = 180_000;
 /// The poem's gutter cells that must show before keys are typed into it: nearly all of its 180
@@ -100,65 +99,15 @@ const TYPED = Array.from({ length: TYPING_KEYS }, (_, i) => (i % 6 === 5 ? " " :
 let libraryName = "";
 const libraryPath = (desktop: Desktop) => join(dataDir(desktop), libraryName);
 
+/// The driver and the stand-in of the run, for the measures that reach them from deep inside.
+let liveDriver: Driver | null = null;
+let liveDesk: DeskService | null = null;
+
 interface PageClock {
   origin: number;
   now: number;
 }
 
-const step = (what: string) => console.error(`${new Date().toISOString().slice(11, 19)} ${what}`);
-
-/// Ends the session and waits until the application it launched has exited, so the next launch
-/// starts from nothing.
-async function quit(driver: Driver, session: Session): Promise<void> {
-  live = null;
-  await session.delete();
-  await waitFor("the application to exit", async () => {
-    const names = groupMembers(driver.process.pid).map((pid) => (readProcFile(pid, "comm") ?? "").trim());
-    return names.includes("lumeno") ? undefined : true;
-  }, 60_000);
-}
-
-/// The session of the window the benchmark has open, if any.
-let live: Session | null = null;
-let liveDriver: Driver | null = null;
-let liveDesk: DeskService | null = null;
-
-/// Runs `work` once more when the window's session was lost on the way (this machine is shared,
-/// and a web process starved of time for long enough is given up by the driver).
-async function attempt<T>(driver: Driver, work: () => Promise<T>): Promise<T> {
-  try {
-    return await work();
-  } catch (failure) {
-    if (!(failure instanceof WebDriverError)) throw failure;
-    step(`the session was lost (${failure.message}); once more`);
-    const lost = live;
-    live = null;
-    await lost?.delete().catch((error: unknown) => step(`ending the lost session: ${String(error)}`));
-    await stopApp(driver);
-    return work();
-  }
-}
-
-/// Stops what is left of the application the driver launched.
-async function stopApp(driver: Driver): Promise<void> {
-  for (const pid of groupMembers(driver.process.pid)) {
-    if ((readProcFile(pid, "comm") ?? "").trim() === "lumeno") process.kill(pid, "SIGKILL");
-  }
-  await waitFor("the application to exit", async () =>
-    groupMembers(driver.process.pid).some((pid) => (readProcFile(pid, "comm") ?? "").trim() === "lumeno") ? undefined : true, 60_000);
-}
-
-/// Launches the application and gives the session with the wall-clock time the application's
-/// process started (as the bare view's launch is timed, leaving out the driver's own start-up).
-async function launch(driver: Driver): Promise<{ session: Session; launchedAt: number }> {
-  const session = await driver.session(appBinary());
-  live = session;
-  const app = groupMembers(driver.process.pid).find((pid) => (readProcFile(pid, "comm") ?? "").trim() === "lumeno");
-  if (app === undefined) throw new Error("the driver started no application");
-  const launchedAt = processStartedAt(app);
-  await session.waitForReady(SLOW_MS);
-  return { session, launchedAt };
-}
 
 /// Launch → the first frame showing `screen` (with the route containing `route`), launch → the
 /// page's first frame, and the longest frame gap and the longest task from the page's first
@@ -184,15 +133,21 @@ interface OpenParts {
   storeRead: number;
   storeReadGap: number;
   parse: number;
+  /// The library opened again as the engine opens it (read in parts, parsed in turns, records
+  /// checked): its time, longest frame gap and longest task.
+  reopen: number;
+  reopenGap: number;
+  reopenTask: number;
   firstEdit: number;
   firstEditGap: number;
 }
 
 /// Where an open's time goes, measured in the idle page: one `store_read` reply carrying the
-/// whole text, the store's own read, `JSON.parse`, and the first edit after the open.
-async function openParts(session: Session, localId: string): Promise<OpenParts> {
+/// whole text, the store's own read, `JSON.parse`, the engine's read and parse of the library,
+/// and the first edit after the open.
+async function openParts(session: Session, localId: string, owner: unknown): Promise<OpenParts> {
   return session.execute<OpenParts>(`
-    const [name, localId] = arguments;
+    const [name, localId, owner] = arguments;
     const hooks = window.__lumenoTest;
     const timed = async (work) => {
       const from = performance.now();
@@ -200,7 +155,7 @@ async function openParts(session: Session, localId: string): Promise<OpenParts> 
       const to = performance.now();
       // The gap that ends after the work is only known at the next frame.
       await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-      return { value, ms: to - from, gap: hooks.longestFrameGap(from, to) };
+      return { value, ms: to - from, gap: hooks.longestFrameGap(from, to), task: hooks.longestTickGap(from, to) };
     };
     const whole = await timed(() => hooks.invoke("store_read", { name }));
     const read = await timed(() => hooks.storeRead(name));
@@ -208,27 +163,19 @@ async function openParts(session: Session, localId: string): Promise<OpenParts> 
     const from = performance.now();
     JSON.parse(read.value.value);
     const parse = performance.now() - from;
+    const reopen = await timed(() => hooks.openLibraryAgain(owner));
     const content = [{ type: "paragraph", content: [{ type: "text", text: "A first edit after the open" }] }];
     const edit = await timed(() => hooks.engine().edit(localId, { contentJson: { type: "doc", content } }));
     return { wholeRead: whole.ms, wholeReadGap: whole.gap, storeRead: read.ms, storeReadGap: read.gap, parse,
-      firstEdit: edit.ms, firstEditGap: edit.gap };
-  `, [libraryName, localId]);
-}
-
-/// Waits until the engine is ready and its start-up pull has ended.
-async function settled(session: Session): Promise<void> {
-  await waitForEngine(session, SLOW_MS);
-  await waitFor("the start-up refresh to end", async () =>
-    (await session.execute<boolean>("const e = window.__lumenoTest.engine(); return e.lastPullAt !== null && !e.refreshing;")) ? true : undefined, SLOW_MS);
+      reopen: reopen.ms, reopenGap: reopen.gap, reopenTask: reopen.task, firstEdit: edit.ms, firstEditGap: edit.gap };
+  `, [libraryName, localId, owner]);
 }
 
 /// Milliseconds the page's web process has spent on its main thread, where every script, style,
 /// layout and paint of the page runs. On a busy machine the time keys wait is mostly the wait
 /// for a processor; this time is the page's own work.
 function pageThreadMs(): number {
-  for (const pid of groupMembers(liveDriver!.process.pid)) {
-    // The kernel keeps fifteen characters of a command's name.
-    if ((readProcFile(pid, "comm") ?? "").trim() !== "WebKitWebProces") continue;
+  for (const pid of webProcesses(liveDriver!.process.pid)) {
     const stat = readProcFile(pid, `task/${pid}/schedstat`);
     if (stat !== null) return Number(stat.split(" ")[0]) / 1e6;
   }
@@ -422,6 +369,7 @@ async function openOnly(driver: Driver, desk: DeskService, desktop: Desktop, own
   const rows: string[] = [];
   const carets = new Map<number, Paired>(SIZES.map((size) => [size, new Paired()]));
   const tasks = new Map<number, Paired>(SIZES.map((size) => [size, new Paired()]));
+  const readTasks = new Map<number, Paired>(SIZES.map((size) => [size, new Paired()]));
   const appOpen = (size: number) =>
     attempt(driver, async () => {
       const library = writeLibrary(desk, desktop, libraryName, owner, size);
@@ -429,7 +377,7 @@ async function openOnly(driver: Driver, desk: DeskService, desktop: Desktop, own
       const open = await screenTimes(session, launchedAt, "caret", library.largest);
       await settled(session);
       await setPageOnline(session, false);
-      const parts = await openParts(session, library.other);
+      const parts = await openParts(session, library.other, owner);
       await quit(driver, session);
       return { library, open, parts };
     });
@@ -443,12 +391,13 @@ async function openOnly(driver: Driver, desk: DeskService, desktop: Desktop, own
         const bare = early ?? (await bareOpenOf(desk, desktop, owner, size));
         carets.get(size)!.add(open.shown, bare.caret);
         tasks.get(size)!.add(open.longestTask, bare.caretTask);
+        readTasks.get(size)!.add(parts.reopenTask, bare.readTask);
         return [
           String(round).padStart(5), String(size).padStart(6), (library.bytes / 2 ** 20).toFixed(1).padStart(6), load(),
           ms(open.shown), ms(bare.caret), ratio(open.shown, bare.caret), ms(open.longestGap), ms(open.longestTask), ms(bare.caretTask),
           ms(open.firstFrame), ms(bare.firstFrame), ms(bare.bundleFrame),
           ms(parts.wholeRead), ms(parts.wholeReadGap), ms(parts.storeRead), ms(parts.storeReadGap), ms(parts.parse),
-          ms(bare.read), ms(bare.parse), ms(bare.readTask),
+          ms(parts.reopen), ms(parts.reopenGap), ms(parts.reopenTask), ms(bare.read + bare.parse), ms(bare.readTask),
           ms(parts.firstEdit), ms(parts.firstEditGap),
         ].join(" ");
       })().catch((failure: unknown) => `${String(round).padStart(5)} ${String(size).padStart(6)}  failed: ${String(failure)}`);
@@ -457,10 +406,11 @@ async function openOnly(driver: Driver, desk: DeskService, desktop: Desktop, own
   }
   console.log("all times in ms; launch times run from each program's process start; bare: the bare web view reading, parsing and");
   console.log("showing the same file with the same bundle loaded, in the same round; task: the longest gap between two ticks of a 10 ms timer");
-  console.log("round drafts    MiB   load | caret  bare  ratio  gap  task  bare | first frame  bare  bare bundle | app: one reply  gap  store read  gap  parse | bare: read  parse  task | first edit  gap");
+  console.log("read+parse: the engine's read in parts, parse in turns and record checks, in the idle page; the bare view's fetch and JSON.parse");
+  console.log("round drafts    MiB   load | caret  bare  ratio  gap  task  bare | first frame  bare  bare bundle | app: one reply  gap  store read  gap  parse | read+parse  gap  task  bare  task | first edit  gap");
   for (const row of rows) console.log(row);
-  console.log(`over ${ROUNDS} round(s), medians: drafts | caret  bare  ratio  load | task to caret  bare  ratio  load`);
-  for (const size of SIZES) console.log(`${String(size).padStart(6)} | ${carets.get(size)!.summary()} | ${tasks.get(size)!.summary()}`);
+  console.log(`over ${ROUNDS} round(s), medians: drafts | caret  bare  ratio  load | task to caret  bare  ratio  load | read+parse task  bare  ratio  load`);
+  for (const size of SIZES) console.log(`${String(size).padStart(6)} | ${carets.get(size)!.summary()} | ${tasks.get(size)!.summary()} | ${readTasks.get(size)!.summary()}`);
 }
 
 /// Waits until the poem's syllable gutter shows a cell for most of its lines, so the keys land
@@ -549,14 +499,7 @@ async function typeOnly(driver: Driver, desk: DeskService, desktop: Desktop, own
 }
 
 async function main(): Promise<void> {
-  const desk = await startStandIn();
-  let started: Desktop | null = null;
-  try {
-    // A window manager gives the window the focus, as a writer's desktop does: without it no
-    // caret is drawn.
-    const desktop = await startDesktop({ keyring: true, windowManager: true });
-    started = desktop;
-    const driver = await Driver.start(desktop);
+  await onBenchDesktop(async (desk, desktop, driver) => {
     liveDriver = driver;
     liveDesk = desk;
 
@@ -568,8 +511,9 @@ async function main(): Promise<void> {
     await signIn(session, DEMO.email, DEMO.password);
     await waitForEngine(session);
     await quit(driver, session);
-    libraryName = readdirSync(dataDir(desktop)).find((n) => /^lumeno-desk-.*\.json$/.test(n))!;
-    const owner = (JSON.parse(readFileSync(libraryPath(desktop), "utf8")) as { owner: unknown }).owner;
+    const signedIn = signedInLibrary(desktop);
+    libraryName = signedIn.name;
+    const { owner } = signedIn;
     const record = await keychainToken(desktop);
     if (record === null) throw new Error("no session token in the keychain after sign-in");
     const token = (JSON.parse(record) as { token: string }).token;
@@ -653,11 +597,7 @@ async function main(): Promise<void> {
     console.log(`first screen signed out ${signedOut.shown.toFixed(0)} ms, the bare view's first frame with the same bundle loaded ${signedOutBare.bundleFrame.toFixed(0)} ms, ratio ${(signedOut.shown / signedOutBare.bundleFrame).toFixed(2)}, load ${signedOutLoad.trim()} (one round)`);
     console.log("production script modules (bytes):");
     for (const { file, raw, gzip } of bundleSizes()) console.log(`  ${file.padEnd(32)} ${String(raw).padStart(9)} raw ${String(gzip).padStart(8)} gzip`);
-  } finally {
-    await stopEverything();
-    await started?.stop();
-    await desk.close();
-  }
+  });
 }
 
 await main();

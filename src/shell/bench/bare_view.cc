@@ -25,6 +25,7 @@
 
 namespace {
 
+using lumeno::shell::GBytesPtr;
 using lumeno::shell::GCharPtr;
 using lumeno::shell::GErrorPtr;
 using lumeno::shell::GObjectPtr;
@@ -64,17 +65,19 @@ void finish_error(WebKitURISchemeRequest* request, const std::string& message) {
   webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
-/// Answers with the file's bytes as a stream WebKit reads on its own, as a file is read.
+/// Answers with the file's bytes, read whole first as the application's host reads the library
+/// before it answers the page: WebKit takes a response stream a few kilobytes at a time, and a
+/// file stream read that way took half as long again as one from memory at tens of megabytes.
 void finish_with_file(WebKitURISchemeRequest* request, const std::filesystem::path& path) {
-  GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
+  gchar* contents = nullptr;
+  gsize size = 0;
   GError* raw = nullptr;
-  GObjectPtr<GFileInputStream> stream(g_file_read(file.get(), nullptr, &raw));
+  const bool read = g_file_get_contents(path.c_str(), &contents, &size, &raw);
   GErrorPtr error(raw);
-  if (!stream) return finish_error(request, path.string() + ": " + error->message);
-  std::error_code size_error;
-  const auto size = std::filesystem::file_size(path, size_error);
-  GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(
-      G_INPUT_STREAM(stream.get()), size_error ? -1 : static_cast<gint64>(size)));
+  if (!read) return finish_error(request, path.string() + ": " + error->message);
+  GBytesPtr bytes(g_bytes_new_take(contents, size));
+  GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
+  GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
   webkit_uri_scheme_response_set_content_type(response.get(), std::string(content_type(path)).c_str());
   webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
   webkit_uri_scheme_request_finish_with_response(request, response.get());
