@@ -9,12 +9,12 @@ export type { ContextMenuItem } from "./contextMenuItem";
 export { bookPiecesText, bookRowLabel, countedNoun, countText, piecesLabel, versionsLabel } from "./counts";
 export { bookErrorSentence, deleteGate, RESOLVE_FIRST, type DeleteGate, type DeleteGateInput } from "./deleteGate";
 export {
-  groupLibrary,
   otherBooks,
+  regroupLibrary,
   setAsideCount,
   type BookGroup,
-  type LibraryEntry,
   type LibraryGroupInput,
+  type LibraryGrouping,
   type LibraryGroups,
 } from "./libraryGroups";
 export { actionsButtonAnchor, keyboardAnchor, menuPosition, submenuPosition, type Point } from "./menuPlacement";

@@ -6,9 +6,9 @@ import { useNavigate } from "react-router-dom";
 import { shortcutLabel, type Project } from "../../contract";
 import { usePrefs } from "../../desktop/usePrefs";
 import { useAuth, useCapability } from "../../session";
-import { isGoneOnServer, type LocalDocument } from "../../writing-core";
+import type { LocalDocument } from "../../writing-core";
 import { useEngine } from "../../writing-core/provider";
-import { TRASH_TEXT, bookErrorSentence, groupLibrary, setAsideCount, type LibraryEntry } from "../../screen-kit";
+import { TRASH_TEXT, bookErrorSentence, regroupLibrary, setAsideCount, type LibraryGrouping } from "../../screen-kit";
 import { useDrawnAfterReopen } from "../../screen-kit/useDrawnAfterReopen";
 import type { HandOver } from "../library";
 import { useProjects, useTrash } from "../library";
@@ -64,17 +64,21 @@ export function Sidebar(props: SidebarProps) {
   const [signOutAsk, setSignOutAsk] = useState<SignOutState | null>(null);
   const rowsDrawn = useDrawnAfterReopen(props.reopening ?? false);
 
-  const groups = useMemo(
-    () =>
-      groupLibrary({
-        documents: engine.documents,
-        projectsCapability,
-        activeBooks: projects.active,
-        setAsideBooks: projects.archived,
-        positions: projects.positions,
-      }),
-    [engine.documents, projectsCapability, projects.active, projects.archived, projects.positions],
-  );
+  // Each change of the library regroups from the last grouping, so the draft being typed into
+  // costs its own group at each commit rather than a pass over every draft.
+  const grouping = useRef<LibraryGrouping | null>(null);
+  const groups = useMemo(() => {
+    const input = {
+      documents: engine.documents,
+      projectsCapability,
+      activeBooks: projects.active,
+      setAsideBooks: projects.archived,
+      positions: projects.positions,
+    };
+    const made = regroupLibrary(grouping.current, input);
+    grouping.current = { input, groups: made };
+    return made;
+  }, [engine.documents, projectsCapability, projects.active, projects.archived, projects.positions]);
   const libraryBox = useRef<HTMLDivElement>(null);
   const expandedIds = prefs.expandedProjectIds;
   const { ensurePositions } = projects;
@@ -92,7 +96,7 @@ export function Sidebar(props: SidebarProps) {
     online: engine.online,
     trashServed: trash.served,
   };
-  const goneCount = engine.documents.filter(isGoneOnServer).length;
+  const goneCount = groups.gone;
 
   const openDraft = (draft: LocalDocument) => {
     navigate(deskPath(draft.localId));
@@ -196,10 +200,10 @@ export function Sidebar(props: SidebarProps) {
     [projectsCapability, deleteCapability, engine.online, trash.served, projects.active, goneBusy],
   );
 
-  const draftRows = (entries: readonly LibraryEntry[], trashed = false) =>
+  const draftRows = (drafts: readonly LocalDocument[], trashed = false) =>
     rowsDrawn ? (
       <DraftRowList
-        drafts={entries.map((entry) => entry.doc)}
+        drafts={drafts}
         scroller={libraryBox}
         activeLocalId={activeLocalId}
         trashed={trashed}

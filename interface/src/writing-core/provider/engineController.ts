@@ -16,9 +16,10 @@ import { whenCreated } from "../whenCreated";
 import type { EngineServices, ProviderEngine } from "./engineServices";
 import { makeGuardedEdit, type DraftChange, type EditOptions } from "./guardedEdit";
 import { KeepRegistry, type KeepResult } from "./keepRegistry";
+import { placeWithStep } from "./listingSteps";
 import { openLease, type OpenLease } from "./openLease";
 import { serviceIdsAfter, serviceIdsOf } from "./serviceIds";
-import { placeInLibraryOrder, sortLibraryDocuments } from "./sortLibraryDocuments";
+import { sortLibraryDocuments } from "./sortLibraryDocuments";
 import { startSync } from "./startSync";
 
 export interface EngineSession {
@@ -351,8 +352,7 @@ export class EngineController implements EngineOperations {
 
   #placeDocument(localId: string, doc: LocalDocument | null): void {
     const { documents: listed, serviceIds } = this.#state;
-    const documents = placeInLibraryOrder(listed, localId, doc);
-    const before = listed.find((entry) => entry.localId === localId);
+    const { documents, before } = placeWithStep(listed, localId, doc);
     this.#set({ documents, serviceIds: serviceIdsAfter(serviceIds, documents, before, doc) });
   }
 
