@@ -59,7 +59,7 @@ export function loadOnFirstUse<P extends object>(label: string, load: () => Prom
     if (shown === null) return <span className="busy" role="status" aria-label={`Loading ${label}`} />;
     if ("failed" in shown) {
       return (
-        <p className="first-use__failed" role="alert">
+        <p role="alert">
           {`Couldn't load ${label}.`}{" "}
           <button
             type="button"
