@@ -43,10 +43,10 @@
 /// rounds (which goes first alternates), ending with each size's medians and the ratio of the
 /// medians; beside it where an open's time goes once the page is idle: the file read through
 /// the host in one reply and as the store reads it (each with the longest frame gap while it
-/// arrives), `JSON.parse` of the text, the library opened again as the engine opens it (read in
-/// parts, parsed in turns, records checked) with its longest frame gap and longest task, beside
-/// the bare view's read and parse and its longest task meanwhile, and the first edit after the
-/// open until it is stored, with its longest frame gap.
+/// arrives), `JSON.parse` of the text, and the first edit after the open until it is stored,
+/// with its longest frame gap; and the engine's open of the library during the start (its read in
+/// parts, parse in turns and record checks) with its longest frame gap and longest task, beside
+/// the bare view's read and parse and its longest task meanwhile.
 ///
 ///   unshare --net bash -c 'ip link set lo up; ip route add default dev lo; LUMENO_APP=/abs/build/test/lumeno npx tsx scripts/bench/library-scale.ts [open|type] [sizes...] [--rounds=N]'
 ///
@@ -73,6 +73,7 @@ import { bareOpen, type BareOpen } from "./bare-view";
 import { durableWrite } from "./durable-write";
 import { load, median, ms, p95, Paired, ratio } from "./figures";
 import { dataDir, writeLibrary, writePrefs, type ReopenedDraft } from "./seeded-library";
+import { LIBRARY_OPEN_MEASURE } from "../../interface/src/writing-core/library";
 
 /// `open` first measures only the open, with where its time goes; `type` only the typing.
 const OPEN_ONLY = process.argv[2] === "open";
@@ -111,7 +112,9 @@ interface PageClock {
 
 /// Launch → the first frame showing `screen` (with the route containing `route`), launch → the
 /// page's first frame, and the longest frame gap and the longest task from the page's first
-/// frame up to the screen, in milliseconds.
+/// frame up to the screen, in milliseconds; and the library's open by the engine (from its first
+/// read until its records are checked), when there was one by then: its time, longest frame gap
+/// and longest task.
 async function screenTimes(session: Session, launchedAt: number, screen: "caret" | "editor" | "signedOut", route = "") {
   const shown = await waitFor(`the ${screen} screen`, async () => {
     const first = await callHook<{ at: number; route: string } | null>(session, "firstShown", screen);
@@ -119,7 +122,19 @@ async function screenTimes(session: Session, launchedAt: number, screen: "caret"
   }, SLOW_MS, 100);
   const clock = await callHook<PageClock>(session, "pageClock");
   const firstFrame = (await callHook<number | null>(session, "firstFrame"))!;
+  const opened = await session.execute<{ startTime: number; duration: number } | null>(
+    "const [open] = performance.getEntriesByName(arguments[0]); return open === undefined ? null : { startTime: open.startTime, duration: open.duration };",
+    [LIBRARY_OPEN_MEASURE],
+  );
+  const libraryOpen = opened === null
+    ? { ms: Number.NaN, gap: Number.NaN, task: Number.NaN }
+    : {
+      ms: opened.duration,
+      gap: await callHook<number>(session, "longestFrameGap", opened.startTime, opened.startTime + opened.duration),
+      task: await callHook<number>(session, "longestTickGap", opened.startTime, opened.startTime + opened.duration),
+    };
   return {
+    libraryOpen,
     shown: clock.origin + shown.at - launchedAt,
     firstFrame: clock.origin + firstFrame - launchedAt,
     longestGap: await callHook<number>(session, "longestFrameGap", firstFrame, shown.at),
@@ -133,21 +148,15 @@ interface OpenParts {
   storeRead: number;
   storeReadGap: number;
   parse: number;
-  /// The library opened again as the engine opens it (read in parts, parsed in turns, records
-  /// checked): its time, longest frame gap and longest task.
-  reopen: number;
-  reopenGap: number;
-  reopenTask: number;
   firstEdit: number;
   firstEditGap: number;
 }
 
 /// Where an open's time goes, measured in the idle page: one `store_read` reply carrying the
-/// whole text, the store's own read, `JSON.parse`, the engine's read and parse of the library,
-/// and the first edit after the open.
-async function openParts(session: Session, localId: string, owner: unknown): Promise<OpenParts> {
+/// whole text, the store's own read, `JSON.parse`, and the first edit after the open.
+async function openParts(session: Session, localId: string): Promise<OpenParts> {
   return session.execute<OpenParts>(`
-    const [name, localId, owner] = arguments;
+    const [name, localId] = arguments;
     const hooks = window.__lumenoTest;
     const timed = async (work) => {
       const from = performance.now();
@@ -155,7 +164,7 @@ async function openParts(session: Session, localId: string, owner: unknown): Pro
       const to = performance.now();
       // The gap that ends after the work is only known at the next frame.
       await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-      return { value, ms: to - from, gap: hooks.longestFrameGap(from, to), task: hooks.longestTickGap(from, to) };
+      return { value, ms: to - from, gap: hooks.longestFrameGap(from, to) };
     };
     const whole = await timed(() => hooks.invoke("store_read", { name }));
     const read = await timed(() => hooks.storeRead(name));
@@ -163,12 +172,11 @@ async function openParts(session: Session, localId: string, owner: unknown): Pro
     const from = performance.now();
     JSON.parse(read.value.value);
     const parse = performance.now() - from;
-    const reopen = await timed(() => hooks.openLibraryAgain(owner));
     const content = [{ type: "paragraph", content: [{ type: "text", text: "A first edit after the open" }] }];
     const edit = await timed(() => hooks.engine().edit(localId, { contentJson: { type: "doc", content } }));
     return { wholeRead: whole.ms, wholeReadGap: whole.gap, storeRead: read.ms, storeReadGap: read.gap, parse,
-      reopen: reopen.ms, reopenGap: reopen.gap, reopenTask: reopen.task, firstEdit: edit.ms, firstEditGap: edit.gap };
-  `, [libraryName, localId, owner]);
+      firstEdit: edit.ms, firstEditGap: edit.gap };
+  `, [libraryName, localId]);
 }
 
 /// Milliseconds the page's web process has spent on its main thread, where every script, style,
@@ -377,7 +385,7 @@ async function openOnly(driver: Driver, desk: DeskService, desktop: Desktop, own
       const open = await screenTimes(session, launchedAt, "caret", library.largest);
       await settled(session);
       await setPageOnline(session, false);
-      const parts = await openParts(session, library.other, owner);
+      const parts = await openParts(session, library.other);
       await quit(driver, session);
       return { library, open, parts };
     });
@@ -391,13 +399,13 @@ async function openOnly(driver: Driver, desk: DeskService, desktop: Desktop, own
         const bare = early ?? (await bareOpenOf(desk, desktop, owner, size));
         carets.get(size)!.add(open.shown, bare.caret);
         tasks.get(size)!.add(open.longestTask, bare.caretTask);
-        readTasks.get(size)!.add(parts.reopenTask, bare.readTask);
+        readTasks.get(size)!.add(open.libraryOpen.task, bare.readTask);
         return [
           String(round).padStart(5), String(size).padStart(6), (library.bytes / 2 ** 20).toFixed(1).padStart(6), load(),
           ms(open.shown), ms(bare.caret), ratio(open.shown, bare.caret), ms(open.longestGap), ms(open.longestTask), ms(bare.caretTask),
           ms(open.firstFrame), ms(bare.firstFrame), ms(bare.bundleFrame),
           ms(parts.wholeRead), ms(parts.wholeReadGap), ms(parts.storeRead), ms(parts.storeReadGap), ms(parts.parse),
-          ms(parts.reopen), ms(parts.reopenGap), ms(parts.reopenTask), ms(bare.read + bare.parse), ms(bare.readTask),
+          ms(open.libraryOpen.ms), ms(open.libraryOpen.gap), ms(open.libraryOpen.task), ms(bare.read + bare.parse), ms(bare.readTask),
           ms(parts.firstEdit), ms(parts.firstEditGap),
         ].join(" ");
       })().catch((failure: unknown) => `${String(round).padStart(5)} ${String(size).padStart(6)}  failed: ${String(failure)}`);
@@ -406,7 +414,7 @@ async function openOnly(driver: Driver, desk: DeskService, desktop: Desktop, own
   }
   console.log("all times in ms; launch times run from each program's process start; bare: the bare web view reading, parsing and");
   console.log("showing the same file with the same bundle loaded, in the same round; task: the longest gap between two ticks of a 10 ms timer");
-  console.log("read+parse: the engine's read in parts, parse in turns and record checks, in the idle page; the bare view's fetch and JSON.parse");
+  console.log("read+parse: the engine's read in parts, parse in turns and record checks during the open; the bare view's fetch and JSON.parse");
   console.log("round drafts    MiB   load | caret  bare  ratio  gap  task  bare | first frame  bare  bare bundle | app: one reply  gap  store read  gap  parse | read+parse  gap  task  bare  task | first edit  gap");
   for (const row of rows) console.log(row);
   console.log(`over ${ROUNDS} round(s), medians: drafts | caret  bare  ratio  load | task to caret  bare  ratio  load | read+parse task  bare  ratio  load`);

@@ -11,7 +11,7 @@ import {
 import { HostCallError } from "../host/bridge";
 import { freezeJson } from "../contract";
 import { readJsonFile, type StoreIo } from "./jsonFile";
-import { createLibraryFiles } from "./library";
+import { createLibraryFiles, LIBRARY_OPEN_MEASURE } from "./library";
 import { createEarlyChecks, createLibraryStorage, LOAD_SLICE_RECORDS, loadSections } from "./storage";
 import { PendingOp, type LocalDocument } from "./records";
 import { FILE, OWNER, words } from "./testing/harness";
@@ -96,6 +96,18 @@ describe("opening a library file", () => {
     const storage = await createLibraryFiles(io).openLibrary(OWNER);
     expect(io.writes).toEqual([]);
     expect((await storage.getDocument("local-0001"))?.title).toBe("T");
+  });
+
+  it("names each open on the page's timeline, from its first read until its records are checked", async () => {
+    performance.clearMeasures(LIBRARY_OPEN_MEASURE);
+    const io = fileWith({ owner: OWNER, documents: { "local-0001": doc("local-0001") } });
+    const before = performance.now();
+    await createLibraryFiles(io).openLibrary(OWNER);
+    const after = performance.now();
+    const [open, ...more] = performance.getEntriesByName(LIBRARY_OPEN_MEASURE);
+    expect(more).toEqual([]);
+    expect(open!.startTime).toBeGreaterThanOrEqual(before);
+    expect(open!.startTime + open!.duration).toBeLessThanOrEqual(after);
   });
 
   it("reads a section that is not an object as empty and replaces it at its next write", async () => {

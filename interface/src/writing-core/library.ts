@@ -10,6 +10,11 @@ import { createEarlyChecks, createLibraryStorage, loadSections, type LibraryStor
 
 const DATA_SECTIONS = ["documents", "pendingOps", "meta"] as const;
 
+/// The page's performance timeline names each open of a library file with this measure, from
+/// the first read of the file until its records are checked: the web inspector shows it, and the
+/// benches read the page's longest task within it.
+export const LIBRARY_OPEN_MEASURE = "lumeno:library-open";
+
 /// Fails with `StoreOwnerMismatchError` unless the file belongs to `owner`; claims a file that
 /// holds nothing yet, and waits for that write.
 export async function checkOwner(file: JsonFile, owner: LibraryOwner): Promise<void> {
@@ -56,10 +61,12 @@ export function createLibraryFiles(io: StoreIo): LibraryFiles {
     }
     const entry: OpenEntry = { storage: null, overtaken: false };
     entries.set(name, entry);
+    const openedFrom = performance.now();
     const early = createEarlyChecks();
     const file = await openJsonFile(name, undefined, early.onEntry);
     await checkOwner(file, owner);
     const storage = createLibraryStorage(file, await loadSections(file, undefined, early));
+    performance.measure(LIBRARY_OPEN_MEASURE, { start: openedFrom });
     entry.storage = storage;
     if (entry.overtaken) storage.retire();
     return storage;

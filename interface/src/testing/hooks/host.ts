@@ -8,10 +8,9 @@ import { invoke } from "../../host/bridge";
 import type { DeepLinkUrls } from "../../host/bindings/deep-link";
 import { hostFetch } from "../../host/fetch";
 import { storeRead, storeStage, storeWrite, storeWritePieces } from "../../host/libraryStore";
-import { createPieceWrites, hostStoreIo } from "../../host/pieceWrites";
+import { createPieceWrites } from "../../host/pieceWrites";
 import { tokenClear, tokenGet, tokenSet } from "../../host/token";
 import { innerSize, outerPosition, outerSize, setSize } from "../../host/window";
-import { createLibraryFiles, type LibraryOwner } from "../../writing-core";
 
 /// What a journey learns of a rejected call: the host's code word, as the interface sees it.
 async function outcome<T>(work: Promise<T>): Promise<{ ok: true; value: T } | { ok: false; code: string }> {
@@ -82,17 +81,8 @@ function countSaveNow(): void {
   window.addEventListener("keydown", (event) => void handleShortcut(bus, event));
 }
 
-/// Opens the owner's library file once more as the engine opens it at start (read in parts,
-/// parsed in turns, its records checked in slices), on a cache of its own so the engine's open
-/// library is left alone, for a bench to time the read and parse apart from the rest of the
-/// open. It writes nothing to a file that has its owner.
-async function openLibraryAgain(owner: LibraryOwner): Promise<void> {
-  await createLibraryFiles(hostStoreIo).openLibrary(owner);
-}
-
 export const hooks = {
   invoke,
-  openLibraryAgain,
   storeWrite: (name: string, contents: string) => outcome(storeWrite(name, contents)),
   storeRead: (name: string) => outcome(storeRead(name)),
   libraryWrite,
