@@ -1,6 +1,8 @@
 // What the first screens read: the script module and what it imports statically when signed out,
 // and with the desk route's scripts when signed in. The parts meant to load on first use must not
 // be among them, whichever static import (or index re-exporting one) would keep them there.
+import { readdirSync, readFileSync } from "node:fs";
+import { join, relative } from "node:path";
 import { beforeAll, describe, expect, it } from "vitest";
 import { buildFirstScreens, type FirstScreens } from "../firstScreens";
 
@@ -49,5 +51,34 @@ describe("the first screens' scripts", () => {
 
   it("load nothing meant for first use through a static import the bundler had to keep", () => {
     expect(built.warnings.filter((w) => w.code === "INEFFECTIVE_DYNAMIC_IMPORT").map((w) => w.message)).toEqual([]);
+  });
+});
+
+/// The interface's modules a build may hold, by their path under interface/src: not the tests, nor
+/// the fixtures in a room's own testing/ folder (the page's test hooks in ./testing are built in).
+function sourceModules(dir = import.meta.dirname): string[] {
+  return readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
+    const path = join(dir, entry.name);
+    if (entry.isDirectory()) return entry.name === "testing" && dir !== import.meta.dirname ? [] : sourceModules(path);
+    return /\.tsx?$/.test(entry.name) && !/\.test\.tsx?$/.test(entry.name) && !entry.name.endsWith(".d.ts")
+      ? [relative(import.meta.dirname, path)]
+      : [];
+  });
+}
+
+describe("the interface's modules", () => {
+  // The bundle is told that only these two do anything when loaded (interface/vite.config.ts), so
+  // it may leave out any other module nothing uses: a statement run at load anywhere else could
+  // silently vanish from the build.
+  it("run nothing when loaded but the entry and the bridge", () => {
+    const running = sourceModules().flatMap((module) =>
+      readFileSync(join(import.meta.dirname, module), "utf8")
+        .split("\n")
+        .filter((line) => /^[A-Za-z_$]/.test(line))
+        .filter((line) => !/^(import|export|const|let|var|function|async function|interface|type|class|abstract class|declare|enum)\b/.test(line))
+        .map((line) => `${module}: ${line}`),
+    );
+    expect(running.filter((line) => !/^(main\.tsx|host\/bridge\.ts): /.test(line))).toEqual([]);
+    expect(running.some((line) => line.startsWith("host/bridge.ts: "))).toBe(true);
   });
 });
