@@ -4,6 +4,7 @@
 import { StoreOwnerMismatchError } from "./errors";
 import { libraryFileName } from "./fileName";
 import { createJsonFileCache, type JsonFile, type StoreIo } from "./jsonFile";
+import { nextTurn, type YieldToPage } from "./pageTurn";
 import type { EntryObserver } from "./parseInTurns";
 import { LibraryOwner } from "./records";
 import { createEarlyChecks, createLibraryStorage, loadSections, type LibraryStorage } from "./storage";
@@ -48,7 +49,7 @@ export interface LibraryFiles {
 
 /// The page's library files over one byte channel (the host's store commands in the app).
 /// Make one per page: its caches are what keep a single writer per file.
-export function createLibraryFiles(io: StoreIo): LibraryFiles {
+export function createLibraryFiles(io: StoreIo, yieldToPage: YieldToPage = nextTurn): LibraryFiles {
   const openJsonFile = createJsonFileCache(io);
   const entries = new Map<string, OpenEntry>();
 
@@ -64,9 +65,16 @@ export function createLibraryFiles(io: StoreIo): LibraryFiles {
     const openedFrom = performance.now();
     const early = createEarlyChecks();
     const file = await openJsonFile(name, undefined, early.onEntry);
+    // The parse of the last part, the records' check, the storage's build and what its opener
+    // does next each take a turn of their own: run as one task, they held the page of a library
+    // of thousands of drafts for a quarter to half a second.
+    await yieldToPage();
     await checkOwner(file, owner);
-    const storage = createLibraryStorage(file, await loadSections(file, undefined, early));
+    const sections = await loadSections(file, yieldToPage, early);
+    await yieldToPage();
+    const storage = createLibraryStorage(file, sections);
     performance.measure(LIBRARY_OPEN_MEASURE, { start: openedFrom });
+    await yieldToPage();
     entry.storage = storage;
     if (entry.overtaken) storage.retire();
     return storage;

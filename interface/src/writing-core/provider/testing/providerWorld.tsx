@@ -52,7 +52,9 @@ export function makeWorld(options: WorldOptions = {}) {
   const telemetry: Array<Record<string, unknown>> = [];
   const signedIn: boolean[] = [];
   const io: MemoryStoreIo = createMemoryStoreIo(options.files ?? {});
-  const files = createLibraryFiles(io);
+  // The page's turns between the steps of an open are tasks of the test's own page; the world's
+  // steps are run by its scheduler and its awaits, so an open here takes them at once.
+  const files = createLibraryFiles(io, async () => undefined);
   const scheduler = createManualScheduler();
   let clock = 1_000_000;
   const opening = deferred<void>();
