@@ -6,8 +6,9 @@
 /// the same keys and committing as the editor does (the whole library serialised and written
 /// each time). Every half minute, the web process's proportional and resident memory in each;
 /// then the growth from the caret to the end, in the first two minutes and in the second half
-/// (where a page that has settled grows no more), each beside the bare view's, with their ratio,
-/// the commits each wrote and the machine's load average. `--rounds=N` runs both N times, in
+/// (where a page that has settled grows no more), each moment the median of the samples within a
+/// minute of it, each beside the bare view's, with their ratio, the commits each wrote and the
+/// machine's load average. `--rounds=N` runs both N times, in
 /// turns. Prints figures; asserts nothing.
 ///
 ///   unshare --net bash -c 'ip link set lo up; ip route add default dev lo; LUMENO_APP=/abs/build/test/lumeno npx tsx scripts/bench/library-memory.ts [drafts] [--minutes=N] [--rounds=N]'
@@ -24,7 +25,7 @@ import type { Driver } from "../../e2e/harness/webdriver";
 import { signIn, waitForEngine } from "../../e2e/harness/writer";
 import { attempt, launch, onBenchDesktop, quit, settled, signedInLibrary, SLOW_MS, step, webProcesses } from "./app-window";
 import { holdBareView } from "./bare-view";
-import { load, ratio } from "./figures";
+import { load, median, ratio } from "./figures";
 import { dataDir, writeLibrary } from "./seeded-library";
 
 const flag = (name: string) => process.argv.map((arg) => new RegExp(`^--${name}=(\\d+(?:\\.\\d+)?)$`).exec(arg)?.[1]).find((v) => v !== undefined);
@@ -124,8 +125,18 @@ async function typeIntoBare(desk: DeskService, desktop: Desktop, libraryName: st
 
 const mib = (n: number) => n.toFixed(0).padStart(6);
 
-/// Growth of the proportional memory between two samples.
-const grown = (typed: Typed, from: number, to: number) => typed.samples[to]!.pss - typed.samples[from]!.pss;
+/// Samples taken within this many minutes of a moment make up the memory at that moment: the
+/// collector frees in bursts, so one sample may fall on a peak or in a trough of its saw.
+const WINDOW_MINUTES = 1;
+
+/// The median proportional memory of the samples within WINDOW_MINUTES of `minute`; the caret's
+/// sample alone at the start, before any key.
+function pssAt(typed: Typed, minute: number): number {
+  if (minute === 0) return typed.samples[0]!.pss;
+  const perMinute = 60_000 / (KEYS_PER_SAMPLE * KEY_EVERY_MS);
+  const near = typed.samples.filter((_, i) => i > 0 && Math.abs(i / perMinute - minute) <= WINDOW_MINUTES).map((m) => m.pss);
+  return median(near);
+}
 
 function report(round: number, app: Typed, bare: Typed): void {
   console.log(`round ${round}: ${DRAFTS} drafts, ${MINUTES} min of typing; memory in MiB (PSS, RSS) of the web process; load ${app.load.trim()} (app), ${bare.load.trim()} (bare)`);
@@ -136,18 +147,16 @@ function report(round: number, app: Typed, bare: Typed): void {
     const b = bare.samples[i];
     console.log(`${minute} | ${mib(a.pss)} ${mib(a.rss)} | ${b === undefined ? "" : `${mib(b.pss)} ${mib(b.rss)}`}`);
   }
-  const last = app.samples.length - 1;
-  const early = Math.min(last, Math.round((EARLY_MINUTES * 60_000) / (KEYS_PER_SAMPLE * KEY_EVERY_MS)));
-  const half = Math.floor(last / 2);
+  const end = MINUTES - WINDOW_MINUTES;
   const row = (what: string, from: number, to: number) => {
-    const a = grown(app, from, to);
-    const b = grown(bare, from, to);
-    console.log(`  ${what.padEnd(28)} app ${mib(a)}  bare ${mib(b)}  ratio ${ratio(a, b)}  (app ×${(app.samples[to]!.pss / app.samples[from]!.pss).toFixed(2)}, bare ×${(bare.samples[to]!.pss / bare.samples[from]!.pss).toFixed(2)})`);
+    const a = pssAt(app, to) - pssAt(app, from);
+    const b = pssAt(bare, to) - pssAt(bare, from);
+    console.log(`  ${what.padEnd(24)} app ${mib(a)}  bare ${mib(b)}  ratio ${ratio(a, b)}  (app ×${(pssAt(app, to) / pssAt(app, from)).toFixed(2)}, bare ×${(pssAt(bare, to) / pssAt(bare, from)).toFixed(2)})`);
   };
-  console.log("PSS growth:");
-  row("caret → end", 0, last);
-  row(`first ${EARLY_MINUTES} minutes`, 0, early);
-  row("second half", half, last);
+  console.log(`PSS growth, each moment the median of the samples within ${WINDOW_MINUTES} min of it:`);
+  row(`caret → ${end} min`, 0, end);
+  row(`caret → ${EARLY_MINUTES} min`, 0, EARLY_MINUTES);
+  row(`${MINUTES / 2} → ${end} min`, MINUTES / 2, end);
   console.log(`commits written: app ${app.commits}, bare ${bare.commits}`);
 }
 
