@@ -1,6 +1,7 @@
 /// What the built interface's first screens load: the script module with the scripts it imports
-/// statically (signed out), and those with the desk route's scripts (signed in: the shell starts
-/// loading the desk at once, and a reopened draft shows it first). Each screen's scripts follow
+/// statically and the sign-in screen's (signed out), and the script module with the desk route's
+/// scripts (signed in: the shell starts loading the desk at once, and a reopened draft shows it
+/// first). Each screen's scripts follow
 /// the bundler's own static import graph from the entry, so a module that a static import (or an
 /// index re-exporting it) keeps in the script module counts where it is loaded, not where it was
 /// meant to be. Read by the bundle's unit test and by `scripts/bench/first-screen-script.ts`.
@@ -13,6 +14,8 @@ const configFile = resolve(import.meta.dirname, "vite.config.ts");
 const sourceRoot = resolve(import.meta.dirname, "src");
 /// The module the desk route's script starts from.
 const DESK_ROUTE = "shell/desk/DeskRoute.tsx";
+/// The module the sign-in screen's script starts from.
+const SIGN_IN = "shell/screens/SignInScreen.tsx";
 
 export interface LoadedScript {
   file: string;
@@ -60,8 +63,12 @@ export async function buildFirstScreens(): Promise<FirstScreens> {
     .filter((item): item is Chunk => item.type === "chunk");
   const byFile = new Map(chunks.map((chunk) => [chunk.fileName, chunk]));
   const entry = chunks.find((chunk) => chunk.isEntry);
-  const desk = chunks.find((chunk) => chunk.facadeModuleId !== null && ownPath(chunk.facadeModuleId) === DESK_ROUTE);
-  if (entry === undefined || desk === undefined) throw new Error("the bundle has no entry or no desk route script");
+  const startingAt = (module: string) => chunks.find((chunk) => chunk.facadeModuleId !== null && ownPath(chunk.facadeModuleId) === module);
+  const desk = startingAt(DESK_ROUTE);
+  const signIn = startingAt(SIGN_IN);
+  if (entry === undefined || desk === undefined || signIn === undefined) {
+    throw new Error("the bundle has no entry, no desk route script or no sign-in screen script");
+  }
 
   /// The chunk with every chunk it imports statically, transitively.
   const closure = (start: Chunk, into: Set<string>) => {
@@ -74,8 +81,8 @@ export async function buildFirstScreens(): Promise<FirstScreens> {
     }
     return into;
   };
-  const signedOut = closure(entry, new Set());
-  const signedIn = closure(desk, new Set(signedOut));
+  const signedOut = closure(signIn, closure(entry, new Set()));
+  const signedIn = closure(desk, closure(entry, new Set()));
   return { signedOut: screen(signedOut, byFile), signedIn: screen(signedIn, byFile), warnings };
 }
 

@@ -32,6 +32,10 @@ const FIRST_USE: Array<[part: string, module: string]> = [
   ["the book page", "shell/screens/BookPage.tsx"],
   ["the Trash", "shell/screens/TrashView.tsx"],
   ["the test hooks' sample replies", "contract/samples.ts"],
+  ["the syllable correction dialog", "editor/analysis/SyllableCorrectionDialog.tsx"],
+  ["quick open", "screen-kit/QuickOpen.tsx"],
+  ["the new book dialog", "screen-kit/NewBookDialog.tsx"],
+  ["the workshop's reply stream", "tools/inspector/workshopStream.ts"],
 ];
 
 describe("the first screens' scripts", () => {
@@ -42,11 +46,14 @@ describe("the first screens' scripts", () => {
     }
   });
 
-  it("are the script module signed out, and the desk with its editor besides signed in", () => {
+  it("are the script module with the sign-in screen signed out, and with the desk and its editor signed in", () => {
     expect(built.signedOut.modules.has("main.tsx")).toBe(true);
+    expect(built.signedOut.modules.has("shell/screens/SignInScreen.tsx")).toBe(true);
     expect(built.signedOut.modules.has("shell/desk/DeskPage.tsx")).toBe(false);
+    expect(built.signedIn.modules.has("main.tsx")).toBe(true);
     expect(built.signedIn.modules.has("shell/desk/DeskPage.tsx")).toBe(true);
     expect(built.signedIn.modules.has("editor/EditorSurface.tsx")).toBe(true);
+    expect(built.signedIn.modules.has("shell/screens/SignInScreen.tsx")).toBe(false);
   });
 
   it("load nothing meant for first use through a static import the bundler had to keep", () => {

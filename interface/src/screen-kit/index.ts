@@ -1,7 +1,8 @@
 /// The vocabulary the shell's screens, the tools and the progress region share: titles, times,
 /// save states, counts, the library's grouping, the row menu and the menu that shows it, the sync
-/// chip, quick open, the dialog frame and the dialogs built on it, the overlay layers, and the
-/// words of the Trash.
+/// chip, quick open's matching, the dialog frame and the confirmation built on it, the overlay
+/// layers, and the words of the Trash. Quick open and the new book dialog load on first use, so
+/// they are imported by their own paths.
 
 export { ConfirmDialog, type ConfirmDialogProps } from "./ConfirmDialog";
 export { ContextMenu, type ContextMenuProps } from "./ContextMenu";
@@ -19,9 +20,7 @@ export {
 } from "./libraryGroups";
 export { actionsButtonAnchor, keyboardAnchor, menuPosition, submenuPosition, type Point } from "./menuPlacement";
 export { Modal, type ModalProps } from "./Modal";
-export { NewBookDialog, type NewBookDialogProps } from "./NewBookDialog";
 export { useOverlayOpen } from "./overlayLayers";
-export { QuickOpen, type QuickOpenProps } from "./QuickOpen";
 export { QUICK_OPEN_LIMIT, quickOpenMatches } from "./quickOpenMatches";
 export { saveStateChipLabels, saveStateSentence } from "./saveState";
 export { SyncChip } from "./SyncChip";

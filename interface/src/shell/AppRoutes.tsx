@@ -13,11 +13,10 @@ import { hostNativeAuthProps, hostSessionDeps } from "../session/hostWiring";
 import { NativeAuthProvider } from "../session/NativeAuthProvider";
 import { useAuth } from "../session/useAuth";
 import { HookProbe } from "../testing/HookProbe";
-import { LazyArcReportRoute, LazyBookRoute, LazyTrashView } from "./app/firstUse";
+import { LazyArcReportRoute, LazyBookRoute, LazySignInScreen, LazyTrashView } from "./app/firstUse";
 import { LazyDeskRoute } from "./desk/LazyDeskRoute";
 import { LibraryClaimGate } from "./LibraryClaimGate";
 import { LibraryHome } from "./screens/LibraryHome";
-import { SignInScreen } from "./screens/SignInScreen";
 import { TrashedDraftView } from "./screens/TrashedDraftView";
 import { SessionGate, type SessionGateProps } from "./SessionGate";
 
@@ -40,7 +39,7 @@ export function AppRouteTable({ gate }: { gate?: SessionGateProps }) {
   return (
     <AppFrame>
       <Routes>
-        <Route path="/sign-in" element={<SignInScreen />} />
+        <Route path="/sign-in" element={<LazySignInScreen />} />
         <Route element={<SessionGate {...gate} />}>
           <Route index element={<LibraryHome />} />
           <Route path="desk/:localId" element={<LazyDeskRoute TrashedView={TrashedDraftView} />} />

@@ -19,7 +19,7 @@ import { DeskToolsProvider, type DeskToolsProviderProps } from "../tools/desk/De
 import { useDeskTools } from "../tools/desk/useDeskTools";
 import { InspectorHandle } from "../tools/inspector/InspectorHandle";
 import { activeInspectorTab, inspectorTabStates } from "../tools/inspector/inspectorTabs";
-import { createWorkshopStream } from "../tools/inspector/workshopStream";
+import { workshopStreamOnFirstUse } from "../tools/inspector/workshopStreamOnFirstUse";
 import { ReportsProvider } from "../tools/reports/ReportsProvider";
 import { LinkRevealProvider } from "../tools/share/LinkRevealProvider";
 import type { EngineState } from "../writing-core/provider/engineContext";
@@ -138,7 +138,7 @@ export function AppShell({ views = HOST_VIEWS, timers, runExport = runHostExport
   }, []);
   const makeWorkshopStream = useCallback(
     () =>
-      createWorkshopStream({
+      workshopStreamOnFirstUse({
         baseUrl: appEnvironment().apiBaseUrl,
         getToken: () => binding.getToken(),
         fetchImpl: hostFetch,

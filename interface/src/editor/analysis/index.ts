@@ -44,7 +44,6 @@ export {
   type SheetLayout,
   type SheetLayoutInput,
 } from "./sheetLayout";
-export { CORRECTION_FAILED, SyllableCorrectionDialog, type SyllableCorrectionDialogProps } from "./SyllableCorrectionDialog";
 export {
   gutterCellLabel,
   gutterLimitSentence,

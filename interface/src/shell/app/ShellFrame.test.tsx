@@ -241,7 +241,7 @@ describe("the app shell's frame", () => {
       from: "quick open",
       open: async (app: ReturnType<typeof mount>) => {
         await act(() => app.bus.runAsync("quick-open"));
-        fireEvent.click(screen.getByText("Second"));
+        fireEvent.click(await screen.findByText("Second"));
       },
     },
     { from: "the sidebar", open: async () => fireEvent.click(screen.getByRole("button", { name: "Opened d2" })) },

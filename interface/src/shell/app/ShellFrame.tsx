@@ -2,7 +2,7 @@
 /// handlers, shortcuts, menu and before-close hook, the update flow, Escape, and the regions of
 /// the window with the route's page given the `ShellContext`.
 
-import { useCallback, useEffect, useMemo, useRef, useState, type ComponentProps, type ComponentType, type CSSProperties } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type ComponentType, type CSSProperties } from "react";
 import { Outlet, useNavigate } from "react-router-dom";
 
 import { bodyLimitFor, shortcutLabel, type Project } from "../../contract";
@@ -40,16 +40,17 @@ import type { LocalDocument } from "../../writing-core/records";
 import { ConfirmDialog } from "../../screen-kit/ConfirmDialog";
 import { CloseQuestion } from "./CloseQuestion";
 import { ContextMenu } from "../../screen-kit/ContextMenu";
-import { NewBookDialog } from "../../screen-kit/NewBookDialog";
-import { QuickOpen } from "../../screen-kit/QuickOpen";
+import type { QuickOpenProps } from "../../screen-kit/QuickOpen";
 import { serviceHostName } from "../../screen-kit/serviceHost";
 import { keepMyVersion, keepServerVersion, type HandOverRegistry, type MovedTarget } from "../library";
 import { useProjects } from "../library/useProjects";
 import { useTrash } from "../library/useTrash";
 import type { FocusRequest, RegionFocus, ShellContext } from "../../screen-kit/shellContext";
+import { whenIdle } from "../../screen-kit/whenIdle";
 import { TrashNotice, UpdateNotice } from "../notices";
 import { shellCommandHandlers, type ReviewAction, type ShellCommandPort } from "./commandHandlers";
 import { escapeStep } from "./escape";
+import { LazyNewBookDialog, LazyQuickOpen, preloadOpenedByKeys } from "./firstUse";
 import {
   conflictDraftOf,
   inspectorWidth,
@@ -86,8 +87,8 @@ function sameDrafts(a: readonly LocalDocument[], b: readonly LocalDocument[]): b
 }
 
 /// Quick open, reading the library itself while it shows.
-function ListedQuickOpen(props: Omit<ComponentProps<typeof QuickOpen>, "documents">) {
-  return <QuickOpen documents={useEngineState(quickOpenDrafts, sameDrafts)} {...props} />;
+function ListedQuickOpen(props: Omit<QuickOpenProps, "documents">) {
+  return <LazyQuickOpen documents={useEngineState(quickOpenDrafts, sameDrafts)} {...props} />;
 }
 
 /// What the sidebar is given by the shell.
@@ -170,6 +171,8 @@ export function ShellFrame({ bus, registry, route, open, views, timers, runExpor
   const [titleFocusRequest, setTitleFocusRequest] = useState<FocusRequest | null>(null);
   const [editorFocusRequest, setEditorFocusRequest] = useState<FocusRequest | null>(null);
   const [regionFocus, setRegionFocus] = useState<RegionFocus | null>(null);
+  // What a key opens is loaded once the first screen is drawn and the page is idle.
+  useEffect(() => whenIdle(preloadOpenedByKeys), []);
 
   const { sentence, say: saySentence } = useShellSentence({ editedAt: open?.editedAt ?? null, routeKey: route.key, timers });
   const { titles, reportTitleField } = useTitleCoordination(open);
@@ -598,7 +601,7 @@ export function ShellFrame({ bus, registry, route, open, views, timers, runExpor
         />
       )}
       {flows.newBook !== null && (
-        <NewBookDialog
+        <LazyNewBookDialog
           pending={flows.newBook.pending}
           error={flows.newBook.error}
           blocked={capabilityBlockReason(capability("projects"), online, NEEDS_CONNECTION)}

@@ -4,8 +4,9 @@
 import { useCallback } from "react";
 import type { EditorView } from "prosemirror-view";
 
-import { GhostHints, ghostHints, GutterLane, SyllableCorrectionDialog, type CraftAnalysisState } from "../../editor";
+import { GhostHints, ghostHints, GutterLane, type CraftAnalysisState } from "../../editor";
 import { Modal } from "../../screen-kit";
+import { LazySyllableCorrectionDialog } from "../app/firstUse";
 import type { ScreenWordsStore } from "./screenWords";
 import type { DeskGutterState } from "./useDeskGutter";
 import { useScreenWords } from "./useScreenWords";
@@ -50,7 +51,7 @@ export function DeskGutter({ gutter, editor, isPoem, screen, online, craft }: De
         />
       )}
       {correction !== null && correctionCell !== undefined && (
-        <SyllableCorrectionDialog
+        <LazySyllableCorrectionDialog
           line={correction.line}
           analysis={correctionCell.analysis}
           anchor={correction.anchor}

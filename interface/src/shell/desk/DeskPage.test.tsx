@@ -471,7 +471,8 @@ describe("the syllable gutter", () => {
     expect(d.bus.has("scansion-line")).toBe(true);
     await d.select(3, 3);
     act(() => d.bus.run("scansion-line"));
-    expect(screen.getByRole("dialog", { name: "Correct syllable counts" })).toBeTruthy();
+    // The dialog's script loads when it is first opened; the page's timeouts are held here.
+    expect(await vi.waitFor(() => screen.getByRole("dialog", { name: "Correct syllable counts" }))).toBeTruthy();
   });
 
   it("measures for the keystrokes of a frame, in that frame, only the lines they may have moved, for a new analysis only the lines it newly matches, and every line on a resize or new fonts", async () => {

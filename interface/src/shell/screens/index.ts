@@ -1,6 +1,6 @@
-/// The screens around the writing desk: the sidebar and its width handle, the library home, a
-/// trashed draft's view, and the sign-in screen. The book page and the Trash load on first use
-/// by their own paths, so they are not re-exported here.
+/// The screens around the writing desk: the sidebar and its width handle, the library home and a
+/// trashed draft's view. The book page, the Trash and the sign-in screen load on first use by
+/// their own paths, so they are not re-exported here.
 
 export { BookExportContext } from "./bookExport";
 export { BookRow, type BookRowProps } from "./BookRow";
@@ -19,5 +19,4 @@ export {
 } from "./reorder";
 export { Sidebar, type SidebarProps } from "./Sidebar";
 export { clampSidebarWidth, SIDEBAR_DEFAULT_WIDTH, SIDEBAR_MAX_WIDTH, SIDEBAR_MIN_WIDTH, SidebarHandle, type SidebarHandleProps } from "./SidebarHandle";
-export { SignInScreen, type SignInScreenProps } from "./SignInScreen";
 export { TrashedDraftView } from "./TrashedDraftView";
