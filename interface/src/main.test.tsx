@@ -30,8 +30,9 @@ describe("the interface's entry", { timeout: 30_000 }, () => {
     await act(async () => {
       await import("./main");
     });
-    expect(document.getElementById("root")!.textContent).toContain("Lumeno");
     expect(document.documentElement.dataset.ready).toBe("true");
+    // The sign-in screen's script loads once the session is known to be signed out.
+    await vi.waitFor(() => expect(document.getElementById("root")!.textContent).toContain("Lumeno"));
   });
 
   it("keeps the route in the address's fragment, the document staying where it is", async () => {
