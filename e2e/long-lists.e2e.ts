@@ -9,7 +9,7 @@ import { dataDir, writeLibrary } from "../scripts/bench/seeded-library";
 import { Journey } from "./harness/journey";
 import { waitFor } from "./harness/processes";
 import type { Session } from "./harness/webdriver";
-import { waitForEngine, waitForPage, waitForSession } from "./harness/writer";
+import { openQuickOpen, waitForEngine, waitForPage, waitForSession } from "./harness/writer";
 import { focus, pressKey, theWindowTitled, typeText } from "./harness/x11";
 
 let journey: Journey | null = null;
@@ -43,8 +43,7 @@ describe("long lists by keyboard", () => {
     await focus(journey.desktop, window);
 
     // Quick open finds the oldest draft, the sidebar's last row: it is marked and in view.
-    await pressKey(journey.desktop, "ctrl+k");
-    await waitForPage(session, "quick open", "return document.activeElement?.tagName === 'INPUT' && document.activeElement.closest('[role=dialog]') !== null;");
+    await openQuickOpen(journey.desktop, session);
     await typeText(journey.desktop, "Draft 0");
     await waitForPage(session, "the one match", "return document.querySelectorAll('[role=dialog] [role=option]').length === 1;");
     await pressKey(journey.desktop, "Return");

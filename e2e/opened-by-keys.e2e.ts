@@ -4,7 +4,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { Journey } from "./harness/journey";
 import { waitFor } from "./harness/processes";
-import { clickElement, syncedPoem, waitForPage } from "./harness/writer";
+import { clickElement, openQuickOpen, syncedPoem, waitForPage } from "./harness/writer";
 import { focus, pressKey, theWindowTitled } from "./harness/x11";
 
 let journey: Journey | null = null;
@@ -33,8 +33,7 @@ describe("what keys open over the desk", () => {
     `);
     await focus(journey.desktop, await theWindowTitled(journey.desktop, "Lumeno"));
 
-    await pressKey(journey.desktop, "ctrl+k");
-    await waitForPage(session, "quick open", "return document.activeElement?.tagName === 'INPUT' && document.activeElement.closest('[role=dialog]') !== null;");
+    await openQuickOpen(journey.desktop, session);
     await pressKey(journey.desktop, "Escape");
     await waitForPage(session, "quick open closed", "return document.querySelector('[role=dialog]') === null;");
 

@@ -7,7 +7,7 @@ import { appBinary } from "./app";
 import { run, type Desktop } from "./desktop";
 import { start, waitFor } from "./processes";
 import { elementCentre, type Driver, type Session } from "./webdriver";
-import { clickAt, theWindowTitled, windowOrigin } from "./x11";
+import { clickAt, pressKey, theWindowTitled, windowOrigin } from "./x11";
 
 export const KEYCHAIN_SERVICE = "com.lumeno.desktop";
 export const KEYCHAIN_ACCOUNT = "lumeno.session_token@http://localhost:3022";
@@ -189,4 +189,10 @@ export function waitForPage<T>(session: Session, what: string, script: string, a
     const value = await session.execute<T | null | false>(script, args);
     return value === null || value === false ? undefined : (value as T);
   }, ms);
+}
+
+/// Opens quick open with its real key, Ctrl+K, and waits until its search field holds the focus.
+export async function openQuickOpen(desktop: Desktop, session: Session): Promise<void> {
+  await pressKey(desktop, "ctrl+k");
+  await waitForPage(session, "quick open", "return document.activeElement?.tagName === 'INPUT' && document.activeElement.closest('[role=dialog]') !== null;");
 }
