@@ -33,11 +33,6 @@ export interface EngineOptions {
   /// Hands the page a turn in a long pass over the library (a pull's reconcile of a whole
   /// listing); without it such a pass runs on.
   yieldToPage?: YieldToPage;
-  /// Where the views hear of what a task stored, once its write has landed: by default at once,
-  /// before the task's caller hears it settle. Given a turn of the page's own, a caller hears
-  /// its change is on disk without waiting for the views to rebuild on it, and their work runs
-  /// while the next write is on its way. Events emitted meanwhile wait behind, in order.
-  eventTurn?: (deliver: () => void) => void;
 }
 
 export interface FilingUpdate {

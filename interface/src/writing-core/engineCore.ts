@@ -143,9 +143,6 @@ export function createEngineCore(options: EngineOptions): EngineCore {
   /// what a crash or a refused write could still lose. A task that fails passes on all but its
   /// records. An event from outside the task that arrives meanwhile waits with them.
   let heldEvents: EngineEvent[] | null = null;
-  /// Events of landed tasks waiting for their turn (`options.eventTurn`), and every event
-  /// emitted after them, so no view hears them out of order.
-  const outbox: EngineEvent[] = [];
 
   const nowIso = () => now().toISOString();
 
@@ -188,7 +185,7 @@ export function createEngineCore(options: EngineOptions): EngineCore {
         return (worked as { value: T }).value;
       } finally {
         heldEvents = null;
-        handOut(stored ? events : events.filter((event) => event.type !== "document"));
+        for (const event of events) if (stored || event.type !== "document") deliver(event);
         if (stored && awaitingWrite() && !storage.hasUnwrittenChanges()) void writtenAtLast();
       }
     });
@@ -238,31 +235,7 @@ export function createEngineCore(options: EngineOptions): EngineCore {
     else deliver(event);
   }
 
-  /// A task's events, once its write has landed or been refused: in the engine's event turn,
-  /// when it has one, so the task's caller hears of the write first.
-  function handOut(events: readonly EngineEvent[]): void {
-    const turn = options.eventTurn;
-    if (turn === undefined) {
-      for (const event of events) deliver(event);
-      return;
-    }
-    if (events.length === 0) return;
-    const waiting = outbox.length > 0;
-    outbox.push(...events);
-    if (!waiting) turn(deliverOutbox);
-  }
-
-  function deliverOutbox(): void {
-    // One at a time: an event a listener emits joins the end and is heard in this same turn.
-    while (outbox.length > 0) tell(outbox.shift()!);
-  }
-
   function deliver(event: EngineEvent): void {
-    if (outbox.length > 0) outbox.push(event);
-    else tell(event);
-  }
-
-  function tell(event: EngineEvent): void {
     for (const listener of [...listeners]) {
       try {
         listener(event);

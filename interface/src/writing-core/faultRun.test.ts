@@ -240,8 +240,6 @@ async function faultRun(seed: number): Promise<RunFigures> {
         scheduler,
         now: scheduler.now,
         newId: () => `p${page}-${String(++ids).padStart(8, "0")}`,
-        // Every other seed tells the views in a turn of their own, as the page does.
-        ...(seed % 2 === 0 ? {} : { eventTurn: (deliver: () => void) => void setImmediate(deliver) }),
       });
       // Keeps cut short by the last page finish during recovery.
       engine.subscribe((event) => {

@@ -3,7 +3,7 @@
 /// out in a few writes whose bytes stay within a small multiple of the final file.
 
 import { describe, expect, it } from "vitest";
-import { docToText, type ServerDocument } from "../contract";
+import type { ServerDocument } from "../contract";
 import { FakeDeskService } from "./testing/fakeService";
 import { createOp, localDoc, saveOp, serverDoc, T1 } from "./testing/fixtures";
 import { FILE, makeHarness, OWNER, words } from "./testing/harness";
@@ -131,36 +131,5 @@ describe("views hear of a change once it is on disk", () => {
     h.io.refuseNextWrite("store_io");
     await expect(h.engine.edit(doc.localId, { contentJson: words("three") })).rejects.toBe("store_io");
     expect(h.events.filter((e) => e.type === "document")).toEqual([]);
-  });
-
-  it("in a turn of their own, after the caller hears the change stored, in order, and never for a refused write", async () => {
-    const turns: (() => void)[] = [];
-    const h = await makeHarness({ options: { eventTurn: (deliver) => turns.push(deliver) } });
-    const takeTurns = () => {
-      for (const turn of turns.splice(0)) turn();
-    };
-    const doc = await h.engine.createDocument({ kind: "poem", title: "Tide", contentJson: words("one") });
-    takeTurns();
-    h.events.length = 0;
-    const heard = () => h.events.map((e) => (e.type === "document" ? `document:${docToText(e.doc.contentJson)}` : e.type));
-
-    await h.engine.edit(doc.localId, { contentJson: words("two") });
-    expect(h.events).toEqual([]);
-    const onDisk = h.io.json(FILE) as { documents: Record<string, { contentJson: unknown }> };
-    expect(onDisk.documents[doc.localId]!.contentJson).toEqual(words("two"));
-    await h.engine.edit(doc.localId, { contentJson: words("three") });
-    // An event from outside any task waits behind those not yet heard.
-    h.engine.setOnline(false);
-    expect(h.events).toEqual([]);
-    takeTurns();
-    expect(heard()).toEqual(["document:two", "document:three", "online"]);
-    expect(turns).toEqual([]);
-
-    h.events.length = 0;
-    h.io.refuseNextWrite("store_io");
-    await expect(h.engine.edit(doc.localId, { contentJson: words("four") })).rejects.toBe("store_io");
-    takeTurns();
-    expect(heard()).toEqual(["unwritten"]);
-    expect(h.engine.unwrittenDrafts()).toEqual([doc.localId]);
   });
 });

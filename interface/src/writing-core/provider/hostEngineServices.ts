@@ -12,7 +12,7 @@ import { getTelemetry } from "../../session/telemetry";
 import { isWritableDoc, type SchemaForKind } from "../canonical";
 import { createEngine } from "../engine";
 import { createLibraryFiles, type LibraryFiles } from "../library";
-import { nextTask, nextTurn } from "../pageTurn";
+import { nextTurn } from "../pageTurn";
 import { createSyncTransport } from "../transport";
 import type { CloseFlow, EngineServices } from "./engineServices";
 import { pagePlatform } from "./pagePlatform";
@@ -37,7 +37,7 @@ export function hostEngineServices({ schemaForKind, closeFlow }: HostEngineParts
     serviceOrigin: serviceOriginOf(env),
     openLibrary: (owner) => libraryFiles().openLibrary(owner),
     buildTransport: (binding) => createSyncTransport(binding, { apiBaseUrl: env.apiBaseUrl, fetchImpl: hostFetchImpl }),
-    buildEngine: (parts) => createEngine({ ...parts, yieldToPage: nextTurn, eventTurn: (deliver) => void nextTask().then(deliver) }),
+    buildEngine: (parts) => createEngine({ ...parts, yieldToPage: nextTurn }),
     telemetry: getTelemetry(),
     platform: pagePlatform(window),
     window: { onFocusChanged, onCloseRequested, destroy },
