@@ -32,6 +32,10 @@ export function placeWithStep(
   const at = listed.findIndex((entry) => entry.localId === localId);
   const before = listed[at];
   steps.set(documents, { from: listed, before, after: doc, inPlace: at >= 0 && documents[at] === doc });
+  // A view regroups from the listing it grouped last, one step back, so `listed` needs its own
+  // step no more. Kept, it would hold the listing before it, and so on back to the first: every
+  // listing of the session and every record it replaced, one more at each commit.
+  steps.delete(listed);
   return { documents, before };
 }
 
