@@ -4,6 +4,7 @@
 /// down with it).
 
 import { useEffect, useState, type ComponentType, type ReactElement } from "react";
+import { loadOnce } from "./loadOnce";
 
 export interface FirstUsePart<P extends object> {
   /// Starts loading the part's script, once; a load that failed starts afresh on the next call.
@@ -18,21 +19,12 @@ type Shown<P> = { view: ComponentType<P> } | { failed: true } | null;
 /// `label` names the part in the loading mark and the failure sentence ("the inspector").
 export function loadOnFirstUse<P extends object>(label: string, load: () => Promise<ComponentType<P>>): FirstUsePart<P> {
   let loaded: ComponentType<P> | null = null;
-  let loading: Promise<ComponentType<P>> | null = null;
-
-  function preload(): Promise<ComponentType<P>> {
-    if (loading === null) {
-      const started = load().then((view) => {
-        loaded = view;
-        return view;
-      });
-      loading = started;
-      started.catch(() => {
-        if (loading === started) loading = null;
-      });
-    }
-    return loading;
-  }
+  const preload = loadOnce(() =>
+    load().then((view) => {
+      loaded = view;
+      return view;
+    }),
+  );
 
   function View(props: P) {
     // A part loaded before shows at once: closing and opening it again draws no loading mark.

@@ -3,21 +3,12 @@
 /// is the same operation; a load that fails reads as a reply that could not start (the tab offers
 /// it again), and the next reply tries the load afresh.
 
+import { loadOnce } from "../../screen-kit/loadOnce";
 import type { WorkshopStreamOperation } from "../desk/buildDeskTools";
 import type { WorkshopStreamOptions } from "./workshopStream";
 
 export function workshopStreamOnFirstUse(options: WorkshopStreamOptions): WorkshopStreamOperation {
-  let made: Promise<WorkshopStreamOperation> | null = null;
-  const operation = (): Promise<WorkshopStreamOperation> => {
-    if (made === null) {
-      const loading = import("./workshopStream").then((m) => m.createWorkshopStream(options));
-      made = loading;
-      loading.catch(() => {
-        if (made === loading) made = null;
-      });
-    }
-    return made;
-  };
+  const operation = loadOnce(() => import("./workshopStream").then((m) => m.createWorkshopStream(options)));
   return async function* stream(draftId, message, signal) {
     const streamed = await operation();
     yield* streamed(draftId, message, signal);
